@@ -1,0 +1,186 @@
+// Start-up and shutdown of the main window.
+#include "app/Unit1.h"
+
+#include "app/Unit2.h"
+#include "connection/DeviceSearch.h"
+#include "link/ReplyDispatcher.h"
+#include "parameters/ParameterListForm.h"
+#include "serial/Serial.h"
+#include "texts/LanguageSwitch.h"
+#include "ui_Unit1.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+
+void TForm1::FormCreate() {
+    resize(ui->Image6->x() + ui->Image6->width() + 20, 480);
+    move(x(), 20);
+    S.StartDirectory = QDir::currentPath();
+    if (ui->ComboBox1->count() > 0) ui->ComboBox1->removeItem(0);
+    if (ui->ListBox1->count() > 0) delete ui->ListBox1->takeItem(0);
+    COMManager().ScanPorts(20);
+    COMManager().RefreshPorts();
+    Texts->init_Texte();
+    init_daten();
+    INI_Prozedur();
+    ui->Memo2->clear();
+    ui->Memo2->hide();
+}
+
+void TForm1::init_daten() {
+    clearQueue();
+    S.RxText.clear();
+    S.LinkState = 0;
+    S.Connected = false;
+    S.PollingActive = false;
+    S.TerminalOpen = S.TerminalTyping = S.MasterMode = S.ProgramReadActive = false;
+    S.FirmwareVersion = 0;
+    S.P1028Text = "40";
+    Dispatcher->AckOwed = false;
+
+    Search->reset();
+    S.SaveSettingsPending = false;
+    ui->StringGrid2->setRowCount(200);
+    S.ParamRowCount = kParamRows;
+    S.BasicViewSelected = true;
+    S.EditorItemCount = 0;
+    S.EditorWriteFailed = false;
+    S.ConfirmOverwrite = S.ProgramEdited = S.ProgramLoadedFromFile = false;
+    S.FirstProgramRead = true;
+    S.TraceMode = S.TraceEnded = S.JumpPending = S.ReturnPending = false;
+    S.ReturnStackUsed.fill(false);
+    S.MotionDone = true;
+    S.ManualAddressChanged = false;
+    S.MotionFrame = 0;
+    ui->ON1->setVisible(true);
+    ui->OFF1->setVisible(false);
+    S.ExtendedFirmware = false;
+    SplashHidEditor = SplashHidParameters = SplashHidTerminal = false;
+    S.DialogMessageMode = false;
+    ViewSwitchFlag = false;
+    HeightAdjusted = false;
+
+    ui->Label6->clear();
+    setLabelColour(ui->Label6, QString());
+    ui->Label2->setText("baudrate");
+    ui->Label6->raise();
+    ui->Label2->raise();
+    Texts->Sprachauswahl(S.Language, 1);
+    ui->ListBox1->resize(ui->ListBox1->width(), 0);
+    ui->Memo1->hide();
+    ui->StringGrid1->hide();
+    ui->StringGrid2->hide();
+}
+
+QString programRowLabel(int row) {
+    const QString blanks = row < 10 ? QStringLiteral("    ") : row < 100 ? QStringLiteral("  ") : QString();
+    return blanks + QString::number(row) + QStringLiteral(":#");
+}
+
+void TForm1::INI_Prozedur() {
+    setProperty("helpContext", 1);
+
+    auto* g1 = ui->StringGrid1;
+    g1->setRowCount(1000);
+    g1->setColumnCount(2);
+    g1->setColumnWidth(0, 33);
+    g1->setColumnWidth(1, 322);
+    g1->verticalHeader()->setDefaultSectionSize(16);
+    auto* g2 = ui->StringGrid2;
+    g2->setColumnCount(4);
+    const int widths[4] = {270, 80, 50, 80};
+    for (int c = 0; c < 4; ++c) g2->setColumnWidth(c, widths[c]);
+    g2->resize(508, g2->height());
+
+    for (int r = 1; r < g1->rowCount(); ++r) g1->setItem(r, 0, new QTableWidgetItem(programRowLabel(r)));
+    g1->setItem(0, 1, new QTableWidgetItem("DRIX-Programm"));
+
+    S.Language = 1;
+    Params->setHeaderTexts();
+
+    S.PortNumbers.fill(0);
+    S.PortNumberCount = 0;
+    const QStringList names = COMManager().PortNames();
+    for (const QString& name : names) {
+        if (S.PortNumberCount >= static_cast<int>(S.PortNumbers.size()) - 1) break;
+        S.PortNumbers[++S.PortNumberCount] = name.mid(3).toInt();
+    }
+
+    Search->DRIX_Daten_Initialisieren();
+}
+
+// Title picture: taken away four seconds after start or after the about command.
+void TForm1::Timer6Timer() {
+    showSplash(false);
+    if (SplashHidEditor) {
+        for (QWidget* w : {static_cast<QWidget*>(ui->Memo2), static_cast<QWidget*>(ui->Button5), static_cast<QWidget*>(ui->Button16),
+                           static_cast<QWidget*>(ui->Liste_Speichern), static_cast<QWidget*>(ui->Button4), static_cast<QWidget*>(ui->Button1),
+                           static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button12), static_cast<QWidget*>(ui->Label11),
+                           static_cast<QWidget*>(ui->Label23), static_cast<QWidget*>(ui->Label24), static_cast<QWidget*>(ui->Label25),
+                           static_cast<QWidget*>(ui->Label26), static_cast<QWidget*>(ui->Shape1), static_cast<QWidget*>(ui->Shape2)})
+            w->show();
+        SplashHidEditor = false;
+    } else if (SplashHidParameters) {
+        ui->Label7->show();
+        ui->StringGrid2->show();
+        ui->Button5->show();
+        ui->Button3->show();
+        SplashHidParameters = false;
+    }
+    if (SplashHidTerminal) {
+        ui->MemoRxD->show();
+        ui->MemoTxD->show();
+        ui->Button13->show();
+        ui->Button18->show();
+        SplashHidTerminal = false;
+    }
+    setViewButtonsVisible(true);
+    ui->Label5->show();
+    ui->Position->show();
+    stopTimer(6);
+}
+
+void TForm1::showSplash(bool on) {
+    ui->Image1->setVisible(on);
+    if (on)
+        ui->Image1->raise();
+    else
+        ui->Image1->lower();
+}
+
+void TForm1::setViewButtonsVisible(bool on) {
+    ui->BitBtn1->setVisible(on);
+    ui->BitBtn2->setVisible(on);
+    ui->BitBtn3->setVisible(on);
+}
+
+void TForm1::Beenden2Click() {
+    Serial1->setActive(false);
+    SerPort1->setActive(false);
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+// Runs however the window is closed: nothing is sent and nothing written.
+void TForm1::FormClose() {
+    if (closing_) return;
+    closing_ = true;
+    Form2->close();
+    ui->MemoRxD->hide();
+    ui->MemoTxD->hide();
+    ui->Button13->hide();
+    for (QTimer* t : Timers)
+        if (t) t->stop();
+    S.PollingActive = false;
+    clearQueue();
+    // Ports are deactivated before anything else goes, which stops their
+    // event delivery while the window still exists.
+    Serial1->setActive(false);
+    SerPort1->setActive(false);
+    Queue.write = nullptr;
+}

@@ -1,0 +1,163 @@
+#include "app/Unit1.h"
+
+#include "app/Messages.h"
+#include "app/TitlePicture.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "app/Unit4.h"
+#include "connection/DeviceSearch.h"
+#include "connection/ManualConfig.h"
+#include "link/ReplyDispatcher.h"
+#include "parameters/ParameterListForm.h"
+#include "serial/Serial.h"
+#include "texts/LanguageSwitch.h"
+#include "ui_Unit1.h"
+#include "util/Cp1252.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(new Ui::TForm1) {
+    ui->setupUi(this);
+    applyInitialVisibility(this);
+    setEnabled(false);
+    createTimers();
+    createPorts();
+
+    Queue.write = [this](const QByteArray& text) { rawWrite(text); };
+    Queue.pendingChanged = [this](int n) { ui->Label14->setText(QString::number(n)); };
+
+    Dispatcher = std::make_unique<ReplyDispatcher>(*this);
+    Texts = std::make_unique<LanguageSwitch>(*this);
+    Search = std::make_unique<DeviceSearch>(*this);
+    Manual = std::make_unique<ManualConfig>(*this);
+    Params = std::make_unique<ParameterListForm>(*this);
+
+    // The other windows exist before start-up runs, so that nothing it
+    // reaches is missing.
+    Form2 = new TForm2(*this);
+    OKBottomDlg = new TOKBottomDlg(*this);
+    Form4 = new TForm4();
+
+    // The resources live in a static library; without this the linker may drop them.
+    Q_INIT_RESOURCE(resources);
+    const QImage title = loadTitlePicture();
+    if (!title.isNull()) ui->Image1->setPixmap(QPixmap::fromImage(title));
+
+    wireControls();
+    if (runFormCreate) FormCreate();
+}
+
+TForm1::~TForm1() {
+    for (QTimer* t : Timers)
+        if (t) t->stop();
+    if (Serial1) Serial1->setActive(false);
+    if (SerPort1) SerPort1->setActive(false);
+    delete Form2;
+    delete OKBottomDlg;
+    delete Form4;
+    delete ui;
+}
+
+void TForm1::createTimers() {
+    // Intervals of the window layout; the Parts that arm a timer may change it.
+    static const int intervals[22] = {0,    400, 300, 250,  100,  1000, 4000, 4000, 1000, 2000, 1000,
+                                      2000, 3000, 10,  4000, 50,   500,  1000, 1000, 250,  100,  100};
+    for (int n = 1; n <= 21; ++n) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QStringLiteral("Timer%1").arg(n));
+        t->setInterval(intervals[n]);
+        Timers[n] = t;
+    }
+}
+
+void TForm1::createPorts() {
+    Serial1 = new TSerial(this);
+    Serial1->setObjectName("Serial1");
+    Serial1->setCOMPort(0);
+    Serial1->setThreadPriority(tpTimeCritical);
+    Serial1->setBaudrate(9600);
+    Serial1->setDataBits(db_8);
+    Serial1->setParityBit(none);
+    Serial1->setStopBits(sb_1);
+    Serial1->setBufSizeTrm(4096);
+    Serial1->setBufSizeRec(4096);
+    Serial1->setXOnChar(17);
+    Serial1->setXOffChar(19);
+    Serial1->setXOffLimit(1600);
+    Serial1->setXOnLimit(400);
+    Serial1->setAbortOnError(true);
+    Serial1->setSyncEventHandling(true);
+    Serial1->setEnableEvents(true);
+    Serial1->setSyncWait(true);
+    Serial1->OnRxChar = [this](QObject* sender) { Serial1EventChar(sender); };
+
+    SerPort1 = new TSerPort(this);
+    SerPort1->setObjectName("SerPort1");
+    SerPort1->setCOMPort(0);
+    SerPort1->setThreadPriority(tpTimeCritical);
+    SerPort1->setOut_DTR(false);
+    SerPort1->setOut_RTS(false);
+    SerPort1->setOut_TxD(true);
+    SerPort1->setPollingMode(false);
+
+    SerStdDlg1 = new TSerStdDlg(this);
+    SerStdDlg1->setSerial(Serial1);
+}
+
+void TForm1::applyInitialVisibility(QWidget* top) {
+    const auto names = [top](const char* property) {
+        return top->property(property).toString().split(',', Qt::SkipEmptyParts);
+    };
+    for (const QString& name : names("hiddenAtStart"))
+        if (auto* w = top->findChild<QWidget*>(name.trimmed())) w->hide();
+    for (const QString& name : names("disabledAtStart")) {
+        if (auto* w = top->findChild<QWidget*>(name.trimmed())) w->setEnabled(false);
+        else if (auto* a = top->findChild<QAction*>(name.trimmed())) a->setEnabled(false);
+    }
+}
+
+void TForm1::setLabelColour(QLabel* label, const QString& colour) {
+    if (!label) return;
+    label->setStyleSheet(colourStyle(colour));
+    label->setProperty("colourName", colour);
+}
+
+void TForm1::showError(const QString& text, const QString& title) {
+    ShownMessages << text;
+    // Without a parent, so that a box shown while the window is disabled
+    // can still be confirmed.
+    auto* box = new QMessageBox(QMessageBox::Critical, title.isEmpty() ? windowTitle() : title, text,
+                                QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &QObject::destroyed, box, &QWidget::close);
+    box->show();
+}
+
+void TForm1::Serial1EventChar(QObject*) { Dispatcher->Serial1EventChar(); }
+
+void TForm1::Timer13Timer() {
+    stopTimer(13);
+    OKBottomDlg->showMessage(cp1252::decode(S.RxText), S.text(191));
+}
+
+void TForm1::messageDialogConfirmed() {
+    S.DialogMessageMode = false;
+    S.RxText.clear();
+    setEnabled(true);
+    Form2->setEnabled(true);
+    if (Queue.head()) Liste_aktualisieren();
+    if (S.EditorWriteFailed) {
+        Params->restoreAfterRejectedWrite();
+        S.EditorWriteFailed = false;
+    }
+}
+
+void TForm1::beep() { QApplication::beep(); }
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+    beep();
+    QMainWindow::mousePressEvent(event);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The main window. Its handlers keep the names of the window's events; each
+// one forwards to the subsystem that owns the logic.
+#include "app/Shared.h"
+#include "link/SendQueue.h"
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace Ui { class TForm1; }
+class TSerial;
+class TSerPort;
+class TSerStdDlg;
+class TForm2;
+class TOKBottomDlg;
+class TForm4;
+class ReplyDispatcher;
+class DeviceSearch;
+class ManualConfig;
+class LanguageSwitch;
+class ParameterListForm;
+class QLabel;
+class QWidget;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // runFormCreate false leaves the start-up sequence to the caller (tests).
+    explicit TForm1(QWidget* parent = nullptr, bool runFormCreate = true);
+    ~TForm1() override;
+
+    Ui::TForm1* ui;
+    Shared S;
+
+    // Window timers Timer1..Timer21 (index 0 unused).
+    std::array<QTimer*, 22> Timers{};
+    QTimer* timer(int n) const { return Timers.at(n); }
+    // Enabling a running timer does not restart its countdown.
+    void startTimer(int n) { if (!Timers.at(n)->isActive()) Timers.at(n)->start(); }
+    void stopTimer(int n) { Timers.at(n)->stop(); }
+
+    TSerial* Serial1 = nullptr;
+    TSerPort* SerPort1 = nullptr;
+    TSerStdDlg* SerStdDlg1 = nullptr;
+
+    TForm2* Form2 = nullptr;
+    TOKBottomDlg* OKBottomDlg = nullptr;
+    TForm4* Form4 = nullptr;
+
+    SendQueue Queue;
+
+    std::unique_ptr<ReplyDispatcher> Dispatcher;
+    std::unique_ptr<DeviceSearch> Search;
+    std::unique_ptr<ManualConfig> Manual;
+    std::unique_ptr<LanguageSwitch> Texts;
+    std::unique_ptr<ParameterListForm> Params;
+
+    // Start-up and shutdown.
+    void FormCreate();
+    void init_daten();
+    void INI_Prozedur();
+    void Timer6Timer();
+    void Beenden2Click();
+    void beep();
+    bool SplashHidEditor = false;
+    bool SplashHidParameters = false;
+    bool SplashHidTerminal = false;
+    bool ViewSwitchFlag = false;
+    bool HeightAdjusted = false;
+    bool KeepParameterView = false;
+    bool EditorOpenedOnce = false;
+
+    // Command queue.
+    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain);
+    void Liste_aktualisieren();
+    void clearQueue();
+    void rawWrite(const QByteArray& text);
+
+    // Link watchdogs and acknowledgement actions.
+    void Timer7Timer();
+    void Timer8Timer();
+    void Timer9Timer();
+    void Timer10Timer();
+    void addressProbeAcknowledged();
+    void reconnectProbeAcknowledged();
+
+    // Receive path.
+    void Serial1EventChar(QObject* sender);
+    void Timer13Timer();
+    void messageDialogConfirmed();
+
+    // Views shared by several subsystems.
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void Button5Click();
+    void Fenster_Justieren();
+    void Timer2Timer();
+    void Timer20Timer();
+    void setMenusEnabled(bool on, bool includeMaster);
+    void setViewButtonsVisible(bool on);
+    void showSplash(bool on);
+    void traceStopSequence();
+    void fitWindowToControls();
+    // Height of each two-option group of the stacked parameter editors.
+    int SmallGroupHeight = 45;
+    // Reading the program from the controller; set by the program subsystem.
+    std::function<void()> onReadProgram;
+
+    // The message boxes that report errors. Non-blocking, so that the serial
+    // receive path never runs inside a nested event loop.
+    void showError(const QString& text, const QString& title = QString());
+    // Every message shown, newest last (read by tests and the status line).
+    QStringList ShownMessages;
+
+    // Label colours.
+    static void setLabelColour(QLabel* label, const QString& colour);
+
+    // Controls hidden or disabled until their Part shows or enables them.
+    void applyInitialVisibility(QWidget* top);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void createTimers();
+    void createPorts();
+    void wireControls();
+    void FormClose();
+    bool closing_ = false;
+};

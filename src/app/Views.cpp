@@ -1,0 +1,160 @@
+// The main window's working views, the wait-message blinking and the
+// adjustment of the layout to the window width.
+#include "app/Unit1.h"
+
+#include "parameters/ParameterListForm.h"
+#include "ui_Unit1.h"
+
+#include <QLayout>
+
+namespace {
+void setVisible(std::initializer_list<QWidget*> widgets, bool on) {
+    for (QWidget* w : widgets) w->setVisible(on);
+}
+}
+
+void TForm1::BitBtn1Click() {
+    setVisible({ui->StringGrid2, ui->Button8, ui->Label7, ui->Button3}, false);
+    setVisible({ui->Memo2, ui->Button5, ui->Button16, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2,
+                ui->Label11, ui->Shape1, ui->Shape2, ui->Label23, ui->Label24, ui->Label25, ui->Label26},
+               true);
+    const int left = ui->Button4->x() + ui->Button4->width() + 2;
+    for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
+                       static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
+        w->move(left, w->y());
+    if (!EditorOpenedOnce) {
+        EditorOpenedOnce = true;
+        if (onReadProgram) onReadProgram();
+    }
+}
+
+void TForm1::BitBtn2Click() {
+    if (!KeepParameterView && !ui->Memo2->isVisible()) {
+        if (S.BasicViewSelected) {
+            Params->ffnen1Click();
+        } else {
+            Params->nachFunktionSortieren1Click();
+        }
+    }
+    setVisible({ui->Memo2, ui->Button5, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2, ui->Button16,
+                ui->Button8, ui->Label11, ui->Shape1, ui->Shape2, ui->Button12, ui->Button14, ui->Label9, ui->Label10,
+                ui->Label23, ui->Label24, ui->Label25, ui->Label26},
+               false);
+    setVisible({ui->Label7, ui->StringGrid2, ui->Button5, ui->Button3}, true);
+    if (ui->Label7->text() == "Label7") Params->neulesen1Click();
+    const int left = ui->StringGrid2->x() + ui->StringGrid2->width() + 2;
+    for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
+                       static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
+        w->move(left, w->y());
+    fitWindowToControls();
+}
+
+void TForm1::BitBtn3Click() {
+    if (ui->Memo2->isVisible()) {
+        if (ui->BitBtn1->isVisible()) ui->BitBtn1->setFocus();
+        if (onReadProgram) onReadProgram();
+        ui->Shape1->setStyleSheet("background: lime; border-radius: 7px;");
+    } else {
+        if (ui->BitBtn2->isVisible()) ui->BitBtn2->setFocus();
+        Params->neulesen1Click();
+    }
+}
+
+void TForm1::Button5Click() {
+    setProperty("helpContext", 1);
+    if (ui->Memo2->isVisible()) {
+        setVisible({ui->Memo2, ui->Liste_Speichern, ui->Button16, ui->Button4, ui->Button5, ui->Button1, ui->Button2,
+                    ui->Button12, ui->Button14, ui->Label9, ui->Label10, ui->Label11, ui->Label12, ui->Label13,
+                    ui->Label23, ui->Label24, ui->Label25, ui->Label26},
+                   false);
+        traceStopSequence();
+    } else if (ui->StringGrid2->isVisible()) {
+        ui->StringGrid2->hide();
+    }
+    setVisible({ui->Button5, ui->Button3, ui->Button16, ui->Button8, ui->Label7, ui->GroupBox1, ui->RadioGroup1}, false);
+}
+
+void TForm1::traceStopSequence() {
+    Senden_Zeichensatz("#" + S.DriveAddress + "TROFF\r");
+    if (S.TraceMode) Senden_Zeichensatz("#" + S.DriveAddress + "s\r");
+    S.TraceMode = false;
+    ui->Button12->setText(S.text(155).isEmpty() ? QStringLiteral("Trace Modus OFF") : S.text(155));
+    ui->Button14->hide();
+    ui->Memo2->setReadOnly(false);
+}
+
+// The window width decides column width and font sizes of the parameter area.
+void TForm1::Fenster_Justieren() {
+    ui->Label1->setText(" ");
+    const int w = width();
+    const QList<QWidget*> editorWidgets = {ui->RadioGroup1, ui->RadioGroup2, ui->RadioGroup3, ui->RadioGroup4,
+                                           ui->RadioGroup5, ui->RadioGroup7, ui->RadioGroup8, ui->RadioGroup9,
+                                           ui->RadioGroup10, ui->CheckBox1, ui->CheckBox2, ui->CheckBox3,
+                                           ui->CheckBox4, ui->CheckBox5, ui->CheckBox6, ui->CheckBox7,
+                                           ui->CheckBox8, ui->CheckBox10, ui->CheckBox11, ui->CheckBox12,
+                                           ui->CheckBox13, ui->CheckBox14, ui->CheckBox15, ui->CheckBox16,
+                                           ui->CheckBox17};
+    const auto setPointSize = [](QWidget* widget, int size) {
+        QFont f = widget->font();
+        f.setPointSize(size);
+        widget->setFont(f);
+    };
+    if (w > 800) {
+        ui->StringGrid2->setColumnWidth(0, 350);
+        SmallGroupHeight = w > 900 ? 60 : 45;
+        setPointSize(ui->StringGrid2, 8);
+        for (QWidget* x : editorWidgets) setPointSize(x, 8);
+        setPointSize(ui->GroupBox1, w > 900 ? 8 : 9);
+    } else {
+        ui->StringGrid2->setColumnWidth(0, 270);
+        SmallGroupHeight = 45;
+        setPointSize(ui->StringGrid2, 9);
+    }
+    Params->fitGridWidth();
+}
+
+void TForm1::fitWindowToControls() {
+    // Automatic sizing: the window grows to show every visible control.
+    int right = 0, bottom = 0;
+    for (QWidget* w : ui->centralwidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || w == ui->Image1) continue;
+        right = std::max(right, w->x() + w->width());
+        bottom = std::max(bottom, w->y() + w->height());
+    }
+    const int extra = height() - ui->centralwidget->height();
+    resize(std::max(width(), right + 8), std::max(height(), bottom + extra + 8));
+}
+
+void TForm1::Timer2Timer() {
+    if (ui->ProgressBar1->isVisible()) {
+        ui->ProgressBar1->hide();
+        ui->ProgressBar1->setValue(0);
+        ui->Label17->hide();
+        KeepParameterView = true;
+        BitBtn2Click();
+        KeepParameterView = false;
+        return;
+    }
+    for (QLabel* label : {ui->Label3, ui->Label4, ui->Label19}) {
+        if (!label->isVisible()) continue;
+        const QString colour = label->property("colourName").toString();
+        const QString other = label == ui->Label19 ? QStringLiteral("menu") : QStringLiteral("blue");
+        if (colour == "aqua")
+            setLabelColour(label, other);
+        else if (colour == other)
+            setLabelColour(label, "aqua");
+        break;
+    }
+}
+
+void TForm1::Timer20Timer() {
+    stopTimer(20);
+    if (onReadProgram) onReadProgram();
+}
+
+void TForm1::setMenusEnabled(bool on, bool includeMaster) {
+    for (QAction* a : {ui->Datei1->menuAction(), ui->Sprache1->menuAction(), ui->Parameter1->menuAction(),
+                       ui->Manuell1, ui->Achse1, ui->Terminal1, ui->Beenden2, ui->Info1->menuAction()})
+        a->setEnabled(on);
+    if (includeMaster) ui->Master1->menuAction()->setEnabled(on);
+}

@@ -1,0 +1,80 @@
+// Signal connections of the main window, in one place. Qt's name-based
+// auto-connection would look for on_Button9_clicked and silently miss the
+// handler names used here.
+#include "app/Unit1.h"
+
+#include "connection/DeviceSearch.h"
+#include "connection/ManualConfig.h"
+#include "parameters/ParameterListForm.h"
+#include "texts/LanguageSwitch.h"
+#include "ui_Unit1.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace {
+// Enter in the address box acts like the original key-press handler.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                onEnter_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onEnter_;
+};
+}
+
+void TForm1::wireControls() {
+    const auto onTimer = [this](int n, auto handler) { connect(timer(n), &QTimer::timeout, this, handler); };
+    onTimer(1, [this] { Search->Timer1Timer(); });
+    onTimer(2, [this] { Timer2Timer(); });
+    onTimer(6, [this] { Timer6Timer(); });
+    onTimer(7, [this] { Timer7Timer(); });
+    onTimer(8, [this] { Timer8Timer(); });
+    onTimer(9, [this] { Timer9Timer(); });
+    onTimer(10, [this] { Timer10Timer(); });
+    onTimer(11, [this] { Search->Timer11Timer(); });
+    onTimer(12, [this] { Search->Timer12Timer(); });
+    onTimer(13, [this] { Timer13Timer(); });
+    onTimer(14, [this] { Manual->Timer14Timer(); });
+    onTimer(15, [this] { Params->Timer15Timer(); });
+    onTimer(16, [this] { Search->Timer16Timer(); });
+    onTimer(20, [this] { Timer20Timer(); });
+
+    const auto onAction = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
+    onAction(ui->Beenden2, [this] { Beenden2Click(); });
+    onAction(ui->Deutsch1, [this] { Texts->Deutsch1Click(); });
+    onAction(ui->english1, [this] { Texts->english1Click(); });
+    onAction(ui->Automatisch1, [this] { Search->Automatisch1Click(); });
+    onAction(ui->ManuellKonfigurieren1, [this] { Manual->ManuellKonfigurieren1Click(); });
+    onAction(ui->Achse1, [this] { Manual->Achse1Click(); });
+    onAction(ui->neulesen1, [this] { Params->neulesen1Click(); });
+    onAction(ui->nachFunktionSortieren1, [this] { Params->nachFunktionSortieren1Click(); });
+    onAction(ui->ffnen1, [this] { Params->ffnen1Click(); });
+
+    const auto onClick = [this](QAbstractButton* b, auto handler) { connect(b, &QAbstractButton::clicked, this, handler); };
+    onClick(ui->BitBtn1, [this] { BitBtn1Click(); });
+    onClick(ui->BitBtn2, [this] { BitBtn2Click(); });
+    onClick(ui->BitBtn3, [this] { BitBtn3Click(); });
+    onClick(ui->Button5, [this] { Button5Click(); });
+    onClick(ui->Button11, [this] { Search->Button11Click(); });
+    onClick(ui->Button17, [this] { Search->Button17Click(); });
+
+    // The port list: choosing an entry closes it, as the original close-up did.
+    connect(ui->ComboBox2, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Manual->ComboBox2Exit(); });
+    connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { Manual->ListBox1DblClick(); });
+    connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Manual->ListBox1DblClick(); });
+    connect(ui->ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        if (ui->ComboBox1->isEnabled()) Manual->ComboBox1KeyPress(Qt::Key_Return);
+    });
+    ui->ComboBox1->installEventFilter(new EnterFilter(this, [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); }));
+}

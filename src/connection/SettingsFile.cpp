@@ -1,0 +1,238 @@
+#include "connection/SettingsFile.h"
+
+#include "texts/TextLines.h"
+#include "util/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSupportedRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+bool isSupportedRate(int rate) {
+    return std::find(std::begin(kSupportedRates), std::end(kSupportedRates), rate) != std::end(kSupportedRates);
+}
+
+// Status poll base per rate, 0 for a rate outside the table.
+int pollBase(int rate) {
+    switch (rate) {
+    case 1200: return 800;
+    case 2400: return 400;
+    case 4800: return 300;
+    case 9600: return 250;
+    case 19200: return 200;
+    case 38400:
+    case 57600:
+    case 115200: return 100;
+    default: return 0;
+    }
+}
+
+// The value after key, or nothing when the line does not begin with it.
+std::optional<QByteArray> valueOf(const QByteArray& line, const char* key) {
+    if (!line.startsWith(key)) return std::nullopt;
+    return line.mid(qstrlen(key));
+}
+
+void readAddressList(const QByteArray& list, Shared& s, SettingsTarget& t) {
+    qsizetype from = 0;
+    for (int n = 1; n <= s.DriveCount; ++n) {
+        const qsizetype comma = list.indexOf(',', from);
+        const bool last = comma < 0;
+        const QByteArray piece = last ? list.mid(from) : list.mid(from, comma - from);
+        if (last) s.DriveCount = n;
+        const textfile::Decimal address = textfile::readDecimal(piece);
+        if (!address.wellFormed) {
+            s.DriveCount = n - 1;
+            break;
+        }
+        if (address.value == 200) s.Address200Present = true;
+        s.DriveAddresses[n] = address.value;
+        s.DriveAddress = QByteArray::number(address.value);
+        t.addAddressChoice(QString::number(address.value));
+        from = comma + 1;
+    }
+    if (s.DriveCount > 0 && s.DriveAddresses[1] == 0) {
+        s.DriveAddresses[1] = 1;
+        t.addAddressChoice(QStringLiteral("1"));
+    }
+    s.DriveAddress = QByteArray::number(s.DriveAddresses[1]);
+    t.showComboBox1(QString::fromLatin1(s.DriveAddress));
+}
+
+void deriveTimers(const Shared& s, int rememberedRate, SettingsTarget& t) {
+    const int drives = std::max(s.DriveCount, 1);
+    if (s.DriveCount > 1) t.setTimerInterval(8, s.DriveCount * 500);
+    int base = pollBase(rememberedRate);
+    if (base == 0) base = pollBase(t.baudrate());
+    if (base == 0) base = pollBase(19200);
+    t.setTimerInterval(3, base * drives);
+    t.setTimerInterval(11, drives * 2000);
+    t.setTimerInterval(9, drives * 2000);
+}
+
+QString ioError(const QString& file, const QString& germanWhat, const QString& englishWhat,
+                const QString& reason) {
+    return QStringLiteral("%1 %2 (%4) / %1 %3 (%4)").arg(file, germanWhat, englishWhat, reason);
+}
+
+}
+
+void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t) {
+    textfile::LineReader reader(fileBytes);
+    reader.read();  // heading
+
+    const QByteArray line2 = reader.read();
+    if (const auto v = valueOf(line2, "Autoscan=")) {
+        s.Autoscan = textfile::readDecimal(*v).value == 1 ? 1 : 0;
+    } else {
+        s.Autoscan = 0;
+    }
+
+    const QByteArray line3 = reader.read();
+    const QByteArray line4 = reader.read();
+    const QByteArray line5 = reader.read();
+    const QByteArray line6 = reader.read();
+    const QByteArray line7 = reader.read();
+    const QByteArray line8 = reader.read();
+    const QByteArray line9 = reader.read();
+    const QByteArray line10 = reader.read();
+
+    if (s.Autoscan == 0) {
+        bool portRead = false;
+        if (const auto v = valueOf(line3, "COMPort=")) {
+            t.setComPort(textfile::readDecimal(*v).value);
+            s.InterfaceText = QStringLiteral("COM%1:").arg(t.comPort());
+            portRead = true;
+        }
+
+        int rememberedRate = 0;
+        if (const auto v = valueOf(line4, "Baudrate=")) {
+            rememberedRate = textfile::readDecimal(*v).value;
+            t.setBaudrate(isSupportedRate(rememberedRate) ? rememberedRate : 19200);
+            if (!portRead) s.InterfaceText = QStringLiteral("COM%1:").arg(t.comPort());
+            s.InterfaceText += cp1252::decode(*v) + QStringLiteral(" Baud - address ");
+        }
+
+        if (const auto v = valueOf(line5, "Hardwarehandshake=")) {
+            const textfile::Decimal d = textfile::readDecimal(*v);
+            if (d.wellFormed) t.setHandshakeRtsCts(d.value == 1);
+        }
+
+        if (!line6.isEmpty()) {
+            if (const auto v = valueOf(line6, "Anzahl DRIX=")) {
+                const textfile::Decimal d = textfile::readDecimal(*v);
+                if (d.wellFormed) s.DriveCount = std::min(d.value, kMaxDrives);
+            }
+            deriveTimers(s, rememberedRate, t);
+        }
+
+        if (const auto v = valueOf(line7, "DRIXNr=")) readAddressList(*v, s, t);
+
+        if (const auto v = valueOf(line8, "RS485=")) {
+            const textfile::Decimal d = textfile::readDecimal(*v);
+            if (d.wellFormed) s.RS485Mode = d.value == 1;
+        }
+    }
+
+    if (const auto v = valueOf(line9, "DRIX_HILFE=")) s.HelpFileGerman = cp1252::decode(*v);
+    if (const auto v = valueOf(line10, "DRIX_HELP=")) s.HelpFileEnglish = cp1252::decode(*v);
+}
+
+SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarget& t) {
+    SettingsReadResult result;
+    QFile file(path);
+    if (!file.exists()) {
+        s.Autoscan = 0;
+        return result;
+    }
+    result.fileFound = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        s.Autoscan = 0;
+        result.error = ioError(QFileInfo(path).fileName(), QStringLiteral("kann nicht gelesen werden"),
+                               QStringLiteral("cannot be read"), file.errorString());
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        s.Autoscan = 0;
+        result.error = ioError(QFileInfo(path).fileName(), QStringLiteral("kann nicht gelesen werden"),
+                               QStringLiteral("cannot be read"), file.errorString());
+        return result;
+    }
+    readSettings(bytes, s, t);
+    return result;
+}
+
+int storedBaudrate(int rate) {
+    return isSupportedRate(rate) ? rate : 19200;
+}
+
+void prepareDrivesForWrite(Shared& s) {
+    if (s.DriveCount <= 0) {
+        s.DriveCount = 1;
+        s.DriveAddresses[1] = textfile::readDecimal(s.DriveAddress).value;
+    }
+}
+
+QByteArray settingsFileText(const Shared& s, const SerialSettingsValues& port) {
+    const int drives = std::min(s.DriveCount, kMaxDrives);
+    QString addresses;
+    if (drives < 2) {
+        addresses = QString::number(s.DriveAddresses[1]);
+    } else {
+        for (int n = 1; n <= drives; ++n) addresses += QString::number(s.DriveAddresses[n]) + QLatin1Char(',');
+    }
+    const QStringList lines = {
+        QStringLiteral("DRIX Schnittstellendaten:"),
+        QStringLiteral("Autoscan=0"),
+        QStringLiteral("COMPort=") + QString::number(port.comPort),
+        QStringLiteral("Baudrate=") + QString::number(storedBaudrate(port.baudrate)),
+        QStringLiteral("Hardwarehandshake=") + (port.handshakeRtsCts ? QLatin1Char('1') : QLatin1Char('0')),
+        QStringLiteral("Anzahl DRIX=") + QString::number(s.DriveCount),
+        QStringLiteral("DRIXNr=") + addresses,
+        QStringLiteral("RS485=") + (s.RS485Mode ? QLatin1Char('1') : QLatin1Char('0')),
+        QStringLiteral("DRIX_HILFE=") + s.HelpFileGerman,
+        QStringLiteral("DRIX_HELP=") + s.HelpFileEnglish,
+    };
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return cp1252::encode(text);
+}
+
+QString writeSettingsFile(const QString& path, Shared& s, const SerialSettingsValues& port) {
+    prepareDrivesForWrite(s);
+    const QByteArray bytes = settingsFileText(s, port);
+    const QString name = QFileInfo(path).fileName();
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
+                       file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
+                       reason);
+    }
+    if (!file.commit())
+        return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
+                       file.errorString());
+
+    // Make the rename itself durable.
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return {};
+}

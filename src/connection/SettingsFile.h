@@ -1,0 +1,65 @@
+#pragma once
+// The settings file "DRIX.ini": ten lines, each used only when it begins with
+// its key (case-sensitive). Windows-1252 with CR LF; LF-only files are read too.
+//   DRIX Schnittstellendaten:      heading
+//   Autoscan=0|1                   1 = search at start-up
+//   COMPort=n
+//   Baudrate=1200..115200
+//   Hardwarehandshake=0|1          RTS/CTS
+//   Anzahl DRIX=n                  number of drives
+//   DRIXNr=a[,b,...,]              drive addresses, trailing comma allowed
+//   RS485=0|1
+//   DRIX_HILFE=name                German help file
+//   DRIX_HELP=name                 English help file
+#include "app/Shared.h"
+#include "connection/SettingsTarget.h"
+
+#include <QByteArray>
+#include <QString>
+
+inline constexpr char kSettingsFileName[] = "DRIX.ini";
+
+struct SettingsReadResult {
+    bool fileFound = false;
+    QString error;  // file-system error for the user, empty if none
+};
+
+// DRIX_ini_file_lesen on the file's bytes. Numbers: leading blanks skipped;
+// where a setting needs a well-formed number a malformed one leaves it as it was.
+// Decisions beyond the line rules:
+//  - "Autoscan=" with a value that is not a plain number: its leading digits
+//    count as for every number read ("1x" searches, "ja" or nothing does not).
+//  - "Anzahl DRIX=" above 126 is taken as 126, the size of the address table.
+//  - The timers are derived with at least one drive, so no interval becomes 0;
+//    for a rate outside the table the poll base is that of the rate the port
+//    now runs at (200 ms if that is unknown too), so re-reading never multiplies it.
+//  - A malformed address (or a missing one) ends the list: DriveCount becomes
+//    the number of addresses read before it.
+//  - InterfaceText gets the rate only together with "COM<port>:", so a file
+//    without a port line cannot make the text grow on every reading.
+void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t);
+
+// DRIX_ini_file_lesen on a path: a missing file sets Autoscan to 0 and changes
+// nothing else; an unreadable one does the same and returns an error text.
+SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarget& t);
+
+struct SerialSettingsValues {
+    int comPort = 0;
+    int baudrate = 19200;
+    bool handshakeRtsCts = false;
+};
+
+// The rate written to the file: one of the eight supported rates as it is,
+// any other as 19200, the rate the reader will set for it.
+int storedBaudrate(int rate);
+
+// Step 1 of writing: with no drive known, drive 1 is the number in DriveAddress.
+void prepareDrivesForWrite(Shared& s);
+
+// The ten lines of the file (CR LF, Windows-1252) for the current state.
+QByteArray settingsFileText(const Shared& s, const SerialSettingsValues& port);
+
+// The file part of DRIX_ini_file_schreiben: prepareDrivesForWrite, then
+// replaces the file atomically (an interrupted write leaves the old file
+// whole). Returns an error text for the user, empty on success.
+QString writeSettingsFile(const QString& path, Shared& s, const SerialSettingsValues& port);

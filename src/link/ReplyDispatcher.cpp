@@ -1,0 +1,281 @@
+#include "link/ReplyDispatcher.h"
+
+#include "app/Unit1.h"
+#include "connection/DeviceSearch.h"
+#include "link/ReplyRules.h"
+#include "parameters/ParameterListForm.h"
+#include "serial/Serial.h"
+#include "service/VersionReader.h"
+#include "texts/LanguageSwitch.h"
+#include "ui_Unit1.h"
+#include "util/Cp1252.h"
+
+using namespace replyrules;
+
+ReplyDispatcher::ReplyDispatcher(TForm1& form) : f(form) {}
+
+void ReplyDispatcher::Serial1EventChar() {
+    if (!f.Serial1) return;
+    const QByteArray piece = f.Serial1->ReadText();
+    if (!piece.isEmpty()) handlePiece(piece);
+}
+
+void ReplyDispatcher::appendToTerminal(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {
+    auto* memo = f.ui->MemoRxD;
+    if (memo->toPlainText().size() > clearAbove) memo->clear();
+    if (onlyIfVisible && !memo->isVisible()) return;
+    QString text = cp1252::decode(piece);
+    text.replace('\r', '\n');
+    if (text.endsWith('\n')) text.chop(1);
+    memo->appendPlainText(text);
+}
+
+void ReplyDispatcher::dropOwedAck() {
+    if (!AckOwed) return;
+    static const QByteArray ack = "ok\r";
+    QByteArray& rx = f.S.RxText;
+    if (rx.startsWith(ack)) {
+        rx.remove(0, ack.size());
+        AckOwed = false;
+        return;
+    }
+    // Still arriving ("o", "ok", "ok0"): wait for the rest.
+    static const QByteArray forms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
+    for (const QByteArray& form : forms)
+        if (form.startsWith(rx)) return;
+    AckOwed = false;
+}
+
+void ReplyDispatcher::handlePiece(QByteArray piece) {
+    Shared& s = f.S;
+
+    // Master mode: relay everything, evaluate nothing.
+    if (s.MasterMode) {
+        if (piece != "#0R") f.rawWrite(piece);
+        const int lf = piece.indexOf('\n');
+        if (lf >= 0) piece.remove(lf, 1);
+        appendToTerminal(piece, 200, true);
+        return;
+    }
+
+    // While a controller message is shown the queue is held; what arrives
+    // meanwhile (its acknowledgement, late text) would only garble the
+    // message and is dropped when it is confirmed anyway.
+    if (!s.DialogMessageMode) s.RxText.append(piece);
+
+    if (s.LinkState == 1)
+        f.Search->scanAnswerTest();
+    else if (s.LinkState == 2)
+        f.Search->addressQueryTest();
+
+    if (s.LinkState == 0) removeLineFeeds(s.RxText);
+    removeLineFeeds(piece);
+
+    if (s.TerminalOpen && s.LinkState == 0 && (s.RxText.contains("****") || !s.RxText.contains("**")))
+        appendToTerminal(piece, f.Queue.head() ? 200 : 500, false);
+
+    if (s.LinkState != 0 || s.DialogMessageMode) return;
+
+    normaliseOk(s.RxText);
+    dropOwedAck();
+    const int marker = errorMarker(s.RxText);
+
+    if (const Senden_Zeichenliste* head = f.Queue.head())
+        applyRules(head->Text, head->Kind);
+
+    if (!f.Queue.head() && marker == 0) s.RxText.clear();
+
+    if (const Senden_Zeichenliste* head = f.Queue.head(); head && head->Kind == rkTerminalChar) {
+        if (s.RxText.contains("ok\r") || s.RxText == head->Text + "ok\r" || s.RxText == head->Text) {
+            s.RxText.clear();
+            f.Liste_aktualisieren();
+        }
+    }
+
+    if (marker > 0) controllerMessage(marker);
+
+    searchAnswers();
+}
+
+void ReplyDispatcher::applyRules(const QByteArray& head, ReplyKind kind) {
+    Shared& s = f.S;
+    QByteArray& rx = s.RxText;
+
+    if (rx == head + "ok\r" || (s.RS485Mode && rx == "ok\r")) {
+        acknowledged(kind);
+        rx.clear();
+        f.Liste_aktualisieren();
+        return;
+    }
+    if (rx.contains(head + "ok\r")) {
+        rx.clear();
+        f.Liste_aktualisieren();
+        return;
+    }
+    switch (kind) {
+    case rkParamListAll:
+    case rkParamListFirst:
+    case rkParamListChunk:
+    case rkParamListLast:
+        s.ReplyCopy = rx;
+        f.Params->listReply(kind);
+        return;
+    case rkProgramList:
+        s.ReplyCopy = rx;
+        if (onProgramList) onProgramList();
+        return;
+    case rkProgramLine:
+        if (rx.contains("pgm\r")) {
+            rx.clear();
+            f.stopTimer(7);
+            f.Liste_aktualisieren();
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (kind == rkSettingQuery) {
+        settingQuery();
+        return;
+    }
+    if (kind == rkVersion && rx.contains("Version")) {
+        const VersionAnswer v = readVersionAnswer(rx, s.RS485Mode);
+        if (!v.complete) return;
+        f.ui->Label18->setText(v.labelText);
+        s.FirmwareVersion = v.FirmwareVersion;
+        s.P1028Text = v.P1028Text;
+        s.ExtendedFirmware = v.ExtendedFirmware;
+        valueConsumed(v.ackIncluded);
+        rx.clear();
+        f.Liste_aktualisieren();
+        return;
+    }
+    if (kind == rkStatus || kind == rkOutputQuery) {
+        QByteArray t = rx;
+        if (const int cr = t.indexOf('\r'); cr >= 0) t.remove(cr, 1);
+        const bool hasValue = kind == rkStatus
+            ? (rx.contains('=') || rx.contains("ON") || rx.contains("OFF") || rx.contains("RUN"))
+            : rx.contains('=');
+        if (hasValue && rx.contains('\r') && (t.contains('\r') || s.RS485Mode)) {
+            const bool ack = ackFollowsValue(rx);
+            if (kind == rkStatus && onStatus) onStatus();
+            if (kind == rkOutputQuery && onOutputQuery) onOutputQuery();
+            valueConsumed(ack);
+            rx.clear();
+            f.Liste_aktualisieren();
+        }
+        return;
+    }
+    if (rx.contains("ok\r") && kind == rkTraceList) {
+        if (onTraceList) onTraceList();
+        return;
+    }
+    if (kind == rkSearchQuit && rx.contains("quit\rok\r")) {
+        static const char* const quitAcks[] = {"quit\rok0\r", "quit\rok1\r", "quit\rok2\r", "quit\rok3\r", "quit\rok4\r"};
+        for (const char* a : quitAcks) {
+            if (rx.contains(a)) {
+                rx.clear();
+                f.Liste_aktualisieren();
+                return;
+            }
+        }
+    }
+    if (kind == rkEncoderQuery && onEncoderQuery) onEncoderQuery();
+}
+
+void ReplyDispatcher::acknowledged(ReplyKind kind) {
+    Shared& s = f.S;
+    switch (kind) {
+    case rkParameterTransfer:
+        f.stopTimer(2);
+        f.stopTimer(7);
+        f.ui->Label4->hide();
+        f.ui->Label8->hide();
+        f.startTimer(3);
+        s.PollingActive = true;
+        f.setEnabled(true);
+        s.ProgramWriteActive = false;
+        f.Params->neulesen1Click();
+        break;
+    case rkProgramEnd:
+        f.stopTimer(2);
+        f.stopTimer(7);
+        f.ui->Label4->hide();
+        f.ui->Label8->hide();
+        f.ui->Shape1->setStyleSheet("background: lime; border-radius: 7px;");
+        f.startTimer(3);
+        s.PollingActive = true;
+        f.setEnabled(true);
+        f.ui->Button12->show();
+        break;
+    case rkAddressProbe:
+        f.addressProbeAcknowledged();
+        break;
+    case rkReconnectProbe:
+        f.reconnectProbeAcknowledged();
+        break;
+    default:
+        break;
+    }
+}
+
+void ReplyDispatcher::settingQuery() {
+    Shared& s = f.S;
+    QByteArray& rx = s.RxText;
+    if (!valueLineComplete(rx, s.RS485Mode)) return;
+    const bool isLanguage = rx.contains("P265");
+    if (!isLanguage && !rx.contains("P1017")) return;
+    const QByteArray value = valueOfLine(rx);
+    valueConsumed(ackFollowsValue(rx));
+    rx.clear();
+    if (isLanguage) {
+        s.Language = value == "0" ? 1 : 2;
+        f.Texts->Sprachauswahl(s.Language, 0);
+    } else {
+        s.P1017Is2 = value == "2";
+    }
+    f.Liste_aktualisieren();
+}
+
+void ReplyDispatcher::controllerMessage(int marker) {
+    Shared& s = f.S;
+    QByteArray& rx = s.RxText;
+    const int at = rx.indexOf("**");
+    if (at < 0) return;   // a rule above already consumed the text
+    rx.remove(0, at);
+    Q_UNUSED(marker);
+    if (!rx.contains('\r')) return;
+    f.stopTimer(7);
+    // The message ends at its own CR; anything glued behind it is not part of it.
+    rx.truncate(rx.indexOf('\r'));
+    const Senden_Zeichenliste* head = f.Queue.head();
+    if (head && (head->Kind == rkProgramLine || head->Kind == rkParameterTransfer) && onRejectedLine)
+        onRejectedLine();
+    f.stopTimer(9);
+    s.DialogMessageMode = true;
+    if (rx.contains("label")) {
+        f.stopTimer(2);
+        f.ui->Label4->hide();
+        f.ui->Shape1->setStyleSheet("background: lime; border-radius: 7px;");
+        f.startTimer(3);
+        s.PollingActive = true;
+        s.ProgramWriteActive = false;
+        f.stopTimer(7);
+        f.setEnabled(true);
+    }
+    if (head && head->Kind == rkEditorWrite) s.EditorWriteFailed = true;
+    f.timer(13)->setInterval(10);
+    f.startTimer(13);
+}
+
+void ReplyDispatcher::searchAnswers() {
+    const Senden_Zeichenliste* head = f.Queue.head();
+    if (head && head->Kind == rkSearchVersion) f.Search->versionAnswer();
+    head = f.Queue.head();
+    if (head && head->Kind == rkSearchDone) {
+        f.startTimer(1);
+        f.S.LinkState = 2;
+        f.Liste_aktualisieren();
+    }
+}

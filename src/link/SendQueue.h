@@ -1,0 +1,42 @@
+#pragma once
+// The single first-in-first-out queue through which every command leaves.
+// The head is the command in flight; it is written when it becomes the head.
+#include "app/Shared.h"
+#include <QByteArray>
+#include <deque>
+#include <functional>
+
+struct Senden_Zeichenliste {
+    QByteArray Text;
+    ReplyKind Kind = rkPlain;
+};
+
+class SendQueue {
+public:
+    // Writes a command to the port; returns false when the port is closed
+    // (the command is dropped by the port but still becomes the head).
+    std::function<void(const QByteArray&)> write;
+    // Called after an append with the new PendingCount (Label14).
+    std::function<void(int)> pendingChanged;
+
+    // Appends a framed command; writes it at once if the queue was empty.
+    Senden_Zeichenliste& append(const QByteArray& text, ReplyKind kind = rkPlain);
+    // The head's reply is complete: drop it and write the next command.
+    // Returns the new head, or nullptr when the queue became empty.
+    const Senden_Zeichenliste* advance();
+    // Releases every record (watchdogs, reset, shutdown, master mode).
+    void clear();
+    // The reconnect probe forgets the tail so that its probe is written at
+    // once. The records behind it are released too rather than orphaned, so
+    // PendingCount (records behind the head) is 0 again.
+    void forgetTail() { clear(); }
+
+    bool empty() const { return records_.empty(); }
+    const Senden_Zeichenliste* head() const { return records_.empty() ? nullptr : &records_.front(); }
+    Senden_Zeichenliste* lastCreated() { return records_.empty() ? nullptr : &records_.back(); }
+    int size() const { return static_cast<int>(records_.size()); }
+    int PendingCount = 0;
+
+private:
+    std::deque<Senden_Zeichenliste> records_;
+};

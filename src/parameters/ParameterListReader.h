@@ -1,0 +1,87 @@
+#pragma once
+// Reading the controller's parameter listing ("listp", whole or in chunks of
+// 20) into the parameter grid: the reply handling for the four listing reply
+// kinds, the record step that turns one listing line into a grid row, and the
+// data part of finishing a listing.
+//
+// Wiring in the main window (receive path, head of kind K = rkParamList*):
+//
+//     const ListReplyOutcome o = reader.handleReply(K);
+//     if (o.receiveProgress >= 0) showProgress(o.receiveProgress);   // Label17 p + "%", ProgressBar1 p
+//     if (o.restartTimer11) { stopTimer(11); if (!S.PollingActive) Timers[11]->start(); }
+//     if (o.parsed) { stopTimer(11); Liste_aktualisieren(); Timers[11]->start(); showProgress(o.parseProgress); }
+//     showGrid();                                                     // mirror the ParamGrid into StringGrid2
+//     if (o.finished) { ...finish steps on the window: 100 %, timers, Connected, "ver",
+//                       menus, Label7, the view (BasicViewSelected), window height... }
+//
+// Starting a listing (request, Timer15, device search): reader.resetCursors().
+#include "app/Shared.h"
+#include "parameters/ParamGrid.h"
+
+// What the window has to do after a receive event of a listing.
+struct ListReplyOutcome {
+    // Whole-list request: progress estimated from the text received (may
+    // exceed 100); -1 when none is to be shown.
+    int receiveProgress = -1;
+    // Restart the load watchdog: Timer11 off, then on again unless PollingActive.
+    bool restartTimer11 = false;
+    // The reply was complete and has been taken apart; RxText is empty. The
+    // window: Timer11 off, Liste_aktualisieren, Timer11 on, show parseProgress.
+    bool parsed = false;
+    int parseProgress = -1;
+    // The listing is complete and stored (ParamRowCount, ParameterDescriptions,
+    // the grid's row count). The window runs its own finish steps.
+    bool finished = false;
+};
+
+class ParameterListReader {
+public:
+    ParameterListReader(Shared& shared, ParamGrid& grid) : s_(shared), grid_(grid) {}
+
+    // Parse cursors. ListRow: grid row filled next (1..201, where 201 only
+    // takes lines past the tables' end); NameCount: next ParameterNames entry
+    // (1..202, 202 = table full); CatalogueIndex: catalogue row looked at (1..200).
+    int ListRow = 1;
+    int NameCount = 1;
+    int CatalogueIndex = 1;
+
+    // The three cursors := 1.
+    void resetCursors();
+
+    // Handles a receive event while the head of SendQueue asks for a listing
+    // (kind rkParamListAll, rkParamListFirst, rkParamListChunk or
+    // rkParamListLast); works on Shared::RxText and Shared::ReplyCopy. Other
+    // kinds are ignored (an empty outcome).
+    ListReplyOutcome handleReply(ReplyKind kind);
+
+    // Takes ReplyCopy apart: the record step, at least once and until
+    // ReplyCopy begins with "ok" or is empty. Ends for any text: every step
+    // consumes at least one character.
+    void parseReply();
+
+    // One record step on the head of Shared::ReplyCopy: a status word or a
+    // "name=value unit" line into grid row ListRow, with its descriptions,
+    // key row, alias, visibility and ParameterNames entry.
+    void recordStep();
+
+    // Data part of the finish: drops the trailing rows whose value is "ok",
+    // sets ParamRowCount and the grid's row count, forgets key rows that were
+    // dropped, and stores rows 1..ListRow (Parameter_Sichern, Sortieren_Parameter).
+    void finishListing();
+
+    // The last listing had more rows than the tables hold; the rows past 200
+    // were read but not kept.
+    bool truncated() const { return truncated_; }
+
+private:
+    void recordStatus(const QString& value, const QString& name);
+    void recordLine();
+    void describeRow();
+    void addName(const QString& name);
+    void advanceRow();
+    void clampCursors();
+
+    Shared& s_;
+    ParamGrid& grid_;
+    bool truncated_ = false;
+};

@@ -1,0 +1,92 @@
+#include "texts/Catalogue.h"
+
+#include "texts/TextLines.h"
+#include "util/Cp1252.h"
+#include "util/Pos.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void resetCatalogue(Shared& s) {
+    s.Language = 1;
+    for (auto& language : s.TextCatalogue)
+        for (auto& entry : language) entry.clear();
+}
+
+QString lineError(const QString& file, int line, const QString& german, const QString& english) {
+    return QStringLiteral("%1, Zeile %2: %3 / %1, line %2: %4").arg(file).arg(line).arg(german, english);
+}
+
+}
+
+CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const QString& fileName) {
+    resetCatalogue(s);
+    CatalogueLoadResult result;
+    result.fileFound = true;
+
+    textfile::LineReader reader(fileBytes);
+    reader.read();  // heading
+    QByteArray line = reader.read();
+    for (;;) {
+        const int lineNo = reader.lineNumber();
+        const int open = Pos("[", line);
+        const int comma = Pos(",", line);
+        const int close = Pos("]", line);
+        const int language = textfile::readDecimal(Copy(line, open + 1, comma - open - 1)).value;
+        const int entry = textfile::readDecimal(Copy(line, comma + 1, close - comma - 1)).value;
+        if (entry > kTextCount) {
+            result.errorLine = lineNo;
+            result.error = lineError(fileName, lineNo,
+                QStringLiteral("Textnummer %1 ist größer als %2, Laden abgebrochen").arg(entry).arg(kTextCount),
+                QStringLiteral("text number %1 is above %2, loading stopped").arg(entry).arg(kTextCount));
+            return result;
+        }
+        if (entry > 0 && language != 1 && language != 2) {
+            result.errorLine = lineNo;
+            result.error = lineError(fileName, lineNo,
+                QStringLiteral("Sprache %1 ist weder 1 noch 2, Laden abgebrochen").arg(language),
+                QStringLiteral("language %1 is neither 1 nor 2, loading stopped").arg(language));
+            return result;
+        }
+        QString* target = entry > 0 ? &s.TextCatalogue[language][entry] : nullptr;
+
+        while (!line.isEmpty()) {
+            Delete(line, 1, Pos("\"", line));
+            const int q = Pos("\"", line);
+            if (target && q > 1) target->append(cp1252::decode(Copy(line, 1, q - 1)));
+            Delete(line, 1, q + 1);
+            if (line.contains('+')) {
+                if (target) {
+                    target->append(QChar('\r'));
+                    if (line.contains("++")) target->append(QChar('\r'));
+                }
+                line = reader.read();
+            }
+        }
+
+        if (reader.atEnd()) break;
+        line = reader.read();
+        if (line.isEmpty() || line == "end") break;
+    }
+    return result;
+}
+
+CatalogueLoadResult loadCatalogueFile(const QString& path, Shared& s) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.exists()) {
+        resetCatalogue(s);
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        resetCatalogue(s);
+        CatalogueLoadResult result;
+        result.fileFound = true;
+        result.error = QStringLiteral("%1 kann nicht gelesen werden (%2) / %1 cannot be read (%2)")
+                           .arg(name, file.errorString());
+        return result;
+    }
+    return loadCatalogue(file.readAll(), s, name);
+}

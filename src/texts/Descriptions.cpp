@@ -1,0 +1,93 @@
+#include "texts/Descriptions.h"
+
+#include "texts/TextLines.h"
+#include "util/Cp1252.h"
+#include "util/Pos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString field(const QByteArray& bytes) {
+    return cp1252::decode(bytes).left(kDescriptionFieldLength);
+}
+
+}
+
+void clearDescriptionRows(Shared& s) {
+    for (int language = 1; language <= 2; ++language)
+        for (int r = 1; r <= 200; ++r) {
+            ParameterRow& row = s.ParameterDescriptions[language][r];
+            row.Description.clear();
+            row.Key.clear();
+            row.Unit.clear();
+        }
+}
+
+DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language, Shared& s,
+                                       const QString& fileName) {
+    DescriptionLoadResult result;
+    result.fileFound = true;
+    if (language != 1 && language != 2) {
+        result.error = QStringLiteral("%1: Sprache %2 gibt es nicht / %1: there is no language %2")
+                           .arg(fileName).arg(language);
+        return result;
+    }
+
+    textfile::LineReader reader(fileBytes);
+    reader.read();  // heading
+    for (QByteArray line = reader.read(); !line.isEmpty(); line = reader.read()) {
+        const int r = result.rowsRead + 1;
+        if (r > kParamRows) {
+            const int lineNo = reader.lineNumber();
+            result.errorLine = lineNo;
+            result.error = QStringLiteral(
+                "%1, Zeile %2: mehr als %3 Parameterzeilen, der Rest wird nicht geladen / "
+                "%1, line %2: more than %3 parameter lines, the rest is not loaded")
+                               .arg(fileName).arg(lineNo).arg(kParamRows);
+            return result;
+        }
+        ParameterRow& row = s.ParameterDescriptions[language][r];
+        const int c = Pos(":", line);
+        const int k = Pos(",", line);
+        row.Description = field(Copy(line, 1, c - 1));
+        if (k != 0) {
+            row.Key = field(Copy(line, c + 1, k - c - 1));
+            row.Unit = field(line.mid(k));
+        } else {
+            row.Key = field(line.mid(c));
+        }
+        s.RowDescriptions[r][language] = row.Description;
+        result.rowsRead = r;
+    }
+    return result;
+}
+
+DescriptionLoadResult loadDescriptionFile(const QString& path, int language, Shared& s) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        DescriptionLoadResult result;
+        result.fileFound = true;
+        result.error = QStringLiteral("%1 kann nicht gelesen werden (%2) / %1 cannot be read (%2)")
+                           .arg(name, file.errorString());
+        return result;
+    }
+    return loadDescriptions(file.readAll(), language, s, name);
+}
+
+QStringList reloadDescriptionFiles(const QString& startDirectory, Shared& s) {
+    clearDescriptionRows(s);
+    QStringList errors;
+    const QDir dir(startDirectory);
+    const DescriptionLoadResult german =
+        loadDescriptionFile(dir.filePath(QString::fromLatin1(kGermanDescriptionFile)), 1, s);
+    if (!german.error.isEmpty()) errors << german.error;
+    const DescriptionLoadResult english =
+        loadDescriptionFile(dir.filePath(QString::fromLatin1(kEnglishDescriptionFile)), 2, s);
+    if (!english.error.isEmpty()) errors << english.error;
+    return errors;
+}

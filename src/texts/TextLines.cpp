@@ -1,0 +1,43 @@
+#include "texts/TextLines.h"
+
+#include <climits>
+
+namespace textfile {
+
+QList<QByteArray> splitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            lines.append(bytes.mid(start));
+            break;
+        }
+        qsizetype end = lf;
+        if (end > start && bytes.at(end - 1) == '\r') --end;
+        lines.append(bytes.mid(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+Decimal readDecimal(const QByteArray& text) {
+    Decimal d;
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t')) ++i;
+    const qsizetype firstDigit = i;
+    long long v = 0;
+    bool overflow = false;
+    while (i < text.size() && text.at(i) >= '0' && text.at(i) <= '9') {
+        if (!overflow) {
+            v = v * 10 + (text.at(i) - '0');
+            if (v > INT_MAX) overflow = true;
+        }
+        ++i;
+    }
+    d.value = overflow ? INT_MAX : static_cast<int>(v);
+    d.wellFormed = i > firstDigit && i == text.size() && !overflow;
+    return d;
+}
+
+}

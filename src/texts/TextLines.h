@@ -1,0 +1,40 @@
+#pragma once
+// Line and number reading shared by the text catalogue, the description files
+// and the settings file. All of them are read line by line from Windows-1252
+// bytes; the helpers work on bytes so that positions match the file.
+#include <QByteArray>
+#include <QList>
+
+namespace textfile {
+
+// Splits file contents into lines. LF and CR LF both end a line; a final line
+// end adds no empty line, so "a\r\nb\r\n" gives two lines.
+QList<QByteArray> splitLines(const QByteArray& bytes);
+
+struct Decimal {
+    int value = 0;           // leading digits; 0 when there are none
+    bool wellFormed = false; // digits and nothing else after the leading blanks
+};
+
+// Reads a decimal number: leading blanks (space, tab) skipped, the digits up to
+// the first other character count, a text without digits counts as 0. A number
+// too large for 32 bits reads as INT_MAX and is not well-formed.
+Decimal readDecimal(const QByteArray& text);
+
+// Steps through lines the way a text file is read: past the end it yields
+// empty lines and atEnd() is true.
+class LineReader {
+public:
+    explicit LineReader(const QByteArray& bytes) : lines_(splitLines(bytes)) {}
+    bool atEnd() const { return next_ >= lines_.size(); }
+    // The next line, or an empty one past the end.
+    QByteArray read() { return atEnd() ? (++next_, QByteArray()) : lines_.at(next_++); }
+    // 1-based number of the line read last.
+    int lineNumber() const { return next_; }
+
+private:
+    QList<QByteArray> lines_;
+    qsizetype next_ = 0;
+};
+
+}
