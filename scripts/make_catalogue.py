@@ -136,16 +136,16 @@ add(103, "reset warning (P1004 / Reset Parameter)",
     + "OK performs the reset, Cancel aborts.")
 add(146, "error box: parameter list not loaded in time",
     "Die Parameter konnten nicht aus der DRIX gelesen werden." + CR
-    + "Bitte Kabel und Spannungsversorgung prüfen und mit DRIX suchen erneut versuchen.",
+    + "Bitte Kabel und Spannungsversorgung prüfen und mit „DRIX suchen“ erneut versuchen.",
     "The parameters could not be read from the DRIX." + CR
-    + "Please check cable and power supply and try again with DRIX suchen.")
+    + "Please check cable and power supply and try again with “DRIX suchen”.")
 add(176, "error box: search found no controller",
     "Keine DRIX gefunden." + CR
     + "Bitte Kabel, Spannungsversorgung und Schnittstelle prüfen oder die Schnittstelle "
-    "manuell konfigurieren (Parameter - Schnittstelle - Manuell Konfigurieren).",
+    "manuell konfigurieren (Menü „Parameter - Schnittstelle - Manuell Konfigurieren“).",
     "No DRIX found." + CR
     + "Please check cable, power supply and serial port, or configure the interface "
-    "manually (Parameters - Interface - Configure manually).")
+    "manually (menu “Parameters - Interface - Configure manually”).")
 add(191, "controller message dialog caption", "Meldung der DRIX", "DRIX message")
 
 # --- overwrite question dialog --------------------------------------------------
@@ -210,62 +210,53 @@ add(241, "manual Label3, warning bit 0x0400", "Fehler im Ablaufprogramm", "Error
 # (text 290..305) and the sixteen warning bits (306..321).
 for bit in range(16):
     n = ERROR_BITS.get(bit)
-    de = ENTRIES[n][1] if n else "reserviert"
-    en = ENTRIES[n][2] if n else "reserved"
+    de = ENTRIES[n][1] if n else "-"
+    en = ENTRIES[n][2] if n else "-"
     add(290 + bit, f"manual Label{56 + bit} (error word bit {bit})",
         f"P11 Bit {bit}: {de}", f"P11 bit {bit}: {en}")
 for bit in range(16):
     n = WARNING_BITS.get(bit)
-    de = ENTRIES[n][1] if n else "reserviert"
-    en = ENTRIES[n][2] if n else "reserved"
+    de = ENTRIES[n][1] if n else "-"
+    en = ENTRIES[n][2] if n else "-"
     add(306 + bit, f"manual Label{72 + bit} (warning word bit {bit})",
         f"P12 Bit {bit}: {de}", f"P12 bit {bit}: {en}")
 
 # --- basic parameter view headings ----------------------------------------------
-add(193, "basic view heading: P1010 P1011 P1014 P147", "Grundeinstellungen", "Basic settings")
-add(194, "basic view heading: P76 P44 P160", "Wichtung (Maßeinheiten)", "Scaling (units)")
-add(222, "basic view heading: P121 P122 P123 P1037", "Mechanik: Getriebe und Vorschub",
-    "Mechanics: gear and feed")
+add(193, "basic view heading: P1010 P1011 P1014 P147", "Motor und Betriebsart", "Motor and operating mode")
+add(194, "basic view heading: P76 P44 P160", "Encoder-Signale", "Encoder signals")
+add(222, "basic view heading: P121 P122 P123 P1037", "Verfahrbereich und In-Position",
+    "Travel limits and in position")
 add(195, "basic view heading: V P41 P1003 P1019 P1020", "Geschwindigkeiten", "Speeds")
-add(196, "basic view heading: A P1030 P42 P1018", "Beschleunigungen", "Accelerations")
+add(196, "basic view heading: A P1030 P42 P1018", "Beschleunigung und Verzögerung",
+    "Acceleration and deceleration")
 add(223, "basic view heading: P1021 P1022 P1098", "Eingänge und Programmauswahl",
     "Inputs and program selection")
-add(323, "basic view heading: P1029 ... P1140", "Encoder", "Encoder")
-add(338, "basic view heading: P1152 ... P1163 (extended firmware)", "Erweiterte Funktionen",
-    "Extended functions")
+add(323, "basic view heading: P1029 ... P1140", "Encoder und Analogeingang",
+    "Encoder and analogue input")
+add(338, "basic view heading: P1152 ... P1163 (extended firmware)", "Lageregelung (Closed Loop)",
+    "Closed loop control")
 add(324, "basic view heading: P1023 P1130 P1036 P1125 P1126 P1131 P1132",
-    "Funktionen der Ein- und Ausgänge", "Input and output functions")
+    "Einschaltverhalten und Ausgänge", "Power-up behaviour and outputs")
 
-# --- parameter editors: scaling P44, P76, P160 ----------------------------------
-add(78, "editor hint P44, P76, P160", "Bitte wählen Sie eine Wichtung (Maßeinheit) aus",
-    "Please choose a scaling (unit)")
-add(79, "editor caption P44", "P44: Wichtung Geschwindigkeit", "P44: velocity scaling")
-for i, (de, en) in enumerate([
-        ("Schritte/s (Hz), motorbezogen", "steps/s (Hz), at the motor"),
-        ("Schritte/s (Hz), lastbezogen", "steps/s (Hz), at the load"),
-        ("U/min, motorbezogen", "rpm, at the motor"),
-        ("U/min, lastbezogen", "rpm, at the load"),
-        ("mm/min, linear", "mm/min, linear"),
-        ("Inch/min, linear", "inch/min, linear")]):
-    add(80 + i, f"editor option P44 position {i}", de, en)
-add(86, "editor caption P76", "P76: Wichtung Position", "P76: position scaling")
-for i, (de, en) in enumerate([
-        ("Schritte, motorbezogen", "steps, at the motor"),
-        ("Schritte, lastbezogen", "steps, at the load"),
-        ("Grad, motorbezogen", "degrees, at the motor"),
-        ("Grad, lastbezogen", "degrees, at the load"),
-        ("mm, linear", "mm, linear"),
-        ("Inch, linear", "inch, linear")]):
-    add(87 + i, f"editor option P76 position {i}", de, en)
-add(93, "editor caption P160", "P160: Wichtung Beschleunigung", "P160: acceleration scaling")
-for i, (de, en) in enumerate([
-        ("Schritte/s², motorbezogen", "steps/s², at the motor"),
-        ("Schritte/s², lastbezogen", "steps/s², at the load"),
-        ("U/s², motorbezogen", "rev/s², at the motor"),
-        ("U/s², lastbezogen", "rev/s², at the load"),
-        ("mm/s², linear", "mm/s², linear"),
-        ("Inch/s², linear", "inch/s², linear")]):
-    add(94 + i, f"editor option P160 position {i}", de, en)
+# --- parameter editors: encoder signal modes P44, P76, P160 -----------------------
+# positions 0..5 stand for the values 0, 64, 2, 66, 1, 17
+SIGNAL_MODES = [
+    ("5 V (TTL)", "5 V (TTL)"),
+    ("5 V (TTL), invertiert", "5 V (TTL), inverted"),
+    ("5 V differenziell (RS422)", "5 V differential (RS422)"),
+    ("5 V differenziell (RS422), invertiert", "5 V differential (RS422), inverted"),
+    ("24 V (HTL)", "24 V (HTL)"),
+    ("24 V (HTL), gefiltert", "24 V (HTL), filtered"),
+]
+add(78, "editor hint P44, P76, P160", "Bitte wählen Sie die Signalart des Eingangs aus",
+    "Please choose the signal type of the input")
+add(79, "editor caption P44", "P44: Encoder-Eingang A, Signalart", "P44: encoder input A, signal type")
+add(86, "editor caption P76", "P76: Encoder-Eingang B, Signalart", "P76: encoder input B, signal type")
+add(93, "editor caption P160", "P160: Encoder-Nullimpuls, Signalart",
+    "P160: encoder zero pulse, signal type")
+for first, param in ((80, "P44"), (87, "P76"), (94, "P160")):
+    for i, (de, en) in enumerate(SIGNAL_MODES):
+        add(first + i, f"editor option {param} position {i}", de, en)
 
 # --- parameter editors: option lists ---------------------------------------------
 add(131, "editor option: none (value 0; also first option of the output choices)",
@@ -274,11 +265,10 @@ add(132, "editor option: on (O1..O16, M1..M3, output choices)", "Ein", "On")
 add(133, "editor option: off (O1..O16, M1..M3, output choices)", "Aus", "Off")
 add(134, "output choices: flag name before 1..3", "Merker M", "Flag M")
 
-add(216, "editor caption P1001", "P1001: Aktion nach dem Einschalten", "P1001: action at power-up")
-add(217, "editor option P1001 position 1", "Referenzfahrt", "Homing")
-add(218, "editor option P1001 position 2", "Programm starten", "Start program")
-add(219, "editor option P1001 position 3", "Referenzfahrt, dann Programm starten",
-    "Homing, then start program")
+add(216, "editor caption P1001", "P1001: Eingangsfilter", "P1001: input filter")
+add(217, "editor option P1001 position 1", "schwach", "weak")
+add(218, "editor option P1001 position 2", "mittel", "medium")
+add(219, "editor option P1001 position 3", "stark", "strong")
 
 add(104, "editor hint P1009",
     "Form des Phasenstroms im Mikroschrittbetrieb; für ruhigen Lauf passend zum Motor wählen",
@@ -301,30 +291,27 @@ add(124, "editor hint P1014", "Legt fest, wie die DRIX ihre Fahrbefehle erhält"
 add(114, "editor caption P1017", "P1017: Schnittstelle (Anschlussbelegung)",
     "P1017: serial interface (pin assignment)")
 
-add(125, "editor hint P1023",
-    "Legt fest, ob die Endschalter als Öffner oder als Schließer angeschlossen sind",
-    "Sets whether the limit switches are wired as normally closed or normally open contacts")
-add(126, "editor caption P1023", "P1023: Endschalter-Typ", "P1023: limit switch type")
-add(127, "editor option P1023 position 0", "Öffner (NC)", "Normally closed (NC)")
-add(128, "editor option P1023 position 1", "Schließer (NO)", "Normally open (NO)")
+add(125, "editor hint P1023", "Legt fest, was die DRIX nach dem Einschalten tut",
+    "Sets what the DRIX does after power-up")
+add(126, "editor caption P1023", "P1023: Verhalten nach dem Einschalten", "P1023: behaviour after power-up")
+add(127, "editor option P1023 position 0", "auf Befehle warten", "wait for commands")
+add(128, "editor option P1023 position 1", "Programm automatisch starten", "start the program automatically")
 
-add(173, "editor caption P1029", "P1029: Encoder-Auswertung", "P1029: encoder evaluation")
-add(174, "editor option P1029 position 1", "einfach (Spur A)", "single (track A)")
-add(175, "editor option P1029 position 2", "vierfach (Spuren A/B)", "fourfold (tracks A/B)")
-add(192, "editor option P1029 position 3", "zweifach (Spuren A/B)", "twofold (tracks A/B)")
+add(173, "editor caption P1029", "P1029: Encoder-Funktion", "P1029: encoder function")
+add(174, "editor option P1029 position 1", "nur Positionsanzeige", "position display only")
+add(175, "editor option P1029 position 2", "Überwachung (Modus in P1053)", "monitoring (mode in P1053)")
+add(192, "editor option P1029 position 3", "Lageregelung", "position control")
 
-add(135, "editor hint P1032", "Stromform, auf die bei hoher Drehzahl umgeschaltet wird",
-    "Current waveform used at high speed")
-add(136, "editor caption P1032", "P1032: Stromform bei hoher Drehzahl",
-    "P1032: current waveform at high speed")
-add(137, "editor option P1032 position 0", "Rechteck (Vollschritt)", "Square (full step)")
+add(135, "editor hint P1032", "Art der Stromregelung in den Motorphasen",
+    "How the current in the motor phases is controlled")
+add(136, "editor caption P1032", "P1032: Stromregelung", "P1032: current control")
+add(137, "editor option P1032 position 0", "Rechteck (Chopper)", "Square (chopper)")
 
-add(138, "editor caption P1033", "P1033: Reaktion bei Fehler", "P1033: reaction to an error")
-add(139, "editor option P1033 position 0", "Motor sofort stromlos", "Motor current off at once")
-add(140, "editor option P1033 position 1", "Bremsrampe, dann stromlos",
-    "Braking ramp, then current off")
-add(190, "editor option P1033 position 2", "Bremsrampe, Motor bleibt bestromt",
-    "Braking ramp, motor stays powered")
+add(138, "editor caption P1033", "P1033: Stopp am Endschalter", "P1033: stop at a limit switch")
+add(139, "editor option P1033 position 0", "Sofortstopp", "Immediate stop")
+add(140, "editor option P1033 position 1", "Stopp mit Bremsrampe", "Stop with braking ramp")
+add(190, "editor option P1033 position 2", "Bremsrampe, dann Motor stromlos",
+    "Braking ramp, then motor current off")
 
 add(224, "editor caption P1034", "P1034: Gerätetyp (Nennstrom)", "P1034: device type (rated current)")
 
@@ -332,101 +319,103 @@ add(143, "editor caption P1045", "P1045: Eingang für Referenzschalter", "P1045:
 add(255, "editor option P1045 last / P1130 first", "kein Eingang", "no input")
 add(256, "editor caption P1130", "P1130: Eingang für Freigabe", "P1130: enable input")
 
-add(179, "editor caption P1053", "P1053: Encoder-Funktion", "P1053: encoder function")
+add(179, "editor caption P1053", "P1053: Encoder-Überwachung", "P1053: encoder monitoring")
 for i, (de, en) in enumerate([
-        ("nur Positionsanzeige", "position display only"),
-        ("Überwachung mit Warnung", "monitoring with warning"),
-        ("Überwachung mit Fehler", "monitoring with error"),
-        ("Nachpositionieren", "correct position after a move"),
-        ("Nachpositionieren mit Warnung", "correct position, with warning"),
-        ("Nachpositionieren mit Fehler", "correct position, with error"),
-        ("Drehzahlüberwachung", "speed monitoring"),
+        ("nur zählen (Anzeige)", "count only (display)"),
+        ("Warnung bei Abweichung", "warning on deviation"),
+        ("Fehler bei Abweichung", "error on deviation"),
+        ("Stopp bei Abweichung", "stop on deviation"),
+        ("Nachpositionieren", "correct the position"),
+        ("Nachpositionieren mit Warnung", "correct the position, with warning"),
+        ("Nachpositionieren mit Fehler", "correct the position, with error"),
         ("Schrittverlusterkennung", "step loss detection")]):
     add(180 + i, f"editor option P1053 position {i + 1}", de, en)
-add(228, "editor option P1053 position 9 / P1143 position 5", "Handrad (Encoder als Sollwert)",
-    "Handwheel (encoder as setpoint)")
-add(278, "editor caption P1143", "P1143: Funktion zweiter Encodereingang",
-    "P1143: function of the second encoder input")
+add(228, "editor option P1053 position 9 / P1143 position 5", "Warnung und Stopp bei Abweichung",
+    "warning and stop on deviation")
+add(278, "editor caption P1143", "P1143: Modus zweiter Encoder", "P1143: second encoder mode")
 
-add(189, "editor caption P1058", "P1058: Überwachung der Schnittstelle",
-    "P1058: serial link monitoring")
-add(188, "editor option P1058 position 1", "Motor stoppen bei Verbindungsabbruch",
-    "Stop the motor when the link is lost")
+add(189, "editor caption P1058", "P1058: Umkehr der Encoder-Zählrichtung",
+    "P1058: encoder counting direction reversal")
+add(188, "editor option P1058 position 1", "Zählrichtung umgekehrt", "counting direction reversed")
 
-add(205, "editor caption P1092", "P1092: Register im EEPROM sichern", "P1092: keep registers in EEPROM")
+add(205, "editor caption P1092", "P1092: Register-Sicherung beim Ausschalten",
+    "P1092: keep registers at power-off")
 add(206, "editor option: enabled (P1092, P1150, P1152, P1162)", "aktiviert", "enabled")
 add(283, "editor option: disabled (P147 bit 7, P1150, P1152, P1162)", "deaktiviert", "disabled")
 
-add(207, "editor caption P1093", "P1093: Zählrichtung der Position", "P1093: position counting direction")
-add(208, "editor option P1093 position 0", "normal", "normal")
-add(209, "editor option P1093 position 1", "umgekehrt", "reversed")
-add(210, "editor caption P1094", "P1094: Positionsangaben", "P1094: position values")
-add(211, "editor option P1094 position 0", "absolut", "absolute")
-add(212, "editor option P1094 position 1", "relativ (inkremental)", "relative (incremental)")
-add(213, "editor caption P1095", "P1095: Achsart", "P1095: axis type")
-add(214, "editor option P1095 position 0", "Linearachse", "Linear axis")
-add(215, "editor option P1095 position 1", "Rundachse (Modulo)", "Rotary axis (modulo)")
+add(207, "editor caption P1093", "P1093: Flanke des Start-Eingangs", "P1093: start input edge")
+add(208, "editor option P1093 position 0", "steigende Flanke", "rising edge")
+add(209, "editor option P1093 position 1", "fallende Flanke", "falling edge")
+add(210, "editor caption P1094", "P1094: Flanke des Stopp-Eingangs", "P1094: stop input edge")
+add(211, "editor option P1094 position 0", "steigende Flanke", "rising edge")
+add(212, "editor option P1094 position 1", "fallende Flanke", "falling edge")
+add(213, "editor caption P1095", "P1095: Polarität der Endschalter", "P1095: limit switch polarity")
+add(214, "editor option P1095 position 0", "Öffner (NC)", "Normally closed (NC)")
+add(215, "editor option P1095 position 1", "Schließer (NO)", "Normally open (NO)")
 
-add(199, "editor caption P1117", "P1117: Verhalten bei Stopp-Befehl", "P1117: behaviour on stop command")
-add(200, "editor option P1117 position 0", "Stopp mit Bremsrampe", "Stop with braking ramp")
-add(201, "editor option P1117 position 1", "Sofortstopp", "Immediate stop")
+add(199, "editor caption P1117", "P1117: Reaktion auf Schleppfehler", "P1117: reaction to a following error")
+add(200, "editor option P1117 position 0", "Warnung", "Warning")
+add(201, "editor option P1117 position 1", "Fehler, Motor stoppen", "Error, stop the motor")
 
-add(202, "editor caption P1121", "P1121: Eingänge invertieren", "P1121: invert inputs")
+add(202, "editor caption P1121", "P1121: Reaktion auf Schrittverlust", "P1121: reaction to a lost step")
 add(203, "editor option: off (P1121, P1129)", "aus", "off")
-add(204, "editor option P1121 position 1", "ein (Eingänge aktiv bei 0 V)", "on (inputs active at 0 V)")
-add(253, "editor caption P1129", "P1129: Programm nach Fehler-Reset", "P1129: program after error reset")
-add(254, "editor option P1129 position 1", "Programm neu starten", "Restart the program")
+add(204, "editor option P1121 position 1", "Fehler, Motor stoppen", "Error, stop the motor")
+add(253, "editor caption P1129", "P1129: Position beim Ausschalten", "P1129: position at power-off")
+add(254, "editor option P1129 position 1", "speichern und weiterzählen", "keep and continue counting")
 
 add(249, "editor hint P1127",
-    "Einschalten, wenn DRIX mit älterer Firmware an derselben Leitung arbeiten",
-    "Switch on when drives with older firmware share the same line")
-add(250, "editor caption P1127", "P1127: Kompatibilitätsmodus", "P1127: compatibility mode")
-add(251, "editor option P1127 position 0", "aus", "off")
-add(252, "editor option P1127 position 1", "ein (kompatibel zu älterer Firmware)",
-    "on (compatible with older firmware)")
+    "Die Suche schaltet dies ein, wenn DRIX mit älterer Firmware an derselben Leitung sind",
+    "The search switches this on when drives with older firmware share the same line")
+add(250, "editor caption P1127", "P1127: Antwortformat", "P1127: reply format")
+add(251, "editor option P1127 position 0", "Standard", "Standard")
+add(252, "editor option P1127 position 1", "erweitert (gemischte Firmware am Bus)",
+    "extended (mixed firmware on the bus)")
 
-add(259, "editor caption P1134", "P1134: Stopp am Endschalter", "P1134: stop at limit switch")
-add(260, "editor option P1134 position 0", "mit Bremsrampe", "with braking ramp")
-add(261, "editor option P1134 position 1", "sofort", "immediate")
-add(262, "editor caption P1136", "P1136: Bereich Analogeingang (ADC)", "P1136: analogue input range (ADC)")
-add(263, "editor option P1136 position 0", "0 ... 10 V", "0 ... 10 V")
-add(264, "editor option P1136 position 1", "-10 ... 10 V", "-10 ... 10 V")
-add(268, "editor caption P1141", "P1141: Position nach dem Einschalten",
-    "P1141: position after power-up")
-add(269, "editor option P1141 position 0", "ungültig (Referenzfahrt nötig)", "invalid (homing needed)")
-add(270, "editor option P1141 position 1", "aus dem EEPROM übernehmen", "taken from the EEPROM")
-add(271, "editor caption P1142", "P1142: Programm bei Fehler", "P1142: program on error")
-add(272, "editor option P1142 position 0", "anhalten", "stop")
-add(273, "editor option P1142 position 1", "weiterlaufen lassen", "keep running")
-add(287, "editor caption P1149", "P1149: Handfahren über Eingänge", "P1149: jogging via inputs")
-add(288, "editor option P1149 position 0", "gesperrt", "locked")
-add(289, "editor option P1149 position 1", "freigegeben", "allowed")
-add(322, "editor caption P1150", "P1150: Schleppfehlerüberwachung", "P1150: following error monitoring")
-add(325, "editor caption P1152", "P1152: Takt/Richtung-Eingang", "P1152: step/direction input")
-add(326, "editor option P1152 position 2", "aktiviert, Richtung umgekehrt", "enabled, direction reversed")
-add(327, "editor caption P1162", "P1162: Automatische Stromanpassung", "P1162: automatic current adjustment")
+add(259, "editor caption P1134", "P1134: Handfahr-Eingänge", "P1134: jog inputs")
+add(260, "editor option P1134 position 0", "gesperrt", "locked")
+add(261, "editor option P1134 position 1", "freigegeben", "enabled")
+add(262, "editor caption P1136", "P1136: Funktion des Analogeingangs", "P1136: analogue input function")
+add(263, "editor option P1136 position 0", "Messwert (ADC)", "Measured value (ADC)")
+add(264, "editor option P1136 position 1", "Drehzahlvorgabe", "Speed setpoint")
+add(268, "editor caption P1141", "P1141: Drehrichtung bei Analogvorgabe",
+    "P1141: direction with analogue setpoint")
+add(269, "editor option P1141 position 0", "normal", "normal")
+add(270, "editor option P1141 position 1", "umgekehrt", "reversed")
+add(271, "editor caption P1142", "P1142: Filter des Analogeingangs", "P1142: analogue input filter")
+add(272, "editor option P1142 position 0", "aus", "off")
+add(273, "editor option P1142 position 1", "ein", "on")
+add(287, "editor caption P1149", "P1149: Reaktion auf Bus-Timeout", "P1149: reaction to a bus time-out")
+add(288, "editor option P1149 position 0", "Warnung", "Warning")
+add(289, "editor option P1149 position 1", "Motor stoppen", "Stop the motor")
+add(322, "editor caption P1150", "P1150: Stromregelung im Closed Loop", "P1150: closed loop current control")
+add(325, "editor caption P1152", "P1152: Closed-Loop-Betrieb", "P1152: closed loop mode")
+add(326, "editor option P1152 position 2", "aktiviert, mit Nachregelung", "enabled, with position correction")
+add(327, "editor caption P1162", "P1162: Stopp bei Regelfehler", "P1162: stop on a control error")
 
 add(220, "editor caption P1201..P1216 (outputs)", "Ausgang schalten", "Switch output")
 add(221, "editor caption P1101..P1103 (flags)", "Merker setzen", "Set flag")
 
 # --- parameter editors: output choices ---------------------------------------------
 add(129, "editor hint P1025, P1027, P1167, P1169",
-    "Ausgang oder Merker, der beim Erreichen des Schaltpunkts ein- oder ausgeschaltet wird",
-    "Output or flag switched on or off when the switching point is reached")
-add(130, "editor caption P1025, P1027, P1167, P1169 (followed by 1..4)", "Ausgang Schaltpunkt",
-    "Output switching point")
-add(141, "editor hint P1036", "Ausgang, der bei einem Fehler ein- oder ausgeschaltet wird",
-    "Output switched on or off when an error occurs")
-add(142, "editor caption P1036", "P1036: Ausgang Fehler", "P1036: error output")
-add(226, "editor caption P1125", "P1125: Ausgang In Position", "P1125: in-position output")
-add(227, "editor caption P1126", "P1126: Ausgang Referenzpunkt gesetzt", "P1126: homed output")
+    "Ausgang oder Merker für diese Meldung: Ein = wird gesetzt, Aus = wird gelöscht",
+    "Output or flag for this message: On = is set, Off = is cleared")
+add(130, "editor caption P1025, P1027, P1167, P1169 (followed by 1..4)", "Ausgang für Meldung",
+    "Output for message")
+add(141, "editor hint P1036",
+    "Ausgang, der gesetzt (Ein) oder gelöscht (Aus) wird, wenn der Antrieb in Position ist",
+    "Output that is set (On) or cleared (Off) when the drive is in position")
+add(142, "editor caption P1036", "P1036: Ausgang In Position", "P1036: in-position output")
+add(226, "editor caption P1125", "P1125: Ausgang Bereit", "P1125: ready output")
+add(227, "editor caption P1126", "P1126: Ausgang Fehler", "P1126: error output")
 add(257, "editor caption P1131", "P1131: Ausgang Warnung", "P1131: warning output")
-add(258, "editor caption P1132", "P1132: Ausgang Programm läuft", "P1132: program running output")
-add(328, "editor caption P1160", "P1160: Ausgang Haltebremse", "P1160: holding brake output")
-add(329, "editor option P1160 after O1..O4 (values 1..4)", "Ein", "On")
-add(330, "editor option P1160 after O1..O4 (values -1..-4)", "Aus", "Off")
-add(331, "editor option P1160 after O1..O4 (values 5..8)", "Ein, verzögert", "On, delayed")
-add(332, "editor option P1160 after O1..O4 (values -5..-8)", "Aus, verzögert", "Off, delayed")
+add(258, "editor caption P1132", "P1132: Ausgang Referenzfahrt erfolgt", "P1132: homing done output")
+add(328, "editor caption P1160", "P1160: Ausgang Zustand Lageregelung", "P1160: closed loop state output")
+add(329, "editor option P1160 after O1..O4 (values 1..4)", "Ein bei aktiver Regelung",
+    "On while control is active")
+add(330, "editor option P1160 after O1..O4 (values -1..-4)", "Aus bei aktiver Regelung",
+    "Off while control is active")
+add(331, "editor option P1160 after O1..O4 (values 5..8)", "Ein bei Regelfehler", "On at a control error")
+add(332, "editor option P1160 after O1..O4 (values -5..-8)", "Aus bei Regelfehler", "Off at a control error")
 
 # --- parameter editors: bit boxes --------------------------------------------------
 add(106, "editor caption P1011", "P1011: Motor-Optionen", "P1011: motor options")
@@ -450,19 +439,19 @@ for i, (de, en) in enumerate([
 add(122, "editor caption P1022", "P1022: Programmauswahl über Eingänge",
     "P1022: program selection via inputs")
 add(123, "editor boxes P1022 (between Progr. / and L2..L128)", "Labels L1 bis", "labels L1 to")
-add(198, "editor caption P1098", "P1098: Label-Direktstart über Eingang",
-    "P1098: direct label start via input")
+add(198, "editor caption P1098", "P1098: Programmstart über Eingänge",
+    "P1098: program start via inputs")
 add(144, "editor caption P1060..P1066 (boxes: parameter names)", "Parametermaske (Haken = ausgewählt)",
     "Parameter mask (tick = selected)")
-add(145, "editor caption P1070..P1073 (boxes: L1..L64)", "Label-Maske (Haken = freigegeben)",
-    "Label mask (tick = enabled)")
+add(145, "editor caption P1070..P1073 (boxes: L1..L64)", "Programmsperre (Haken = gesperrt)",
+    "Program lock (tick = locked)")
 
 add(274, "editor caption P1038", "P1038: Referenzfahrt-Art", "P1038: homing method")
 add(275, "editor box P1038 CheckBox1 (value 0)", "auf Referenzschalter", "to home switch")
 add(276, "editor box P1038 CheckBox2 (value 1)", "auf Endschalter", "to limit switch")
 add(277, "editor box P1038 CheckBox3 (value 2)", "aktuelle Position als Referenz", "current position as reference")
-add(339, "editor box P1038 CheckBox4 (value 4)", "mit Nullimpuls des Encoders", "with encoder index pulse")
-add(340, "editor box P1038 CheckBox5 (value 8)", "danach Position auf 0 setzen", "then set position to 0")
+add(339, "editor box P1038 CheckBox4 (value 4)", "mit Nullimpuls des Encoders", "with encoder zero pulse")
+add(340, "editor box P1038 CheckBox5 (value 8)", "danach auf Position P1039 setzen", "then set position to P1039")
 
 # --- parameter editors: stacked groups P147 and P1140 ---------------------------------
 add(101, "editor P147 bit 0 caption (options Positiv/Negativ)", "Richtung der Referenzfahrt",
@@ -481,7 +470,7 @@ add(238, "editor P147 bit 3 option 1", "Encoder", "encoder")
 add(229, "editor P147 bit 4 caption", "Referenzschalter auswerten", "Evaluate home switch")
 add(230, "editor P147 bit 4 option 0", "ja", "yes")
 add(231, "editor P147 bit 4 option 1", "nein", "no")
-add(232, "editor P147 bit 5 caption", "Nullimpuls des Encoders auswerten", "Evaluate encoder index pulse")
+add(232, "editor P147 bit 5 caption", "Nullimpuls des Encoders auswerten", "Evaluate encoder zero pulse")
 add(233, "editor P147 bit 5 option 0", "nein", "no")
 add(234, "editor P147 bit 5 option 1", "ja", "yes")
 add(279, "editor P147 bit 6 caption", "Halt nach der Referenzfahrt", "Stop after homing")
@@ -493,12 +482,12 @@ add(333, "editor P147 bit 8 caption", "Vom Endschalter freifahren", "Move off li
 add(334, "editor P147 bit 8 option 0", "nein", "no")
 add(335, "editor P147 bit 8 option 1", "ja, automatisch", "yes, automatically")
 
-add(265, "editor P1140 caption of both groups", "P1140: Encoder-Optionen", "P1140: encoder options")
-add(266, "editor P1140 bit 0 option 0", "Zählrichtung normal", "normal counting direction")
-add(267, "editor P1140 bit 0 option 1", "Zählrichtung umgekehrt", "reversed counting direction")
-add(285, "editor P1140 bit 1 option 0", "Nullimpuls nicht auswerten", "ignore index pulse")
-add(286, "editor P1140 bit 1 option 1", "Nullimpuls auswerten", "evaluate index pulse")
-
+add(265, "editor P1140 caption of both groups", "P1140: Optionen Analogeingang",
+    "P1140: analogue input options")
+add(266, "editor P1140 bit 0 option 0", "Bereich 0 ... 10 V", "range 0 ... 10 V")
+add(267, "editor P1140 bit 0 option 1", "Bereich -10 ... 10 V", "range -10 ... 10 V")
+add(285, "editor P1140 bit 1 option 0", "Wert nicht invertiert", "value not inverted")
+add(286, "editor P1140 bit 1 option 1", "Wert invertiert", "value inverted")
 
 # ---------------------------------------------------------------------------------
 

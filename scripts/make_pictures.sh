@@ -35,9 +35,8 @@ convert -size 640x436 gradient:'#0b2a4a'-'#1f6496' \
   -fill none -stroke '#ffffff20' -strokewidth 1 \
   -draw "line 0,380 640,380 line 0,384 640,384" \
   -draw "translate 170,205 $(stator 1.25)" \
-  -fill '#ffffff' -stroke none -font $bold -pointsize 54 -annotate +330+150 'DRIX' \
-  -pointsize 54 -annotate +330+215 'KDRIX' \
-  -fill '#8fd3ff' -pointsize 40 -annotate +478+150 '/' \
+  -fill '#ffffff' -stroke none -font $bold -pointsize 54 -annotate +330+150 'DRIX /' \
+  -annotate +330+215 'KDRIX' \
   -fill '#e6eef5' -font $plain -pointsize 24 -annotate +330+270 'Programmiersoftware' \
   -fill '#ffd24a' -font $bold -pointsize 24 -annotate +330+302 'V2.13' \
   -fill '#c9d8e6' -font $plain -pointsize 14 -annotate +30+412 'Schrittmotor-Positioniersteuerungen  -  RS-232 / RS-485' \

@@ -192,6 +192,10 @@ QList<SimParameter> build()
     SimParameter in = n(1300, "0", "", 0, 255, "Inputs I1 to I8 (bits)", K::ReadOnly);
     in.listed = false;
     t << in;
+    // Written by the tool at every connection; it is never read back.
+    SimParameter access = n(1716, "0", "", 0, 99999999, "Access value for service functions");
+    access.listed = false;
+    t << access;
     return t;
 }
 

@@ -150,7 +150,7 @@ void TForm1::messageDialogConfirmed() {
     Form2->setEnabled(true);
     if (Queue.head()) Liste_aktualisieren();
     if (S.EditorWriteFailed) {
-        Params->restoreAfterRejectedWrite();
+        if (onRejectedEditorWrite) onRejectedEditorWrite();
         S.EditorWriteFailed = false;
     }
 }

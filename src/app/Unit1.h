@@ -109,6 +109,10 @@ public:
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
     std::function<void()> onReadProgram;
+    // Restores the value of a parameter write the controller rejected; set by the editor.
+    std::function<void()> onRejectedEditorWrite;
+    // Closes the terminal view.
+    void closeTerminal();
 
     // The message boxes that report errors. Non-blocking, so that the serial
     // receive path never runs inside a nested event loop.

@@ -12,6 +12,12 @@ public:
     ~TForm2() override;
     Ui::TForm2* ui;
 
+    // The drive address box of this window (shown with more than one drive).
+    void showAddress(const QString& address);
+    void showAddressBox(bool on);
+    void selectAddressIndex(int index);
+    int selectedAddressIndex() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -8,14 +8,14 @@
 #include <QLayout>
 
 namespace {
-void setVisible(std::initializer_list<QWidget*> widgets, bool on) {
+void setShown(std::initializer_list<QWidget*> widgets, bool on) {
     for (QWidget* w : widgets) w->setVisible(on);
 }
 }
 
 void TForm1::BitBtn1Click() {
-    setVisible({ui->StringGrid2, ui->Button8, ui->Label7, ui->Button3}, false);
-    setVisible({ui->Memo2, ui->Button5, ui->Button16, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2,
+    setShown({ui->StringGrid2, ui->Button8, ui->Label7, ui->Button3}, false);
+    setShown({ui->Memo2, ui->Button5, ui->Button16, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2,
                 ui->Label11, ui->Shape1, ui->Shape2, ui->Label23, ui->Label24, ui->Label25, ui->Label26},
                true);
     const int left = ui->Button4->x() + ui->Button4->width() + 2;
@@ -36,11 +36,11 @@ void TForm1::BitBtn2Click() {
             Params->nachFunktionSortieren1Click();
         }
     }
-    setVisible({ui->Memo2, ui->Button5, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2, ui->Button16,
+    setShown({ui->Memo2, ui->Button5, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2, ui->Button16,
                 ui->Button8, ui->Label11, ui->Shape1, ui->Shape2, ui->Button12, ui->Button14, ui->Label9, ui->Label10,
                 ui->Label23, ui->Label24, ui->Label25, ui->Label26},
                false);
-    setVisible({ui->Label7, ui->StringGrid2, ui->Button5, ui->Button3}, true);
+    setShown({ui->Label7, ui->StringGrid2, ui->Button5, ui->Button3}, true);
     if (ui->Label7->text() == "Label7") Params->neulesen1Click();
     const int left = ui->StringGrid2->x() + ui->StringGrid2->width() + 2;
     for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
@@ -63,7 +63,7 @@ void TForm1::BitBtn3Click() {
 void TForm1::Button5Click() {
     setProperty("helpContext", 1);
     if (ui->Memo2->isVisible()) {
-        setVisible({ui->Memo2, ui->Liste_Speichern, ui->Button16, ui->Button4, ui->Button5, ui->Button1, ui->Button2,
+        setShown({ui->Memo2, ui->Liste_Speichern, ui->Button16, ui->Button4, ui->Button5, ui->Button1, ui->Button2,
                     ui->Button12, ui->Button14, ui->Label9, ui->Label10, ui->Label11, ui->Label12, ui->Label13,
                     ui->Label23, ui->Label24, ui->Label25, ui->Label26},
                    false);
@@ -71,7 +71,7 @@ void TForm1::Button5Click() {
     } else if (ui->StringGrid2->isVisible()) {
         ui->StringGrid2->hide();
     }
-    setVisible({ui->Button5, ui->Button3, ui->Button16, ui->Button8, ui->Label7, ui->GroupBox1, ui->RadioGroup1}, false);
+    setShown({ui->Button5, ui->Button3, ui->Button16, ui->Button8, ui->Label7, ui->GroupBox1, ui->RadioGroup1}, false);
 }
 
 void TForm1::traceStopSequence() {
@@ -157,4 +157,12 @@ void TForm1::setMenusEnabled(bool on, bool includeMaster) {
                        ui->Manuell1, ui->Achse1, ui->Terminal1, ui->Beenden2, ui->Info1->menuAction()})
         a->setEnabled(on);
     if (includeMaster) ui->Master1->menuAction()->setEnabled(on);
+}
+
+void TForm1::closeTerminal() {
+    for (QWidget* w : {static_cast<QWidget*>(ui->MemoRxD), static_cast<QWidget*>(ui->MemoTxD),
+                       static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
+        w->hide();
+    S.TerminalOpen = false;
+    S.TerminalTyping = false;
 }

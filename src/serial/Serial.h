@@ -201,6 +201,7 @@ private:
     void dispatchLineError();
     void dispatchModem(unsigned changes);
     bool readable() const;
+    void consumed(int n);
 
     int m_baudrate = 9600;
     TDataBits m_dataBits = db_8;
@@ -221,6 +222,7 @@ private:
     bool m_inRxHandler = false;     // a receive handler runs
     bool m_rxPending = false;       // bytes came while it ran
     bool m_eventCharSeen = false;
+    int m_scanned = 0;              // queued bytes already searched for EventChar
 };
 
 #include "serial/COMManager.h"

@@ -40,8 +40,9 @@ using ModemCallback = std::function<void(const ModemLines& lines, unsigned chang
 class SerialBackend : public QObject {
     Q_OBJECT
 public:
-    // Backend for a device path: "inproc:NAME" or a device file.
-    static std::unique_ptr<SerialBackend> create(const QString& path);
+    // Backend for a device path: "inproc:NAME" or a device file; sysDir is
+    // where sysfs is mounted.
+    static std::unique_ptr<SerialBackend> create(const QString& path, const QString& sysDir);
 
     ~SerialBackend() override = default;
 
@@ -49,6 +50,8 @@ public:
     virtual bool open(const SerialLineSettings& settings) = 0;
     virtual void close() = 0;
     virtual qint64 read(char* data, qint64 max) = 0;
+    // The queued bytes, left in the queue.
+    virtual QByteArray peek() = 0;
     virtual qint64 write(const char* data, qint64 count) = 0;
     // Waits (at most timeoutMs) until `count` bytes are queued.
     virtual void waitForInput(int count, int timeoutMs) = 0;

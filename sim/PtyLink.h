@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QSocketNotifier;
+class SimBus;
+
+// Puts a SimBus behind a pseudo-terminal. The bus only hears the tool when the line speed
+// the tool set on the terminal equals its own rate; the bus's clock follows real time.
+class PtyLink : public QObject {
+    Q_OBJECT
+public:
+    PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObject* parent = nullptr);
+    ~PtyLink() override;
+
+    bool open(QString* error); // prints the slave path as a line on stdout
+    void close();
+    QString slavePath() const { return m_slavePath; }
+
+signals:
+    void finished(); // the device vanished for good
+
+private:
+    void onReadable();
+    void onWritable();
+    void pollReopen();
+    void tick();
+    void scheduleTick();
+    void send(const QByteArray& bytes);
+    void setSlaveHeld(bool held);
+    bool rateMatches() const;
+    void vanish();
+
+    SimBus* m_bus;
+    QString m_linkPath;
+    int m_returnAfterMs;
+    int m_master = -1;
+    QString m_slavePath;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    QTimer m_reopenPoll;
+    QTimer m_clock;
+    QElapsedTimer m_elapsed;
+    qint64 m_lastUs = 0;
+    QByteArray m_out;
+    bool m_slaveHeld = false;
+};

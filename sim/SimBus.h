@@ -1,0 +1,70 @@
+#pragma once
+
+#include "SimDrive.h"
+#include "SimOptions.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+// A serial line with one or several simulated drives. The owner feeds it the bytes the
+// tool writes and drives its clock; what the drives send back leaves through onOutput
+// once its time has come (at once when neither pacing, gaps nor delays apply).
+//
+// Framing: "#" + address (or "*" for all drives, or nothing for the drive addressed last)
+// + body + CR. On RS-232 the drive echoes the command as received; then, on both kinds of
+// line, it sends LF, its reply lines (each ended by LF CR) and "ok0".."ok4" + LF CR.
+class SimBus {
+public:
+    explicit SimBus(const SimBusOptions& options = {});
+    ~SimBus();
+
+    std::function<void(const QByteArray&)> onOutput;
+    std::function<void()> onVanish; // once, after the reply to command faults.vanishAfter has left
+
+    void feed(const QByteArray& bytesFromTool);
+    void advance(qint64 ms) { advanceUs(ms * 1000); }
+    void advanceUs(qint64 us);
+    // Drops a command that is half received, as bytes at a wrong line speed would garble it.
+    void discardInput() { m_input.clear(); }
+
+    qint64 nowUs() const { return m_nowUs; }
+    qint64 nextOutputUs() const; // -1 when nothing waits
+    bool outputPending() const { return !m_queue.isEmpty(); }
+    int commandCount() const { return m_commandCount; }
+    const SimBusOptions& options() const { return m_options; }
+    QList<SimDrive*> drives() const;
+    SimDrive* drive(int address) const; // by its present parameter 1050
+
+private:
+    struct Segment {
+        QByteArray bytes;
+        qint64 startUs = 0;
+        qint64 byteUs = 0;
+        int sent = 0;
+        bool vanish = false;
+    };
+    struct Piece {
+        QByteArray bytes;
+        qint64 gapUs = 0;
+    };
+
+    void processCommand(const QByteArray& line);
+    void schedule(const QList<Piece>& pieces, qint64 delayUs);
+    void flushDue();
+    QByteArray garbage();
+
+    SimBusOptions m_options;
+    std::vector<std::unique_ptr<SimDrive>> m_drives;
+    QByteArray m_input;
+    QList<Segment> m_queue;
+    qint64 m_nowUs = 0;
+    qint64 m_lineFreeUs = 0;
+    qint64 m_byteUs = 0;
+    int m_commandCount = 0;
+    int m_selected = 0;
+    quint32 m_noise = 0x2545F491u;
+    bool m_flushing = false;
+};

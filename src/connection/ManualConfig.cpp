@@ -1,0 +1,146 @@
+#include "connection/ManualConfig.h"
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "connection/DeviceSearch.h"
+#include "connection/RateTables.h"
+#include "connection/SettingsFile.h"
+#include "serial/Serial.h"
+#include "ui_Unit1.h"
+
+void ManualConfig::ManuellKonfigurieren1Click() {
+    Shared& s = f.S;
+    const QStringList ports = COMManager().PortNames();
+    if (!ports.isEmpty()) {
+        auto* box = f.ui->ComboBox2;
+        box->clear();
+        box->addItems(ports);
+        box->setCurrentIndex(-1);
+        box->setPlaceholderText(QStringLiteral("COM%1").arg(f.Serial1->COMPort()));
+        box->setEditText(QStringLiteral("COM%1").arg(f.Serial1->COMPort()));
+        // The port list lives in GroupBox1, which is otherwise an editor.
+        f.ui->GroupBox1->show();
+        box->show();
+        f.ui->Label21->show();
+        box->setFocus();
+        box->showPopup();
+    }
+    f.closeTerminal();
+    f.Serial1->setActive(false);
+    f.SerPort1->setActive(false);
+    f.stopTimer(3);
+    s.PollingActive = false;
+    f.stopTimer(9);
+    f.Button5Click();
+    f.ui->ListBox1->clear();
+    f.ui->ListBox1->addItem("1");
+    f.ui->ListBox1->resize(f.ui->ListBox1->width(), 17);
+}
+
+void ManualConfig::ComboBox2Exit() {
+    auto* box = f.ui->ComboBox2;
+    if (!COMManager().PortNames().isEmpty()) {
+        const int index = box->currentIndex();
+        const int port = index >= 0 ? box->itemText(index).mid(3).toInt() : 0;
+        f.Serial1->setCOMPort(port);
+        f.SerPort1->setCOMPort(port);
+        box->clear();
+    }
+    box->hide();
+    f.ui->GroupBox1->hide();
+    f.ui->Label21->hide();
+    f.ui->Label16->show();
+    f.SerStdDlg1->Execute();
+    Combobox2_Exit_Handler();
+}
+
+void ManualConfig::Combobox2_Exit_Handler() {
+    Shared& s = f.S;
+    f.ui->Label16->hide();
+    f.ui->ComboBox1->setCurrentText("1");
+    Achse1Click();
+    f.Serial1->setActive(true);
+    f.SerPort1->setActive(true);
+    if (!f.Serial1->Active() && f.Serial1->COMPort() > 0) f.showError(f.Serial1->LastError());
+    s.Connected = true;
+
+    TForm1::setLabelColour(f.ui->Label2, QString());
+    const ManualRateSettings m = manualRateSettings(f.Serial1->COMPort(), f.Serial1->Baudrate());
+    f.ui->Label2->setText(m.label2);
+    f.timer(1)->setInterval(m.timer1);
+    f.timer(3)->setInterval(m.timer3);
+    if (m.timer9 > 0) f.timer(9)->setInterval(m.timer9);
+    f.timer(11)->setInterval(m.timer11);
+    s.SaveSettingsPending = true;
+    s.InterfaceText = f.ui->Label2->text();
+}
+
+void ManualConfig::Achse1Click() {
+    f.stopTimer(3);
+    f.S.PollingActive = false;
+    f.stopTimer(9);
+    f.ui->ListBox1->show();
+    f.ui->ListBox1->raise();
+    if (f.ui->ComboBox1->isEnabled())
+        f.ui->Label15->show();
+    else
+        f.startTimer(14);
+}
+
+void ManualConfig::Timer14Timer() {
+    Shared& s = f.S;
+    f.ui->ComboBox1->hide();
+    f.ui->Label18->hide();
+    f.ui->Label15->hide();
+    f.ui->Label2->show();
+    f.ui->Label6->show();
+    f.stopTimer(14);
+    if (!s.TerminalTyping && !s.PollingStopped && !s.MasterMode) {
+        f.startTimer(3);
+        s.PollingActive = true;
+    }
+}
+
+void ManualConfig::ListBox1DblClick() {
+    f.Form2->selectAddressIndex(f.ui->ListBox1->currentRow());
+    DRIX_ini_file_schreiben();
+    f.S.ManualAddress = f.S.DriveAddress;
+}
+
+void ManualConfig::ComboBox1KeyPress(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) DRIX_ini_file_schreiben();
+}
+
+void ManualConfig::DRIX_ini_file_schreiben() {
+    Shared& s = f.S;
+    f.stopTimer(3);
+    s.PollingActive = false;
+    f.stopTimer(9);
+    s.SavedDriveAddress = s.DriveAddress;
+    if (s.ManualAddressChanged) f.ui->ListBox1->setCurrentRow(f.Form2->selectedAddressIndex());
+    if (QListWidgetItem* item = f.ui->ListBox1->currentItem(); item && !item->text().isEmpty()) {
+        s.DriveAddress = item->text().toLatin1();
+        f.Form2->showAddress(item->text());
+    }
+    s.ManualAddressChanged = false;
+
+    const QByteArray a = "#" + s.DriveAddress;
+    f.Senden_Zeichensatz(a + "\r", rkAddressProbe);
+    f.Senden_Zeichensatz(a + "ver\r", rkVersion);
+    f.ui->ComboBox1->hide();
+    f.ui->ListBox1->hide();
+    f.startTimer(8);
+    f.ui->Label15->hide();
+
+    if (!s.SaveSettingsPending) return;
+    f.Senden_Zeichensatz(a + "quit\r");
+    f.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
+    f.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
+    f.Senden_Zeichensatz(a + "P1028=" + s.P1028Text + "\r");
+    f.Senden_Zeichensatz(a + "p1035=0\r");
+    f.Senden_Zeichensatz(a + "p1716=" + f.Search->accessValue() + "\r");
+    s.SaveSettingsPending = false;
+    const SerialSettingsValues port{f.Serial1->COMPort(), f.Serial1->Baudrate(), f.Serial1->HandshakeRtsCts()};
+    const QString error = writeSettingsFile(kSettingsFileName, s, port);
+    if (!error.isEmpty()) f.showError(error);
+}

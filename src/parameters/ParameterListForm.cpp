@@ -1,0 +1,219 @@
+#include "parameters/ParameterListForm.h"
+
+#include "app/Unit1.h"
+#include "parameters/ParameterViews.h"
+#include "texts/LanguageSwitch.h"
+#include "ui_Unit1.h"
+
+#include <QHeaderView>
+
+namespace {
+QByteArray num(int n) { return QByteArray::number(n); }
+}
+
+ParameterListForm::ParameterListForm(TForm1& form) : Reader(form.S, Grid), f(form) {}
+
+void ParameterListForm::neulesen1Click() {
+    f.Texts->Sprachauswahl(f.S.Language, 1);
+    DRIX_Parameter_Neu_Lesen();
+}
+
+void ParameterListForm::DRIX_Parameter_Neu_Lesen() {
+    Shared& s = f.S;
+    s.FullViewShown = true;
+    if (!s.Connected) return;
+    f.stopTimer(3);
+    s.PollingActive = false;
+    f.stopTimer(9);
+    f.setEnabled(false);
+    s.LinkState = 0;
+
+    for (QWidget* w : {static_cast<QWidget*>(f.ui->StringGrid1), static_cast<QWidget*>(f.ui->Shape1),
+                       static_cast<QWidget*>(f.ui->Shape2), static_cast<QWidget*>(f.ui->Button5),
+                       static_cast<QWidget*>(f.ui->Liste_Speichern), static_cast<QWidget*>(f.ui->Button4),
+                       static_cast<QWidget*>(f.ui->Button1), static_cast<QWidget*>(f.ui->Button2),
+                       static_cast<QWidget*>(f.ui->Button16), static_cast<QWidget*>(f.ui->Button8),
+                       static_cast<QWidget*>(f.ui->Label11)})
+        w->hide();
+    f.ui->Label7->show();
+    f.ui->StringGrid2->show();
+
+    f.traceStopSequence();
+    const QByteArray a = "#" + s.DriveAddress;
+    f.Senden_Zeichensatz(a + "p1028=" + s.P1028Text + "\r");
+    Reader.resetCursors();
+    if (s.SingleListRequest) {
+        f.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
+    } else {
+        queueChunkRequests();
+    }
+    Reader.ListRow = Reader.NameCount = 1;
+    f.ui->Label17->setText("0%");
+    f.ui->Label17->show();
+    f.ui->Button5->show();
+    f.ui->Button3->show();
+    f.ui->ProgressBar1->setValue(0);
+    f.ui->ProgressBar1->show();
+    f.ui->Label3->show();
+    f.stopTimer(2);
+    f.startTimer(11);
+    for (QWidget* w : {static_cast<QWidget*>(f.ui->Button12), static_cast<QWidget*>(f.ui->Button14),
+                       static_cast<QWidget*>(f.ui->Label9), static_cast<QWidget*>(f.ui->Label10)})
+        w->hide();
+    f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress));
+}
+
+void ParameterListForm::queueChunkRequests() {
+    const QByteArray a = "#" + f.S.DriveAddress;
+    f.Senden_Zeichensatz(a + "listp1.20\r", rkParamListFirst);
+    for (int i = 1; i <= 11; ++i)
+        f.Senden_Zeichensatz(a + "listp" + num(20 * i + 1) + ".20\r", i < 11 ? rkParamListChunk : rkParamListLast);
+}
+
+void ParameterListForm::Timer15Timer() {
+    f.stopTimer(15);
+    const QByteArray a = "#" + f.S.DriveAddress;
+    f.Senden_Zeichensatz(a + "P1028=" + f.S.P1028Text + "\r");
+    f.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
+}
+
+void ParameterListForm::showProgress(int percent) {
+    f.ui->Label17->setText(QString::number(percent) + "%");
+    f.ui->ProgressBar1->setValue(std::min(percent, 100));
+}
+
+void ParameterListForm::listReply(ReplyKind kind) {
+    const ListReplyOutcome o = Reader.handleReply(kind);
+    if (o.receiveProgress >= 0) showProgress(o.receiveProgress);
+    if (o.restartTimer11) {
+        f.stopTimer(11);
+        if (!f.S.PollingActive) f.startTimer(11);
+    }
+    if (!o.parsed) return;
+    f.stopTimer(11);
+    f.Liste_aktualisieren();
+    f.startTimer(11);
+    showProgress(o.parseProgress);
+    if (o.finished)
+        finish();
+    else
+        showGrid();
+}
+
+void ParameterListForm::finish() {
+    Shared& s = f.S;
+    f.ui->Label3->hide();
+    f.ui->ProgressBar1->setValue(100);
+    f.ui->Label17->setText("100%");
+    f.startTimer(2);
+    f.stopTimer(11);
+    f.ui->Position->show();
+    f.ui->Label5->show();
+
+    s.Connected = true;
+    f.Senden_Zeichensatz("#" + s.DriveAddress + "ver\r", rkVersion);
+    f.startTimer(3);
+    s.PollingActive = true;
+    f.setEnabled(true);
+
+    f.setMenusEnabled(true, false);
+    f.ui->Master1->menuAction()->setEnabled(s.Address200Present);
+    f.ui->BitBtn1->setEnabled(true);
+    f.ui->BitBtn2->setEnabled(true);
+    f.ui->BitBtn3->setEnabled(true);
+    f.ui->Button11->hide();
+    f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress));
+
+    if (Reader.truncated())
+        f.statusBar()->showMessage(QStringLiteral("Die Parameterliste ist länger als 200 Zeilen; nur die ersten 200 werden "
+                                                  "angezeigt. / The parameter list has more than 200 rows; only the "
+                                                  "first 200 are shown."),
+                                   15000);
+    if (s.BasicViewSelected)
+        Grundparameter_Anzeigen();
+    else
+        Alle_Parameter_Anzeigen();
+
+    if (!FirstListingDone) {
+        FirstListingDone = true;
+        f.resize(f.width(), f.height() + 22);
+    }
+    f.Fenster_Justieren();
+}
+
+void ParameterListForm::ffnen1Click() {
+    f.S.BasicViewSelected = false;
+    Alle_Parameter_Anzeigen();
+}
+
+void ParameterListForm::nachFunktionSortieren1Click() {
+    f.S.BasicViewSelected = true;
+    Alle_Parameter_Anzeigen();
+    Grundparameter_Anzeigen();
+}
+
+void ParameterListForm::Alle_Parameter_Anzeigen() {
+    auto* ui = f.ui;
+    for (QWidget* w : {static_cast<QWidget*>(ui->Memo2), static_cast<QWidget*>(ui->StringGrid1),
+                       static_cast<QWidget*>(ui->Shape1), static_cast<QWidget*>(ui->Shape2),
+                       static_cast<QWidget*>(ui->Liste_Speichern), static_cast<QWidget*>(ui->Button4),
+                       static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
+                       static_cast<QWidget*>(ui->Button16), static_cast<QWidget*>(ui->Button8),
+                       static_cast<QWidget*>(ui->Label11), static_cast<QWidget*>(ui->Button12),
+                       static_cast<QWidget*>(ui->Button14), static_cast<QWidget*>(ui->Label9),
+                       static_cast<QWidget*>(ui->Label10)})
+        w->hide();
+    for (QWidget* w : {static_cast<QWidget*>(ui->Label7), static_cast<QWidget*>(ui->StringGrid2),
+                       static_cast<QWidget*>(ui->Button5), static_cast<QWidget*>(ui->Button3)})
+        w->show();
+    params::Alle_Parameter_Anzeigen(Grid, f.S);
+    showGrid();
+    const int left = ui->StringGrid2->x() + ui->StringGrid2->width() + 2;
+    for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
+                       static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
+        w->move(left, w->y());
+}
+
+void ParameterListForm::Grundparameter_Anzeigen() {
+    f.ui->Shape1->hide();
+    f.ui->Shape2->hide();
+    f.ui->Button8->hide();
+    params::Grundparameter_Anzeigen(Grid, f.S);
+    showGrid();
+}
+
+void ParameterListForm::relabelDescriptions(int language) {
+    const int plane = language == 2 ? 2 : 1;
+    for (int r = 1; r <= 200; ++r) Grid.setCell(ParamGrid::colDescription, r, f.S.ParameterDescriptions[plane][r].Description);
+    showGrid();
+}
+
+void ParameterListForm::setHeaderTexts() {
+    auto* g = f.ui->StringGrid2;
+    g->setColumnCount(ParamGrid::kColumns);
+    QStringList headers;
+    for (int n = 64; n <= 67; ++n) headers << f.S.text(n);
+    g->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < ParamGrid::kColumns; ++c) Grid.setCell(c, 0, headers.at(c));
+}
+
+void ParameterListForm::adjustGridToWindow() {
+    auto* g = f.ui->StringGrid2;
+    QFont font = g->font();
+    if (f.width() > 700) {
+        g->setColumnWidth(0, 350);
+        font.setPointSize(8);
+    } else {
+        g->setColumnWidth(0, 270);
+        font.setPointSize(9);
+    }
+    g->setFont(font);
+    fitGridWidth();
+}
+
+void ParameterListForm::fitGridWidth() {
+    auto* g = f.ui->StringGrid2;
+    int sum = 0;
+    for (int c = 0; c < g->columnCount(); ++c) sum += g->columnWidth(c);
+    g->resize(sum + 32, g->height());
+}

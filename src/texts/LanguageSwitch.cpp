@@ -1,0 +1,138 @@
+#include "texts/LanguageSwitch.h"
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "parameters/ParameterListForm.h"
+#include "texts/Caption.h"
+#include "texts/Catalogue.h"
+#include "texts/Descriptions.h"
+#include "ui_Unit1.h"
+#include "ui_Unit2.h"
+#include "ui_Unit3.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+enum Property { Caption, Hint };
+struct TextPlace {
+    const char* control;
+    Property property;
+    int text;
+};
+
+// Captions and hints of the main window and the catalogue entry each shows.
+const TextPlace kMainWindowTexts[] = {
+    {"Sprache1", Caption, 1}, {"Datei1", Caption, 2}, {"Parameter1", Caption, 3}, {"Manuell1", Caption, 4},
+    {"Achse1", Caption, 5}, {"Terminal1", Caption, 6}, {"Beenden2", Caption, 7}, {"Info1", Caption, 8},
+    {"Deutsch1", Caption, 9}, {"english1", Caption, 10}, {"Fileffnen1", Caption, 11}, {"N1", Caption, 12},
+    {"FileSpeichern1", Caption, 13}, {"DRIXffnen1", Caption, 14}, {"Schnittstelle1", Caption, 15},
+    {"Automatisch1", Caption, 16}, {"DRIX1", Caption, 17}, {"ParameterSpeichern1", Caption, 18},
+    {"Parameterffnen1", Caption, 71}, {"neulesen1", Caption, 158}, {"nachFunktionSortieren1", Caption, 160},
+    {"ffnen1", Caption, 163}, {"ManuellKonfigurieren1", Caption, 177}, {"Label3", Caption, 19},
+    {"Label4", Caption, 20}, {"Button5", Caption, 21}, {"Liste_Speichern", Caption, 22}, {"Button4", Caption, 23},
+    {"Button1", Caption, 24}, {"Label13", Caption, 25}, {"Button13", Caption, 27}, {"Button3", Caption, 28},
+    {"Button8", Caption, 70}, {"Label8", Caption, 72}, {"Label15", Caption, 172}, {"Label16", Caption, 178},
+    {"Button5", Hint, 76}, {"Liste_Speichern", Hint, 147}, {"Button4", Hint, 148}, {"Button1", Hint, 149},
+    {"Button2", Hint, 150}, {"Button12", Hint, 153}, {"Button14", Hint, 154}, {"BitBtn3", Hint, 244},
+    {"Shape2", Hint, 245}, {"Shape1", Hint, 246}, {"BitBtn1", Hint, 247}, {"BitBtn2", Hint, 248},
+};
+
+const TextPlace kManualWindowTexts[] = {
+    {"Button4", Caption, 29}, {"Button6", Caption, 30}, {"Button7", Caption, 31}, {"Button8", Caption, 32},
+    {"Button9", Caption, 33}, {"Button11", Caption, 34}, {"Button13", Caption, 35}, {"Button14", Caption, 36},
+    {"Label7", Caption, 37}, {"Referenzfahren", Caption, 38}, {"Label10", Caption, 39}, {"Label4", Caption, 40},
+    {"Label11", Caption, 40}, {"Label14", Caption, 41}, {"Label8", Caption, 42}, {"Label12", Caption, 42},
+    {"Label15", Caption, 43}, {"Label9", Caption, 44}, {"Label13", Caption, 44}, {"Label6", Caption, 45},
+    {"Label16", Caption, 46},
+};
+
+// Sets the caption or hint of the named control, whatever kind it is.
+void applyText(QWidget* window, const TextPlace& place, const QString& text) {
+    QObject* o = window->findChild<QObject*>(QString::fromLatin1(place.control));
+    if (!o) return;
+    if (place.property == Hint) {
+        if (auto* w = qobject_cast<QWidget*>(o)) w->setToolTip(text);
+        else if (auto* a = qobject_cast<QAction*>(o)) a->setToolTip(text);
+        return;
+    }
+    if (auto* m = qobject_cast<QMenu*>(o)) m->setTitle(text);
+    else if (auto* a = qobject_cast<QAction*>(o)) a->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(text);
+}
+}
+
+void LanguageSwitch::init_Texte() {
+    const CatalogueLoadResult r = loadCatalogueFile(QString::fromLatin1(kCatalogueFileName), f.S);
+    if (!r.error.isEmpty()) f.showError(r.error);
+}
+
+void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
+    Shared& s = f.S;
+    for (const TextPlace& place : kMainWindowTexts) applyText(&f, place, s.text(place.text));
+    f.setWindowTitle(mainWindowCaption(s));
+    f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
+    applyHelpFile();
+    if (reloadDescriptions == 1) {
+        for (const QString& error : reloadDescriptionFiles(s.StartDirectory, s)) f.showError(error);
+    } else {
+        f.Params->relabelDescriptions(language);
+    }
+}
+
+void LanguageSwitch::applyHelpFile() {
+    const QString file = f.S.Language == 1 ? f.S.HelpFileGerman : f.S.HelpFileEnglish;
+    f.setProperty("helpFile", file);
+    qApp->setProperty("helpFile", file);
+}
+
+void LanguageSwitch::Sprachauswahl_Form2() {
+    Shared& s = f.S;
+    QWidget* w = f.Form2;
+    for (const TextPlace& place : kManualWindowTexts) applyText(w, place, s.text(place.text));
+    w->setWindowTitle(s.text(63));
+    for (int i = 1; i <= 9; ++i)
+        if (auto* e = w->findChild<QWidget*>(QStringLiteral("Edit%1").arg(i))) e->setToolTip(s.text(225));
+    for (int i = 56; i <= 87; ++i)
+        if (auto* l = w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i))) l->setText(s.text(290 + i - 56));
+}
+
+void LanguageSwitch::Sprachauswahl_unit3() {
+    f.OKBottomDlg->ui->Label1->setText(f.S.text(68));
+    f.OKBottomDlg->setWindowTitle(f.S.text(69));
+    f.OKBottomDlg->ui->CancelBtn->setVisible(true);
+}
+
+void LanguageSwitch::switchTo(int language) {
+    Shared& s = f.S;
+    s.Language = static_cast<std::uint8_t>(language);
+    Sprachauswahl(language, 0);
+    if (s.Connected)
+        f.Senden_Zeichensatz("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
+    const bool basicCurrent = !s.FullViewShown;
+    if (language == 1) {
+        if (basicCurrent) f.Params->Grundparameter_Anzeigen();
+    } else if (!f.ui->Memo2->isVisible()) {
+        if (basicCurrent)
+            f.Params->Grundparameter_Anzeigen();
+        else
+            f.Params->Alle_Parameter_Anzeigen();
+    }
+}
+
+void LanguageSwitch::Deutsch1Click() {
+    switchTo(1);
+    qApp->setProperty("helpFile", f.S.HelpFileGerman);
+}
+
+void LanguageSwitch::english1Click() {
+    switchTo(2);
+    qApp->setProperty("helpFile", QStringLiteral("DRIX_HELP_2008.hlp"));
+}
