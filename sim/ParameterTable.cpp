@@ -46,7 +46,7 @@ QList<SimParameter> build()
     t << p("C1", 100, "0", "", -kLong, kLong, "Counter 1 of the sequence program");
     t << p("C2", 101, "0", "", -kLong, kLong, "Counter 2 of the sequence program");
     t << p("C3", 102, "0", "", -kLong, kLong, "Counter 3 of the sequence program");
-    t << n(103, "0", "", 0, kLong, "Cycle counter of the sequence program", K::ReadOnly);
+    t << n(103, "0", "", 0, kLong, "Step counter of the sequence program");
     t << n(0, "0", "", 0, 1, "Program state: 1 while the sequence program runs", K::ReadOnly);
     t << n(2, "0", "", 0, 65535, "Internal state word", K::ReadOnly);
     t << n(11, "0", "", 0, 65535, "Error word (bits); write 0 to reset the errors");

@@ -38,6 +38,8 @@ speed_t speedFor(int baud)
 
 constexpr int kReopenPollMs = 20;
 constexpr int kIdleTickMs = 20;
+// A hang-up flushes what the tool has not read yet; give it time to take the last reply.
+constexpr int kVanishGraceMs = 200;
 
 } // namespace
 
@@ -53,7 +55,10 @@ PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObjec
     m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, &PtyLink::tick);
     m_bus->onOutput = [this](const QByteArray& bytes) { send(bytes); };
-    m_bus->onVanish = [this] { QTimer::singleShot(0, this, &PtyLink::vanish); };
+    m_bus->onVanish = [this] {
+        m_vanishing = true;
+        QTimer::singleShot(kVanishGraceMs, this, &PtyLink::vanish);
+    };
     m_elapsed.start();
 }
 
@@ -188,6 +193,8 @@ void PtyLink::onReadable()
         if (n > 0) {
             any = true;
             tick(); // bring the clock up to date before the command is taken
+            if (m_vanishing)
+                continue; // going away: the rest is not heard
             if (rateMatches())
                 m_bus->feed(QByteArray(buffer, int(n)));
             else
@@ -261,6 +268,7 @@ void PtyLink::scheduleTick()
 void PtyLink::vanish()
 {
     close();
+    m_vanishing = false;
     if (m_returnAfterMs <= 0) {
         emit finished();
         return;

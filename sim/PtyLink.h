@@ -48,4 +48,5 @@ private:
     qint64 m_lastUs = 0;
     QByteArray m_out;
     bool m_slaveHeld = false;
+    bool m_vanishing = false;
 };

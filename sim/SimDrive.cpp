@@ -15,6 +15,7 @@ namespace {
 constexpr int kMaxProgramLines = 999;
 constexpr int kReturnLevels = 8;
 constexpr int kStepsPerSlice = 1000;
+constexpr qint64 kCounterWrap = 2147483648LL; // counters stay within their parameter's range
 
 int indexOf(const char* name)
 {
@@ -199,11 +200,6 @@ QString SimDrive::setValue(int index, const QString& text)
             factoryReset();
         return {};
     }
-    if (index == m_iP1054 || index == m_iP1029) {
-        // Changing how the counter is read must not move the drive.
-        m_values[index] = value;
-        return {};
-    }
     m_values[index] = value;
     return {};
 }
@@ -336,7 +332,7 @@ void SimDrive::startProgram()
     m_returns.clear();
     m_waitUs = 0;
     m_waitMotion = false;
-    m_values[m_iZ] = QString::number(m_values[m_iZ].toLongLong() + 1);
+    m_values[m_iZ] = QString::number((m_values[m_iZ].toLongLong() + 1) % kCounterWrap);
 }
 
 void SimDrive::stopProgram()
@@ -432,7 +428,7 @@ QString SimDrive::executeStep(bool traced)
     case SimCommand::Query:
         break;
     }
-    m_values[m_iP103] = QString::number(m_values[m_iP103].toLongLong() + 1);
+    m_values[m_iP103] = QString::number((m_values[m_iP103].toLongLong() + 1) % kCounterWrap);
     if (!error.isEmpty() || next < 0) {
         // A program that cannot go on stops and raises the program error bit.
         m_values[m_iP11] = QString::number(m_values[m_iP11].toLongLong() | 0x0002);

@@ -21,6 +21,7 @@ void TForm1::FormCreate() {
     if (ui->ListBox1->count() > 0) delete ui->ListBox1->takeItem(0);
     COMManager().ScanPorts(20);
     COMManager().RefreshPorts();
+    for (const QString& warning : COMManager().TableWarnings()) showError(warning);
     Texts->init_Texte();
     init_daten();
     INI_Prozedur();

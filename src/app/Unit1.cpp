@@ -24,6 +24,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     applyInitialVisibility(this);
     setEnabled(false);
     createTimers();
+    Timers[6]->start();  // the title picture goes after four seconds
     createPorts();
 
     Queue.write = [this](const QByteArray& text) { rawWrite(text); };
@@ -41,8 +42,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     OKBottomDlg = new TOKBottomDlg(*this);
     Form4 = new TForm4();
 
-    // The resources live in a static library; without this the linker may drop them.
-    Q_INIT_RESOURCE(resources);
+    initPictureResources();
     const QImage title = loadTitlePicture();
     if (!title.isNull()) ui->Image1->setPixmap(QPixmap::fromImage(title));
 

@@ -81,8 +81,9 @@ void deriveTimers(const Shared& s, int rememberedRate, SettingsTarget& t) {
 }
 
 QString ioError(const QString& file, const QString& germanWhat, const QString& englishWhat,
-                const QString& reason) {
-    return QStringLiteral("%1 %2 (%4) / %1 %3 (%4)").arg(file, germanWhat, englishWhat, reason);
+                const QString& reason, const QString& germanReason = QString()) {
+    return QStringLiteral("%1 %2 (%4) / %1 %3 (%5)")
+        .arg(file, germanWhat, englishWhat, germanReason.isEmpty() ? reason : germanReason, reason);
 }
 
 }
@@ -213,15 +214,18 @@ QString writeSettingsFile(const QString& path, Shared& s, const SerialSettingsVa
     const QByteArray bytes = settingsFileText(s, port);
     const QString name = QFileInfo(path).fileName();
 
+    // Unbuffered, so that a short write (disk full) shows in write()'s count:
+    // a buffered QSaveFile can commit the cut-off file without an error.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
                        file.errorString());
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const bool reported = file.error() != QFileDevice::NoError;
+        const QString reason = reported ? file.errorString() : QStringLiteral("disk full?");
         file.cancelWriting();
         return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
-                       reason);
+                       reason, reported ? QString() : QStringLiteral("Datenträger voll?"));
     }
     if (!file.commit())
         return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),

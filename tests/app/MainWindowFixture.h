@@ -1,0 +1,91 @@
+#pragma once
+// A main window on in-process ports, optionally wired to a simulated line,
+// in a scratch working directory holding the shipped data files.
+#include "SimBus.h"
+#include "app/Unit1.h"
+#include "serial/COMManager.h"
+#include "serial/InprocPort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+struct MainWindowFixture {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    QList<QByteArray> written;            // everything the tool wrote, per write
+    std::unique_ptr<SimBus> sim;
+    std::unique_ptr<TForm1> form;
+    QTimer simClock;
+    QStringList portNames;
+
+    // ports: "COM1=inproc:a,COM3=inproc:b"; each inproc endpoint is created.
+    explicit MainWindowFixture(const QString& ports = QStringLiteral("COM1=inproc:a"), const QByteArray& drixIni = {}) {
+        QDir::setCurrent(dir.path());
+        for (const char* name : {"DRIX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
+            QFile::copy(QStringLiteral(DRIX_DATA_DIR "/") + name, dir.filePath(name));
+        if (!drixIni.isEmpty()) writeFile("DRIX.ini", drixIni);
+        qputenv("DRIX_ACCESS_VALUE", "12345678");
+        QDir().mkpath(dir.filePath("dev"));
+        TCOMManagerConfig config;
+        config.PortsVariable = ports;
+        config.PortsFile = dir.filePath("ports.ini");
+        config.DeviceDir = dir.filePath("dev");
+        config.SysDir = dir.filePath("sys");
+        config.Watch = false;
+        for (const QString& entry : ports.split(',', Qt::SkipEmptyParts)) {
+            const QString path = entry.section('=', 1);
+            if (path.startsWith(InprocPort::kPrefix)) {
+                InprocPort* p = InprocPort::create(path.mid(int(strlen(InprocPort::kPrefix))));
+                portNames << p->name();
+                p->onWrite = [this](const QByteArray& b) { written << b; };
+            }
+        }
+        COMManager().Reset(config);
+    }
+
+    ~MainWindowFixture() {
+        form.reset();
+        for (const QString& name : portNames) InprocPort::remove(name);
+        QDir::setCurrent(previousDir);
+    }
+
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Connects a simulated line to the endpoint `name`; its replies leave
+    // only while the tool's port runs at the line's rate.
+    void attachSim(const SimBusOptions& options, const QString& name = QStringLiteral("a")) {
+        sim = std::make_unique<SimBus>(options);
+        InprocPort* port = InprocPort::find(name);
+        QVERIFY(port);
+        port->onWrite = [this, port](const QByteArray& b) {
+            written << b;
+            if (port->baud() == sim->options().baudRate)
+                sim->feed(b);
+            else
+                sim->discardInput();
+        };
+        sim->onOutput = [port](const QByteArray& b) { port->deliver(b); };
+        simClock.setInterval(5);
+        QObject::connect(&simClock, &QTimer::timeout, [this] { sim->advance(5); });
+        simClock.start();
+    }
+
+    TForm1& create(bool runFormCreate = true) {
+        form = std::make_unique<TForm1>(nullptr, runFormCreate);
+        return *form;
+    }
+
+    QByteArray allWritten() const {
+        QByteArray all;
+        for (const QByteArray& w : written) all += w;
+        return all;
+    }
+};
