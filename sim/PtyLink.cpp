@@ -37,7 +37,7 @@ speed_t speedFor(int baud)
 }
 
 constexpr int kReopenPollMs = 20;
-constexpr int kIdleTickMs = 20;
+constexpr int kIdleTickMs = 100; // drives catch up on every received byte anyway
 // A hang-up flushes what the tool has not read yet; give it time to take the last reply.
 constexpr int kVanishGraceMs = 200;
 

@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
     for (int a : options.addresses) {
         if (a < 0 || a > 255)
             return fail(QStringLiteral("drive address out of range: %1").arg(a));
+        if (options.addresses.count(a) > 1)
+            return fail(QStringLiteral("drive address given twice: %1").arg(a));
     }
     options.rs485 = parser.isSet(rs485);
     options.firmware = parser.value(firmware);
@@ -139,6 +142,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("--firmware needs six digits"));
     options.pace = parser.isSet(pace);
     options.eepromDir = parser.value(eepromDir);
+    if (!options.eepromDir.isEmpty() && !QDir().mkpath(options.eepromDir))
+        return fail(QStringLiteral("cannot create ") + options.eepromDir);
     options.ackGapMs = qMax(0, parser.value(ackGap).toInt());
     options.encoderCounts = parser.value(encoder).toDouble();
     options.inputs = parser.value(inputs).toInt();

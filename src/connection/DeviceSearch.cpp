@@ -319,9 +319,7 @@ void DeviceSearch::versionAnswer() {
     if (!s.RxText.contains("Version")) return;
     const VersionDate d = versionDateNumber(s.RxText);
     if (!d.complete) return;
-    const int lineEnd = s.RxText.indexOf('\r', s.RxText.indexOf("Version"));
-    f.Dispatcher->valueConsumed(s.RxText.indexOf("ok\r", lineEnd) >= 0);
-    s.RxText.clear();
+    f.Dispatcher->takeValueLine(s.RxText.indexOf('\r', s.RxText.indexOf("Version")));
     if (!OldFirmwareSeen && isOldFirmware(d.dateNumber)) OldFirmwareSeen = true;
     if (VersionIndex >= 1 && VersionIndex <= kMaxDrives) FirmwareDates[VersionIndex] = d.dateNumber;
 

@@ -46,6 +46,28 @@ void ReplyDispatcher::dropOwedAck() {
     AckOwed = false;
 }
 
+void ReplyDispatcher::takeValueLine(int lineEnd) {
+    QByteArray& rx = f.S.RxText;
+    QByteArray rest = lineEnd >= 0 ? rx.mid(lineEnd + 1) : QByteArray();
+    rx.clear();
+    static const QByteArray forms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
+    for (const QByteArray& form : forms) {
+        if (rest.startsWith(form)) {
+            AckOwed = false;
+            return;
+        }
+    }
+    AckOwed = true;
+    // Part of the acknowledgement came with the value; keep it so that the
+    // rest completes it.
+    for (const QByteArray& form : forms) {
+        if (!rest.isEmpty() && form.startsWith(rest)) {
+            rx = rest;
+            return;
+        }
+    }
+}
+
 void ReplyDispatcher::handlePiece(QByteArray piece) {
     Shared& s = f.S;
 
@@ -146,8 +168,7 @@ void ReplyDispatcher::applyRules(const QByteArray& head, ReplyKind kind) {
         s.FirmwareVersion = v.FirmwareVersion;
         s.P1028Text = v.P1028Text;
         s.ExtendedFirmware = v.ExtendedFirmware;
-        valueConsumed(v.ackIncluded);
-        rx.clear();
+        takeValueLine(rx.indexOf('\r', rx.indexOf("Version")));
         f.Liste_aktualisieren();
         return;
     }
@@ -158,11 +179,10 @@ void ReplyDispatcher::applyRules(const QByteArray& head, ReplyKind kind) {
             ? (rx.contains('=') || rx.contains("ON") || rx.contains("OFF") || rx.contains("RUN"))
             : rx.contains('=');
         if (hasValue && rx.contains('\r') && (t.contains('\r') || s.RS485Mode)) {
-            const bool ack = ackFollowsValue(rx);
             if (kind == rkStatus && onStatus) onStatus();
             if (kind == rkOutputQuery && onOutputQuery) onOutputQuery();
-            valueConsumed(ack);
-            rx.clear();
+            const int eq = rx.indexOf('=');
+            takeValueLine(rx.indexOf('\r', eq < 0 ? 0 : eq));
             f.Liste_aktualisieren();
         }
         return;
@@ -171,15 +191,13 @@ void ReplyDispatcher::applyRules(const QByteArray& head, ReplyKind kind) {
         if (onTraceList) onTraceList();
         return;
     }
+    // "quit" is answered with "quit" CR and an acknowledgement. Its ok digit
+    // has been normalised away by the time the whole answer is here, so the
+    // normalised form is what is looked for.
     if (kind == rkSearchQuit && rx.contains("quit\rok\r")) {
-        static const char* const quitAcks[] = {"quit\rok0\r", "quit\rok1\r", "quit\rok2\r", "quit\rok3\r", "quit\rok4\r"};
-        for (const char* a : quitAcks) {
-            if (rx.contains(a)) {
-                rx.clear();
-                f.Liste_aktualisieren();
-                return;
-            }
-        }
+        rx.clear();
+        f.Liste_aktualisieren();
+        return;
     }
     if (kind == rkEncoderQuery && onEncoderQuery) onEncoderQuery();
 }
@@ -227,8 +245,7 @@ void ReplyDispatcher::settingQuery() {
     const bool isLanguage = rx.contains("P265");
     if (!isLanguage && !rx.contains("P1017")) return;
     const QByteArray value = valueOfLine(rx);
-    valueConsumed(ackFollowsValue(rx));
-    rx.clear();
+    takeValueLine(rx.indexOf('\r', rx.indexOf('=')));
     if (isLanguage) {
         s.Language = value == "0" ? 1 : 2;
         f.Texts->Sprachauswahl(s.Language, 0);
@@ -241,11 +258,13 @@ void ReplyDispatcher::settingQuery() {
 void ReplyDispatcher::controllerMessage(int marker) {
     Shared& s = f.S;
     QByteArray& rx = s.RxText;
-    const int at = rx.indexOf("**");
-    if (at < 0) return;   // a rule above already consumed the text
-    rx.remove(0, at);
     Q_UNUSED(marker);
-    if (!rx.contains('\r')) return;
+    if (errorMarker(rx) == 0) return;   // a rule above consumed it
+    const int at = rx.indexOf("**");
+    // Only a complete message counts: the text before "**" is kept until the
+    // message's CR is here, since more stars may still turn it into "****".
+    if (rx.indexOf('\r', at) < 0) return;
+    rx.remove(0, at);
     f.stopTimer(7);
     // The message ends at its own CR; anything glued behind it is not part of it.
     rx.truncate(rx.indexOf('\r'));

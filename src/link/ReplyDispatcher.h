@@ -20,9 +20,10 @@ public:
     // "ok" that follows belongs to that command and must not be taken for
     // the answer to the next one.
     bool AckOwed = false;
-    // Records that a value reply was consumed; `rest` is what followed the
-    // value line in RxText.
-    void valueConsumed(bool ackIncluded) { AckOwed = !ackIncluded; }
+    // A value reader has taken its line, which ends at lineEnd in RxText:
+    // RxText is emptied, and what followed decides whether the line's
+    // acknowledgement is still owed.
+    void takeValueLine(int lineEnd);
 
     // Receivers built by the program, status, trace and encoder subsystems.
     // Each is called at its place in the rule order; unset, the text waits.

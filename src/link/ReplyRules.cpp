@@ -40,15 +40,5 @@ QByteArray valueOfLine(const QByteArray& rxText) {
     return rxText.mid(eq + 1, valueEnd(rxText, eq) - eq - 1);
 }
 
-bool ackFollowsValue(const QByteArray& rxText) {
-    const int eq = rxText.indexOf('=');
-    if (eq < 0) return false;
-    const int end = valueEnd(rxText, eq);
-    return rxText.indexOf("ok\r", end) >= 0;
-}
-
-bool messageComplete(const QByteArray& rxText, int marker) {
-    return marker > 0 && rxText.indexOf('\r', marker - 1) >= 0;
-}
 
 }

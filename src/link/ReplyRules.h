@@ -24,10 +24,4 @@ bool valueLineComplete(const QByteArray& rxText, bool rs485);
 // never part of the value.
 QByteArray valueOfLine(const QByteArray& rxText);
 
-// Whether an acknowledgement "ok\r" follows the value line's CR.
-bool ackFollowsValue(const QByteArray& rxText);
-
-// Whether a "**" controller message is complete (holds a CR after the marker).
-bool messageComplete(const QByteArray& rxText, int marker);
-
 }

@@ -29,7 +29,5 @@ VersionAnswer readVersionAnswer(const QByteArray& rxText, bool rs485) {
     a.P1028Text = (v >= 30202 && v < 990000) ? "40" : "8";
     a.FirmwareVersion = v > 990000 ? 0 : v;
     a.ExtendedFirmware = joined.size() >= 5 && joined[4] == '5';
-    const int lineEnd = copy.indexOf('\r', at);
-    a.ackIncluded = lineEnd >= 0 && copy.indexOf("ok\r", lineEnd) >= 0;
     return a;
 }

@@ -10,7 +10,6 @@ struct VersionAnswer {
     int FirmwareVersion = 0;
     QByteArray P1028Text;
     bool ExtendedFirmware = false;
-    bool ackIncluded = false;   // the acknowledgement arrived with the line
 };
 
 VersionAnswer readVersionAnswer(const QByteArray& rxText, bool rs485);

@@ -45,23 +45,20 @@ private slots:
         QTest::addColumn<bool>("rs485");
         QTest::addColumn<bool>("complete");
         QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<bool>("ack");
-        QTest::newRow("echo only") << QByteArray("#0P265?\r") << false << false << QByteArray() << false;
-        QTest::newRow("echo and value") << QByteArray("#0P265?\rP265=0\r") << false << true << QByteArray("0") << false;
-        QTest::newRow("value cut") << QByteArray("#0P265?\rP265=1") << false << false << QByteArray("1") << false;
-        QTest::newRow("ack glued") << QByteArray("#0P265?\rP265=0\rok\r") << false << true << QByteArray("0") << true;
-        QTest::newRow("rs485 no echo") << QByteArray("P1017=2\r") << true << true << QByteArray("2") << false;
-        QTest::newRow("rs485 with ack") << QByteArray("P1017=2\rok\r") << true << true << QByteArray("2") << true;
+        QTest::newRow("echo only") << QByteArray("#0P265?\r") << false << false << QByteArray();
+        QTest::newRow("echo and value") << QByteArray("#0P265?\rP265=0\r") << false << true << QByteArray("0");
+        QTest::newRow("value cut") << QByteArray("#0P265?\rP265=1") << false << false << QByteArray("1");
+        QTest::newRow("ack glued") << QByteArray("#0P265?\rP265=0\rok\r") << false << true << QByteArray("0");
+        QTest::newRow("rs485 no echo") << QByteArray("P1017=2\r") << true << true << QByteArray("2");
+        QTest::newRow("rs485 with ack") << QByteArray("P1017=2\rok\r") << true << true << QByteArray("2");
     }
     void valueLine() {
         QFETCH(QByteArray, text);
         QFETCH(bool, rs485);
         QFETCH(bool, complete);
         QFETCH(QByteArray, value);
-        QFETCH(bool, ack);
         QCOMPARE(valueLineComplete(text, rs485), complete);
         QCOMPARE(valueOfLine(text), value);
-        QCOMPARE(ackFollowsValue(text), ack);
     }
 
     void version_data() {
@@ -83,7 +80,7 @@ private slots:
         QTest::newRow("above 990000 is 0") << QByteArray("#0ver\rVersion 019901\r") << false << true << "Version 019901"
                                            << 0 << QByteArray("8") << false;
         QTest::newRow("not complete") << QByteArray("#0ver\rVersion 05120") << false << false << QString() << 0
-                                      << QByteArray() << false;
+                                      << QByteArray();
     }
     void version() {
         QFETCH(QByteArray, text);

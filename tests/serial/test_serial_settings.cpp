@@ -18,7 +18,11 @@ QString withCheck(QString text) {
 class TestSerialSettings : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { ResetPorts(QStringLiteral("COM1=inproc:set1,COM4=inproc:set4")); InprocPort::create("set1"); InprocPort::create("set4"); COMManager().RefreshPorts(); }
+    void initTestCase() {
+        InprocPort::create("set1");
+        InprocPort::create("set4");
+        ResetPorts(QStringLiteral("COM1=inproc:set1,COM4=inproc:set4"));
+    }
 
     void baudrate_data();
     void baudrate();
