@@ -37,7 +37,7 @@ QList<SimParameter> build()
     QList<SimParameter> t;
     // Status and motion values first, as the controller lists them.
     t << p("P134", 134, "OFF", "", 0, 1, "Power stage state, ON or OFF", K::StatusWord);
-    t << p("W", 47, "0", "", -kLong, kLong, "Travel distance of a positioning move");
+    t << p("W", 47, "0", "", -kLong, kLong, "Target position of a positioning move");
     t << p("WA", -1, "0", "", -kLong, kLong, "Internal: absolute target of the running move", K::ReadOnly);
     t << p("WR", -1, "0", "", -kLong, kLong, "Internal: remaining distance of the running move", K::ReadOnly);
     t << p("WP", -1, "0", "", -kLong, kLong, "Internal: position latched at the last stop", K::ReadOnly);

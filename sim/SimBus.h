@@ -25,6 +25,8 @@ public:
     std::function<void()> onVanish; // once, after the reply to command faults.vanishAfter has left
 
     void feed(const QByteArray& bytesFromTool);
+    // The reply to the next command received is lost on the line.
+    void dropNextReply() { m_options.faults.dropReplies.append(m_commandCount + 1); }
     void advance(qint64 ms) { advanceUs(ms * 1000); }
     void advanceUs(qint64 us);
     // Drops a command that is half received, as bytes at a wrong line speed would garble it.

@@ -21,6 +21,8 @@ public:
     SimDrive(int address, const SimBusOptions& options);
 
     int address() const;
+    // Six date digits of this drive's "Version" line (a bus may mix firmware).
+    void setFirmware(const QString& digits) { m_options.firmware = digits; }
     Reply execute(const QString& body);
     void advance(qint64 us);
 

@@ -1,6 +1,7 @@
 // The main window's side of the command queue and the link watchdogs.
 #include "app/Unit1.h"
 #include "app/Messages.h"
+#include "serial/COMManager.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
@@ -73,6 +74,13 @@ void TForm1::Timer9Timer() {
 
 // Reconnect probe: each tick replaces the probe in flight by a fresh one.
 void TForm1::Timer10Timer() {
+    // A port whose device vanished (adapter unplugged, controller restarted)
+    // is opened again, so that the probe can find the drive when it is back.
+    if (!Serial1->Active() && Serial1->COMPort() > 0) {
+        COMManager().RefreshPorts();
+        Serial1->setActive(true);
+        if (Serial1->Active()) SerPort1->setActive(true);
+    }
     Queue.forgetTail();
     S.RxText.clear();
     Senden_Zeichensatz("#" + S.SavedDriveAddress + "\r", rkReconnectProbe);

@@ -125,7 +125,7 @@ void TestSerialInproc::receiveEventComesLater() {
     int calls = 0;
     s.OnRxChar = [&](QObject* sender) {
         QCOMPARE(sender, &s);
-        QCOMPARE(QThread::currentThread(), qApp->thread());
+        QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
         ++calls;
         got += s.ReadText();
     };
@@ -275,7 +275,7 @@ void TestSerialInproc::modemEventOnGuiThread() {
     QVERIFY(line->wait(5000));
     delete line;
     QTRY_COMPARE_WITH_TIMEOUT(ctsThreads.size(), 1, 5000);
-    QCOMPARE(ctsThreads.first(), qApp->thread());
+    QCOMPARE(ctsThreads.first(), QCoreApplication::instance()->thread());
     QCOMPARE(dcd, 0);
 }
 

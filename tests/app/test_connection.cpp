@@ -1,0 +1,258 @@
+// Finding and connecting the controllers, end to end against the simulated
+// line in process: search, direct connection, manual configuration, address
+// choice and the link watchdogs.
+#include "MainWindowFixture.h"
+
+#include "connection/DeviceSearch.h"
+#include "connection/ManualConfig.h"
+#include "link/ReplyDispatcher.h"
+#include "parameters/ParameterListForm.h"
+#include "serial/Serial.h"
+#include "serial/SerialSettingsDialog.h"
+#include "ui_Unit1.h"
+
+#include <QtTest>
+
+namespace {
+const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
+
+// Indexes of `parts` in `all`, in order; -1 where one is missing or out of order.
+bool inOrder(const QByteArray& all, const QList<QByteArray>& parts) {
+    int from = 0;
+    for (const QByteArray& p : parts) {
+        const int at = all.indexOf(p, from);
+        if (at < 0) return false;
+        from = at + p.size();
+    }
+    return true;
+}
+
+bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
+}
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void searchFindsOneDrive_data() {
+        QTest::addColumn<int>("rate");
+        QTest::newRow("19200") << 19200;
+        QTest::newRow("57600") << 57600;
+        QTest::newRow("1200") << 1200;
+    }
+    void searchFindsOneDrive() {
+        QFETCH(int, rate);
+        MainWindowFixture fx("COM1=inproc:a,COM2=inproc:b", kAutoscan);
+        SimBusOptions o;
+        o.baudRate = rate;
+        o.addresses = {1};
+        fx.attachSim(o, "b");
+        TForm1& f = fx.create();
+        QVERIFY(f.S.LinkState == 1);
+        QVERIFY(!f.ui->Beenden2->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+
+        QCOMPARE(f.S.InterfaceText, QStringLiteral("COM2:%1 Baud - address ").arg(rate));
+        QCOMPARE(f.ui->Label2->text(), f.S.InterfaceText);
+        QCOMPARE(f.ui->Label6->text(), QStringLiteral("1"));
+        QCOMPARE(f.Serial1->COMPort(), 2);
+        QCOMPARE(f.Serial1->Baudrate(), rate);
+        QVERIFY(!f.S.RS485Mode);
+        QVERIFY(inOrder(fx.allWritten(), {"#*P1050?\r", "#1ver\r", "#1ver\r", "#1P265?\r", "#1P1017?\r",
+                                          "#*P1028=40\r", "#*p1035=0\r", "#*p1716=12345678\r", "#1P1028=40\r",
+                                          "#1listp\r"}));
+        QVERIFY(!fx.allWritten().contains("P1127"));
+        QVERIFY(!f.ui->Image1->isVisible());
+        QVERIFY(f.ui->Beenden2->isEnabled());
+        QVERIFY(!f.timer(1)->isActive());
+        QVERIFY(!f.timer(16)->isActive());
+    }
+
+    void searchOrdersABusOfThree() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        o.addresses = {7, 200, 3};
+        fx.attachSim(o);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QCOMPARE(f.S.DriveCount, 3);
+        QCOMPARE(f.S.DriveAddresses[1], 3);
+        QCOMPARE(f.S.DriveAddresses[2], 200);
+        QCOMPARE(f.S.DriveAddresses[3], 7);
+        QVERIFY(f.S.Address200Present);
+        QCOMPARE(f.S.DriveAddress, QByteArray("3"));
+        QCOMPARE(f.ui->ListBox1->count(), 3);
+        QCOMPARE(f.timer(11)->interval(), 6000);
+        QCOMPARE(f.timer(8)->interval(), 1500);
+        QVERIFY(inOrder(fx.allWritten(), {"#3ver\r", "#200ver\r", "#7ver\r", "#3ver\r", "#3listp1.20\r",
+                                          "#3listp21.20\r", "#3listp221.20\r"}));
+    }
+
+    void oldFirmwareGetsTheOthersP1127() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        o.addresses = {1, 2, 3};
+        fx.attachSim(o);
+        fx.sim->drive(2)->setFirmware(QStringLiteral("010101"));
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        const QByteArray all = fx.allWritten();
+        QVERIFY(all.contains("#1P1127=1\r"));
+        QVERIFY(all.contains("#3P1127=1\r"));
+        QVERIFY(!all.contains("#2P1127=1\r"));
+    }
+
+    void noControllerEndsTheSearch() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 15000);
+        QCOMPARE(f.ShownMessages.value(0), f.S.text(176));
+        QVERIFY(!f.S.text(176).isEmpty());
+        QCOMPARE(f.ui->Label2->text(), f.S.text(74));
+        QVERIFY(!f.Serial1->Active());
+        QVERIFY(!f.timer(1)->isActive());
+        // The whole rate chain was tried.
+        const QByteArray all = fx.allWritten();
+        QCOMPARE(all.count("#*quit\r#200quit\r#200\r") + 1, 8);
+        QCOMPARE(all.count("#*quit\r") - all.count("#*quit\r#200quit\r#200\r") - 1, 8);
+    }
+
+    void noPortEndsTheSearchAtOnce() {
+        MainWindowFixture fx("", kAutoscan);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0, 3000);
+        QCOMPARE(f.ShownMessages.value(0), QStringLiteral("kein Com-Port installiert / no com-port installed"));
+    }
+
+    void cancelEndsTheSearch() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        TForm1& f = fx.create();
+        QVERIFY(f.ui->Button17->isVisibleTo(&f));
+        f.Search->Button17Click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0, 3000);
+        QCOMPARE(f.ShownMessages.value(0), f.S.text(176));
+        QVERIFY(!f.Serial1->Active());
+    }
+
+    void directConnectionToRs485Bus() {
+        MainWindowFixture fx("COM4=inproc:a",
+                             "DRIX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=4\r\nBaudrate=38400\r\n"
+                             "Hardwarehandshake=0\r\nAnzahl DRIX=2\r\nDRIXNr=5,6,\r\nRS485=1\r\n"
+                             "DRIX_HILFE=h.hlp\r\nDRIX_HELP=e.hlp\r\n");
+        SimBusOptions o;
+        o.baudRate = 38400;
+        o.rs485 = true;
+        o.addresses = {5, 6};
+        fx.attachSim(o);
+        TForm1& f = fx.create();
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:38400 Baud - address "));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 20000);
+        QCOMPARE(f.S.DriveAddress, QByteArray("5"));
+        QVERIFY(f.S.SingleListRequest);
+        QVERIFY(!fx.allWritten().contains("#*P1050?"));
+        QVERIFY(inOrder(fx.allWritten(), {"#5quit\r", "#5P265?\r", "#5P1017?\r", "#5ver\r", "#5P1028=40\r",
+                                          "#5p1035=0\r", "#5p1716=12345678\r", "#5listp\r"}));
+        QVERIFY(f.Params->Grid.rowCount() > 10);
+    }
+
+    void manualConfigurationWritesTheSettings() {
+        MainWindowFixture fx("COM1=inproc:a,COM4=inproc:b", kAutoscan);
+        SimBusOptions o;
+        o.baudRate = 9600;
+        fx.attachSim(o, "b");
+        TForm1& f = fx.create();
+        f.Search->Button17Click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 3000);
+
+        f.SerStdDlg1->AskUser = [](SerialDialogValues& v) {
+            v.Baudrate = 9600;
+            return true;
+        };
+        f.Manual->ManuellKonfigurieren1Click();
+        QVERIFY(f.ui->ComboBox2->isVisibleTo(&f));
+        QCOMPARE(f.ui->ComboBox2->count(), 2);
+        QCOMPARE(f.ui->ListBox1->count(), 1);
+        f.ui->ComboBox2->setCurrentIndex(1);
+        f.Manual->ComboBox2Exit();
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - address"));
+        QCOMPARE(f.timer(3)->interval(), 250);
+        QVERIFY(f.Serial1->Active());
+        QVERIFY(f.S.SaveSettingsPending);
+
+        fx.written.clear();
+        f.ui->ListBox1->setCurrentRow(0);
+        f.Manual->ListBox1DblClick();
+        QVERIFY(inOrder(fx.allWritten(), {"#1\r"}));
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        QVERIFY(inOrder(fx.allWritten(), {"#1\r", "#1ver\r", "#1quit\r", "#1P265?\r", "#1P1017?\r", "#1P1028=40\r",
+                                          "#1p1035=0\r", "#1p1716=12345678\r"}));
+        QVERIFY(f.S.Connected);
+        QVERIFY(!f.timer(8)->isActive());
+        QFile ini(fx.dir.filePath("DRIX.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.contains("Autoscan=0\r\n"));
+        QVERIFY(text.contains("COMPort=4\r\n"));
+        QVERIFY(text.contains("Baudrate=9600\r\n"));
+        QVERIFY(text.contains("DRIXNr=1\r\n"));
+    }
+
+    // An address that does not answer falls back to the previous drive.
+    void silentAddressFallsBackToThePreviousDrive() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        o.addresses = {3, 7};
+        fx.attachSim(o);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QCOMPARE(f.S.DriveAddress, QByteArray("3"));
+        f.ui->ListBox1->addItem("9");
+        f.ui->ListBox1->setCurrentRow(f.ui->ListBox1->count() - 1);
+        f.Manual->ListBox1DblClick();
+        QCOMPARE(f.S.DriveAddress, QByteArray("9"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive() || f.S.DriveAddress == "3", 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && f.S.DriveAddress == "3" && !f.timer(10)->isActive(), 8000);
+        QCOMPARE(f.ui->Label6->text(), QStringLiteral("3"));
+    }
+
+    // A lost reply: the watchdog clears the queue and the probe finds the drive again.
+    void lostReplyIsRecovered() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        fx.attachSim(o);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        fx.sim->dropNextReply();
+        f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
+        f.Senden_Zeichensatz("#1P1011?\r", rkStatus);
+        f.timer(9)->setInterval(500);
+        f.stopTimer(9);
+        f.startTimer(9);
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+        QVERIFY(f.S.DriveAddress.isEmpty());
+        QCOMPARE(f.ui->Label2->text(), f.S.text(74));
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
+        QCOMPARE(f.S.DriveAddress, QByteArray("1"));
+        QCOMPARE(f.ui->Label2->text(), f.S.InterfaceText);
+    }
+
+    // The line goes away and comes back: the probe reopens the port and reconnects.
+    void vanishedLineIsFoundAgain() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        fx.attachSim(o);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        InprocPort::find("a")->vanish();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Serial1->Active(), 3000);
+        f.timer(9)->setInterval(300);
+        f.startTimer(9);
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+        InprocPort::create("a");   // the device comes back, with a controller behind it
+        fx.attachSim(o);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 8000);
+        QVERIFY(f.Serial1->Active());
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "test_connection.moc"
