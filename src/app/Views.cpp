@@ -6,6 +6,8 @@
 #include "ui_Unit1.h"
 
 #include <QLayout>
+#include <QMenuBar>
+#include <QStatusBar>
 
 namespace {
 void setShown(std::initializer_list<QWidget*> widgets, bool on) {
@@ -29,7 +31,7 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::BitBtn2Click() {
-    if (!KeepParameterView && !ui->Memo2->isVisible()) {
+    if (!KeepParameterView && ui->Memo2->isHidden()) {
         if (S.BasicViewSelected) {
             Params->ffnen1Click();
         } else {
@@ -50,25 +52,25 @@ void TForm1::BitBtn2Click() {
 }
 
 void TForm1::BitBtn3Click() {
-    if (ui->Memo2->isVisible()) {
-        if (ui->BitBtn1->isVisible()) ui->BitBtn1->setFocus();
+    if (!ui->Memo2->isHidden()) {
+        if (!ui->BitBtn1->isHidden()) ui->BitBtn1->setFocus();
         if (onReadProgram) onReadProgram();
         ui->Shape1->setStyleSheet("background: lime; border-radius: 7px;");
     } else {
-        if (ui->BitBtn2->isVisible()) ui->BitBtn2->setFocus();
+        if (!ui->BitBtn2->isHidden()) ui->BitBtn2->setFocus();
         Params->neulesen1Click();
     }
 }
 
 void TForm1::Button5Click() {
     setProperty("helpContext", 1);
-    if (ui->Memo2->isVisible()) {
+    if (!ui->Memo2->isHidden()) {
         setShown({ui->Memo2, ui->Liste_Speichern, ui->Button16, ui->Button4, ui->Button5, ui->Button1, ui->Button2,
                     ui->Button12, ui->Button14, ui->Label9, ui->Label10, ui->Label11, ui->Label12, ui->Label13,
                     ui->Label23, ui->Label24, ui->Label25, ui->Label26},
                    false);
         traceStopSequence();
-    } else if (ui->StringGrid2->isVisible()) {
+    } else if (!ui->StringGrid2->isHidden()) {
         ui->StringGrid2->hide();
     }
     setShown({ui->Button5, ui->Button3, ui->Button16, ui->Button8, ui->Label7, ui->GroupBox1, ui->RadioGroup1}, false);
@@ -117,16 +119,18 @@ void TForm1::fitWindowToControls() {
     // Automatic sizing: the window grows to show every visible control.
     int right = 0, bottom = 0;
     for (QWidget* w : ui->centralwidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!w->isVisible() || w == ui->Image1) continue;
+        if (w->isHidden() || w == ui->Image1) continue;
         right = std::max(right, w->x() + w->width());
         bottom = std::max(bottom, w->y() + w->height());
     }
-    const int extra = height() - ui->centralwidget->height();
+    // Menu and status bar, from their size hints: the central widget's own
+    // height is only laid out once the window is shown.
+    const int extra = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     resize(std::max(width(), right + 8), std::max(height(), bottom + extra + 8));
 }
 
 void TForm1::Timer2Timer() {
-    if (ui->ProgressBar1->isVisible()) {
+    if (!ui->ProgressBar1->isHidden()) {
         ui->ProgressBar1->hide();
         ui->ProgressBar1->setValue(0);
         ui->Label17->hide();
@@ -136,7 +140,7 @@ void TForm1::Timer2Timer() {
         return;
     }
     for (QLabel* label : {ui->Label3, ui->Label4, ui->Label19}) {
-        if (!label->isVisible()) continue;
+        if (label->isHidden()) continue;
         const QString colour = label->property("colourName").toString();
         const QString other = label == ui->Label19 ? QStringLiteral("menu") : QStringLiteral("blue");
         if (colour == "aqua")

@@ -70,6 +70,12 @@ const QByteArray& DeviceSearch::accessValue() {
     return f.S.AccessValue;
 }
 
+void DeviceSearch::queueAccessValue(const QByteArray& target) {
+    // Without a configured value nothing is written: an empty assignment
+    // would only earn a controller message.
+    if (!accessValue().isEmpty()) f.Senden_Zeichensatz(target + "p1716=" + accessValue() + "\r");
+}
+
 void DeviceSearch::DRIX_Daten_Initialisieren() {
     Shared& s = f.S;
     f.ui->ListBox1->clear();
@@ -135,7 +141,7 @@ void DeviceSearch::directConnection() {
     s.SingleListRequest = s.DriveCount <= 1 || s.RS485Mode;
     f.Senden_Zeichensatz(a + "P1028=" + s.P1028Text + "\r");
     f.Senden_Zeichensatz(a + "p1035=0\r");
-    f.Senden_Zeichensatz(a + "p1716=" + accessValue() + "\r");
+    queueAccessValue(a);
     s.SaveSettingsPending = false;
 
     f.timer(12)->setInterval(3000);
@@ -383,7 +389,7 @@ void DeviceSearch::finishSearch() {
     f.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
     f.Senden_Zeichensatz("#*P1028=" + s.P1028Text + "\r");
     f.Senden_Zeichensatz("#*p1035=0\r");
-    f.Senden_Zeichensatz("#*p1716=" + accessValue() + "\r");
+    queueAccessValue("#*");
     f.ui->Button17->hide();
     f.Params->resetCursors();
     if (s.SingleListRequest) {

@@ -48,6 +48,8 @@ public:
     void readSettingsFile();
     // Loads the installation's access value, reporting a problem once.
     const QByteArray& accessValue();
+    // Queues the access value for parameter 1716 to `target` ("#" + address, or "#*").
+    void queueAccessValue(const QByteArray& target);
 
 private:
     TForm1& f;

@@ -138,7 +138,7 @@ void ManualConfig::DRIX_ini_file_schreiben() {
     f.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
     f.Senden_Zeichensatz(a + "P1028=" + s.P1028Text + "\r");
     f.Senden_Zeichensatz(a + "p1035=0\r");
-    f.Senden_Zeichensatz(a + "p1716=" + f.Search->accessValue() + "\r");
+    f.Search->queueAccessValue(a);
     s.SaveSettingsPending = false;
     const SerialSettingsValues port{f.Serial1->COMPort(), f.Serial1->Baudrate(), f.Serial1->HandshakeRtsCts()};
     const QString error = writeSettingsFile(kSettingsFileName, s, port);

@@ -23,7 +23,7 @@ void ReplyDispatcher::Serial1EventChar() {
 void ReplyDispatcher::appendToTerminal(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {
     auto* memo = f.ui->MemoRxD;
     if (memo->toPlainText().size() > clearAbove) memo->clear();
-    if (onlyIfVisible && !memo->isVisible()) return;
+    if (onlyIfVisible && memo->isHidden()) return;
     QString text = cp1252::decode(piece);
     text.replace('\r', '\n');
     if (text.endsWith('\n')) text.chop(1);

@@ -119,7 +119,7 @@ void LanguageSwitch::switchTo(int language) {
     const bool basicCurrent = !s.FullViewShown;
     if (language == 1) {
         if (basicCurrent) f.Params->Grundparameter_Anzeigen();
-    } else if (!f.ui->Memo2->isVisible()) {
+    } else if (f.ui->Memo2->isHidden()) {
         if (basicCurrent)
             f.Params->Grundparameter_Anzeigen();
         else

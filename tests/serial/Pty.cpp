@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,13 +18,19 @@ Pty::Pty() {
 
 Pty::~Pty() { closeMaster(); }
 
-void Pty::write(const QByteArray& bytes) {
+qsizetype Pty::write(const QByteArray& bytes) {
     qsizetype done = 0;
     while (m_master >= 0 && done < bytes.size()) {
         const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) break;
-        done += n;
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        pollfd p {m_master, POLLOUT, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;  // the tool does not read: give up
     }
+    return done;
 }
 
 QByteArray Pty::readAvailable() {

@@ -35,7 +35,7 @@ public:
     bool ok() const { return m_master >= 0; }
     QString slavePath() const { return m_slave; }
     int master() const { return m_master; }
-    void write(const QByteArray& bytes);
+    qsizetype write(const QByteArray& bytes);  // bytes written
     QByteArray readAvailable();  // what the tool wrote, without blocking
     void closeMaster();
     // Line speed the slave side was set to, read through the master.

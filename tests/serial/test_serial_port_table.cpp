@@ -173,8 +173,8 @@ void TestSerialPortTable::devicePresence() {
         QVERIFY(!IsSerialDevicePresent("/dev/null", "/sys"));
         QVERIFY(DeviceAccessProblem("/dev/null", "/sys").contains("not a serial port"));
     }
-    pty.closeMaster();
-    QVERIFY(!IsSerialDevicePresent(link, "/sys"));  // dangling link
+    QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+    QVERIFY(!IsSerialDevicePresent(dir.filePath("dangling"), "/sys"));
 }
 
 QTEST_GUILESS_MAIN(TestSerialPortTable)

@@ -54,10 +54,6 @@ void TestSerialPty::endToEnd() {
     QByteArray rx;
     int removedEvents = 0;
     s.OnRxChar = [&](QObject*) { rx += s.ReadText(); };
-    s.OnCOMRemoved = [&](QObject* sender) {
-        QCOMPARE(sender, &s);
-        ++removedEvents;
-    };
     s.setCOMPort(5);
     s.setActive(true);
     QVERIFY2(s.Active(), qPrintable(s.LastError()));
@@ -78,28 +74,38 @@ void TestSerialPty::endToEnd() {
     QTRY_COMPARE_WITH_TIMEOUT((atController += pty.readAvailable()), QByteArray("#0P1?\r"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(s.TxCount(), 0, 5000);
 
-    pty.write("#0P1?\rP1=5\r");
-    pty.write("ok0\r");
+    QCOMPARE(pty.write("#0P1?\rP1=5\r"), 11);
+    QCOMPARE(pty.write("ok0\r"), 4);
     QTRY_COMPARE_WITH_TIMEOUT(rx, QByteArray("#0P1?\rP1=5\rok0\r"), 5000);
 
     // A larger block arrives complete and in order.
     QByteArray block;
     for (int i = 0; i < 3000; ++i) block += char('A' + i % 26);
     rx.clear();
-    pty.write(block);
+    QCOMPARE(pty.write(block), block.size());
     QTRY_COMPARE_WITH_TIMEOUT(rx.size(), block.size(), 5000);
     QCOMPARE(rx, block);
 
-    // The other side goes away.
+    // The other side goes away. The refresh that reports it has already
+    // dropped the entry when the handler runs.
+    bool listedAtRemoval = true;
+    s.OnCOMRemoved = [&](QObject* sender) {
+        QCOMPARE(sender, &s);
+        QVERIFY(!s.Active());
+        listedAtRemoval = COMManager().PortExists(5);
+        ++removedEvents;
+    };
+    const QString path = pty.slavePath();
     pty.closeMaster();
     QTRY_COMPARE_WITH_TIMEOUT(removedEvents, 1, 5000);
     QCOMPARE(s.removedCalls, 1);
-    QVERIFY(!s.Active());
-    QVERIFY(!COMManager().PortExists(5));
+    QVERIFY(!listedAtRemoval);
     QCOMPARE(s.WriteText("x"), 0);
-    QVERIFY(!COMManager().RefreshPorts());
-    QVERIFY(!COMManager().PortExists(5));
+    // Listed again only if another program has been given the same terminal number since.
+    COMManager().RefreshPorts();
+    QCOMPARE(COMManager().PortExists(5), QFileInfo::exists(path));
     QCOMPARE(s.removedCalls, 1);
+    QVERIFY(!s.Active());
 }
 
 // Without any device watch the hang-up seen on the open port is enough.
@@ -117,7 +123,7 @@ void TestSerialPty::hangUpAloneReachesHolder() {
     pty.closeMaster();
     QTRY_COMPARE_WITH_TIMEOUT(removedEvents, 1, 5000);
     QCOMPARE(s.removedCalls, 1);
-    QVERIFY(!COMManager().PortExists(3));
+    QVERIFY(!COMManager().PortExists(3));  // no refresh since, whatever became of the number
 }
 
 void TestSerialPty::customRateReachesTheLine() {
@@ -166,12 +172,15 @@ void TestSerialPty::exclusiveOpen() {
 void TestSerialPty::missingDeviceIsExplained() {
     Pty pty;
     QVERIFY(pty.ok());
-    ResetPorts("COM6=" + pty.slavePath());  // no watch: the entry stays listed
+    QTemporaryDir dir;
+    const QString link = dir.filePath("sim0");
+    QVERIFY(QFile::link(pty.slavePath(), link));
+    ResetPorts("COM6=" + link);  // no watch: the entry stays listed
     COMManager().ScanPorts(20);  // as the main window does at start
     TSerial s;
     s.setCOMPort(6);
     QCOMPARE(s.COMPort(), 6);
-    pty.closeMaster();
+    QVERIFY(QFile::remove(link));
     s.setActive(true);
     QVERIFY(!s.Active());
     QVERIFY2(s.LastError().contains("COM6") && s.LastError().contains("is not there"), qPrintable(s.LastError()));
