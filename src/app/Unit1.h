@@ -78,6 +78,9 @@ public:
     void Liste_aktualisieren();
     void clearQueue();
     void rawWrite(const QByteArray& text);
+    // Bytes written to and read from the line since start (diagnostics, benchmarks).
+    quint64 BytesWritten = 0;
+    quint64 BytesRead = 0;
 
     // Link watchdogs and acknowledgement actions.
     void Timer7Timer();

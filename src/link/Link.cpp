@@ -6,7 +6,7 @@
 #include "ui_Unit1.h"
 
 void TForm1::rawWrite(const QByteArray& text) {
-    if (Serial1) Serial1->WriteText(text);
+    if (Serial1) BytesWritten += Serial1->WriteText(text);
 }
 
 void TForm1::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {

@@ -17,6 +17,7 @@ ReplyDispatcher::ReplyDispatcher(TForm1& form) : f(form) {}
 void ReplyDispatcher::Serial1EventChar() {
     if (!f.Serial1) return;
     const QByteArray piece = f.Serial1->ReadText();
+    f.BytesRead += piece.size();
     if (!piece.isEmpty()) handlePiece(piece);
 }
 
@@ -32,15 +33,16 @@ void ReplyDispatcher::appendToTerminal(const QByteArray& piece, int clearAbove, 
 
 void ReplyDispatcher::dropOwedAck() {
     if (!AckOwed) return;
-    static const QByteArray ack = "ok\r";
+    static const QByteArray forms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
     QByteArray& rx = f.S.RxText;
-    if (rx.startsWith(ack)) {
-        rx.remove(0, ack.size());
-        AckOwed = false;
-        return;
+    for (const QByteArray& form : forms) {
+        if (rx.startsWith(form)) {
+            rx.remove(0, form.size());
+            AckOwed = false;
+            return;
+        }
     }
     // Still arriving ("o", "ok", "ok0"): wait for the rest.
-    static const QByteArray forms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
     for (const QByteArray& form : forms)
         if (form.startsWith(rx)) return;
     AckOwed = false;
@@ -98,8 +100,10 @@ void ReplyDispatcher::handlePiece(QByteArray piece) {
 
     if (s.LinkState != 0 || s.DialogMessageMode) return;
 
-    normaliseOk(s.RxText);
+    // The owed acknowledgement goes before the normalisation, so that the
+    // one "ok" digit removed per event is that of the command in flight.
     dropOwedAck();
+    normaliseOk(s.RxText);
     const int marker = errorMarker(s.RxText);
 
     if (const Senden_Zeichenliste* head = f.Queue.head())

@@ -34,10 +34,7 @@ TCOMManager::TCOMManager(const TCOMManagerConfig& config, QObject* parent) : QOb
     start();
 }
 
-TCOMManager::~TCOMManager() {
-    for (const auto& c : m_components)
-        if (c) c->disconnect(this);
-}
+TCOMManager::~TCOMManager() = default;
 
 void TCOMManager::Reset(const TCOMManagerConfig& config) {
     m_config = config;

@@ -104,11 +104,18 @@ void QtSerialBackend::onError(QSerialPort::SerialPortError error) {
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
         if (lost()) return;
-        if (error == QSerialPort::ResourceError || hungUp()) {
+        if (hungUp()) {
             markLost();
             // QSerialPort keeps its read notifier armed on a hung-up device; it
             // must not be closed inside its own signal, so close right after.
             QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            return;
+        }
+        m_port.clearError();
+        if (error == QSerialPort::ResourceError) {
+            // A read found nothing (the bytes were taken by an earlier read) and
+            // QSerialPort stopped reading; the device is fine, so read on.
+            m_port.setReadBufferSize(m_port.readBufferSize());
             return;
         }
         emit lineError();

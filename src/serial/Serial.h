@@ -100,9 +100,12 @@ private:
 };
 
 // The data port: line settings, text and buffer transfer, receive and line
-// events. Events are raised on the thread that owns the component (the GUI
-// thread for Serial1), one at a time: bytes that arrive while a handler runs
-// give the next event after it has returned.
+// events. Receive events are raised from the event loop of the thread that
+// owns the component (the GUI thread for Serial1), one at a time: bytes that
+// arrive while a handler runs give the next event after it has returned.
+// Modem-line events come from a line-watch thread and are handed to the
+// owner's thread when SyncEventHandling is set. A break is not reported on
+// this platform (OnBreak is never raised).
 class TSerial : public TCustomSerial {
     Q_OBJECT
 public:

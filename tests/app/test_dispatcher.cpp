@@ -122,6 +122,15 @@ const QList<Case>& cases() {
              QCOMPARE(o.written, QByteArray("#5B\r"));
              QCOMPARE(o.queueSize, 2);
          }},
+        {"value whose ack is cut, next answer glued to its end",
+         {{"#0P1017?\r", rkSettingQuery}, {"#0B\r", rkPlain}, {"#0C\r", rkPlain}},
+         {"#0P1017?\r\nP1017=2\n\rok", "0\n\r#0B\r\nok0\n\r"},
+         nullptr,
+         [](TForm1&, const Outcome& o) {
+             QVERIFY(o.p1017Is2);
+             QCOMPARE(o.written, QByteArray("#0B\r#0C\r"));
+             QCOMPARE(o.queueSize, 1);
+         }},
         {"listing format query",
          {{"#0P1017?\r", rkSettingQuery}},
          {"#0P1017?\r\nP1017=2\n\rok0\n\r"},

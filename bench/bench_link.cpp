@@ -1,0 +1,172 @@
+// Link benchmark: commands through the real queue, dispatcher, a
+// pseudo-terminal and drix-sim pacing its output at the wire rate; and the
+// parameter list load. Prints each time as a ratio to the wire-time limit
+// (bytes on the line x 10 bit / baud) and the dispatcher's cost per byte.
+#include "app/Unit1.h"
+#include "link/ReplyDispatcher.h"
+#include "parameters/ParameterListForm.h"
+#include "serial/COMManager.h"
+#include "serial/Serial.h"
+#include "texts/LanguageSwitch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+struct Sim {
+    QProcess process;
+    QString link;
+    bool start(int baud, const QString& dir) {
+        link = dir + QStringLiteral("/sim%1").arg(baud);
+        process.start(QStringLiteral(DRIX_SIM_EXE), {"--baud", QString::number(baud), "--drives", "1", "--pace",
+                                                    "--ack-gap", "0", "--link", link});
+        if (!process.waitForStarted(5000)) return false;
+        return process.waitForReadyRead(5000);
+    }
+    ~Sim() {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+};
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+double wireSeconds(quint64 bytes, int baud) { return double(bytes) * 10.0 / baud; }
+
+// The limit counts the bytes of both directions one after the other, as a
+// command and its answer take turns on the line. On a pseudo-terminal only
+// the simulator paces its output; the tool's own bytes cost no wire time, so
+// the ratio to the received bytes alone is printed as well.
+void report(const char* what, int baud, const QString& load, quint64 sent, quint64 received, double seconds, bool ok) {
+    const double both = wireSeconds(sent + received, baud);
+    const double rx = wireSeconds(received, baud);
+    std::printf("%-8s %6d baud: %s, %llu bytes sent + %llu received, %.3f s; wire-time limit %.3f s, ratio %.2f "
+                "(to the received bytes alone: %.3f s, ratio %.2f)%s\n",
+                what, baud, qPrintable(load), static_cast<unsigned long long>(sent),
+                static_cast<unsigned long long>(received), seconds, both, seconds / both, rx, seconds / rx,
+                ok ? "" : "  DID NOT FINISH");
+}
+
+void prepare(TForm1& f, int baud) {
+    f.Serial1->setCOMPort(1);
+    f.Serial1->setBaudrate(baud);
+    f.Serial1->setActive(true);
+    f.S.DriveAddress = "1";
+    f.S.DriveCount = 1;
+    f.S.Connected = true;
+}
+
+void commandBench(int baud, const QString& dir) {
+    Sim sim;
+    if (!sim.start(baud, dir)) {
+        std::printf("drix-sim did not start\n");
+        return;
+    }
+    TCOMManagerConfig config;
+    config.PortsVariable = "COM1=" + sim.link;
+    config.Watch = false;
+    config.DeviceDir = dir + "/nodev";
+    COMManager().Reset(config);
+    TForm1 f(nullptr, false);
+    prepare(f, baud);
+    const int n = 60;
+    const quint64 w0 = f.BytesWritten, r0 = f.BytesRead;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        f.Senden_Zeichensatz("#1P1010=" + QByteArray::number(1000 + i) + "\r");
+        f.Senden_Zeichensatz("#1P1017?\r", rkSettingQuery);
+        f.Senden_Zeichensatz("#1ver\r", rkVersion);
+    }
+    const bool ok = waitFor([&] { return f.Queue.empty(); }, 120000);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    report("commands", baud, QStringLiteral("%1 commands (write, query, version)").arg(3 * n), f.BytesWritten - w0,
+           f.BytesRead - r0, seconds, ok);
+
+}
+
+void listBench(int baud, const QString& dir) {
+    Sim sim;
+    if (!sim.start(baud, dir)) return;
+    TCOMManagerConfig config;
+    config.PortsVariable = "COM1=" + sim.link;
+    config.Watch = false;
+    config.DeviceDir = dir + "/nodev";
+    COMManager().Reset(config);
+    TForm1 f(nullptr, false);
+    f.S.StartDirectory = QDir::currentPath();
+    f.Texts->init_Texte();
+    prepare(f, baud);
+    f.S.SingleListRequest = true;
+    f.timer(11)->setInterval(20000);
+    const quint64 w0 = f.BytesWritten, r0 = f.BytesRead;
+    QElapsedTimer t;
+    t.start();
+    f.Params->neulesen1Click();
+    const bool ok = waitFor([&] { return f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive() && f.Queue.empty(); }, 120000);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    report("listp", baud, QStringLiteral("%1 rows").arg(f.S.ParamRowCount - 1), f.BytesWritten - w0, f.BytesRead - r0,
+           seconds, ok);
+}
+
+// The dispatcher alone: acknowledgements fed whole per line and byte by byte.
+void dispatcherCost(const QString& dir) {
+    TCOMManagerConfig config;
+    config.Watch = false;
+    config.DeviceDir = dir + "/nodev";
+    COMManager().Reset(config);
+    TForm1 f(nullptr, false);
+    f.S.DriveAddress = "1";
+    const int n = 20000;
+    for (const bool bytewise : {false, true}) {
+        QList<QByteArray> commands, replies;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray c = "#1P1010=" + QByteArray::number(i) + "\r";
+            commands << c;
+            replies << c + "\nok0\n\r";
+        }
+        for (const QByteArray& c : commands) f.Queue.append(c);
+        quint64 total = 0;
+        QElapsedTimer t;
+        t.start();
+        for (const QByteArray& r : replies) {
+            total += r.size();
+            if (bytewise) {
+                for (char ch : r) f.Dispatcher->handlePiece(QByteArray(1, ch));
+            } else {
+                f.Dispatcher->handlePiece(r);
+            }
+        }
+        const double ns = double(t.nsecsElapsed()) / double(total);
+        std::printf("dispatcher %s: %.0f ns per received byte (%llu bytes, queue left %d)\n",
+                    bytewise ? "single-byte pieces" : "whole-line pieces ", ns, static_cast<unsigned long long>(total),
+                    f.Queue.size());
+    }
+}
+}
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DRIX_ACCESS_VALUE", "12345678");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QDir().mkpath(dir.path() + "/nodev");
+    for (const char* name : {"DRIX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
+        QFile::copy(QStringLiteral(DRIX_DATA_DIR "/") + name, dir.filePath(name));
+    for (int baud : {9600, 115200}) commandBench(baud, dir.path());
+    for (int baud : {9600, 115200}) listBench(baud, dir.path());
+    
+    dispatcherCost(dir.path());
+    return 0;
+}
