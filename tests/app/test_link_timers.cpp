@@ -1,0 +1,108 @@
+// The link watchdogs: program-line time-out, address probe, connection
+// watchdog and reconnect probe.
+#include "MainWindowFixture.h"
+
+#include "link/ReplyDispatcher.h"
+#include "serial/Serial.h"
+#include "ui_Unit1.h"
+
+#include <QtTest>
+
+class TestLinkTimers : public QObject {
+    Q_OBJECT
+
+    TForm1& open(MainWindowFixture& fx) {
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        fx.written.clear();
+        return f;
+    }
+
+private slots:
+    void programLineBecomingHeadStartsItsWatchdog() {
+        MainWindowFixture fx;
+        TForm1& f = open(fx);
+        f.Senden_Zeichensatz("#0new\r", rkProgramLine);
+        f.Senden_Zeichensatz("#0VA=1\r", rkProgramLine);
+        f.S.ProgramWriteActive = true;
+        f.startTimer(9);
+        f.Dispatcher->handlePiece("#0new\r\npgm\r");
+        QVERIFY(f.timer(7)->isActive());
+        QVERIFY(!f.timer(9)->isActive());
+
+        fx.written.clear();
+        f.Timer7Timer();
+        QCOMPARE(fx.allWritten(), QByteArray("#0quit\r"));
+        QCOMPARE(f.ShownMessages.last(), QStringLiteral("Fehler beim \u00dcbertragen des Programm in die DRIX"));
+        QVERIFY(f.Queue.empty());
+        QVERIFY(!f.timer(7)->isActive());
+        QVERIFY(f.timer(3)->isActive());
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(f.isEnabled());
+    }
+
+    void connectionWatchdogClearsTheQueueAndProbes() {
+        MainWindowFixture fx;
+        TForm1& f = open(fx);
+        f.S.DriveAddress = "4";
+        f.S.DriveCount = 2;
+        f.Senden_Zeichensatz("#4P1?\r", rkStatus);
+        f.Senden_Zeichensatz("#4P2?\r", rkStatus);
+        f.Timer9Timer();
+        QVERIFY(f.Queue.empty());
+        QCOMPARE(f.S.SavedDriveAddress, QByteArray("4"));
+        QVERIFY(f.S.DriveAddress.isEmpty());
+        QCOMPARE(f.S.DriveCount, 0);
+        QVERIFY(f.timer(10)->isActive());
+        QCOMPARE(f.ui->Label2->text(), f.S.text(74));
+
+        // Each tick replaces the probe in flight by a fresh one, written at once.
+        fx.written.clear();
+        f.Timer10Timer();
+        f.Timer10Timer();
+        f.Timer10Timer();
+        QCOMPARE(fx.allWritten(), QByteArray("#4\r#4\r#4\r"));
+        QCOMPARE(f.Queue.size(), 1);
+        fx.written.clear();
+        f.Dispatcher->handlePiece("#4\r\nok0\n\r");
+        QVERIFY(!f.timer(10)->isActive());
+        QVERIFY(f.S.Connected);
+        QCOMPARE(f.S.DriveAddress, QByteArray("4"));
+        QCOMPARE(f.S.DriveCount, 1);
+        QCOMPARE(fx.allWritten(), QByteArray("#4p1035=0\r"));
+    }
+
+    void encoderSetupKeepsTheLink() {
+        MainWindowFixture fx;
+        TForm1& f = open(fx);
+        f.S.EncoderSetupActive = true;
+        f.Senden_Zeichensatz("#0P51?\r", rkEncoderQuery);
+        f.startTimer(9);
+        f.Timer9Timer();
+        QCOMPARE(f.Queue.size(), 1);
+        QCOMPARE(f.S.DriveAddress, QByteArray("0"));
+        QVERIFY(f.timer(9)->isActive());
+        QVERIFY(!f.timer(10)->isActive());
+    }
+
+    void addressProbeWithoutAnswerFallsBack() {
+        MainWindowFixture fx;
+        TForm1& f = open(fx);
+        f.S.SavedDriveAddress = "2";
+        f.S.DriveAddress = "9";
+        f.Senden_Zeichensatz("#9\r", rkAddressProbe);
+        f.startTimer(8);
+        fx.written.clear();
+        f.Timer8Timer();
+        QVERIFY(!f.timer(8)->isActive());
+        QVERIFY(!f.S.Connected);
+        QVERIFY(f.ui->Label6->text().isEmpty());
+        QCOMPARE(fx.allWritten(), QByteArray("#2\r"));
+        QCOMPARE(f.Queue.head()->Kind, rkReconnectProbe);
+    }
+};
+
+QTEST_MAIN(TestLinkTimers)
+#include "test_link_timers.moc"
