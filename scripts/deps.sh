@@ -2,7 +2,7 @@
 # Installs the Debian packages the tool and its tests need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          libqt6serialport6-dev libjpeg-dev libudev-dev xvfb xauth)
+          qt6-serialport-dev libjpeg-dev libudev-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 
@@ -46,6 +47,9 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     const QImage title = loadTitlePicture();
     if (!title.isNull()) ui->Image1->setPixmap(QPixmap::fromImage(title));
 
+    // The fixed line of the status bar; passing notices cover it for a while.
+    ui->StatusBar1->addWidget(new QLabel(QStringLiteral("DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  "
+                                                        "Service- und Programmiersoftware V2.13")));
     wireControls();
     if (runFormCreate) FormCreate();
 }

@@ -32,6 +32,7 @@ void ParameterListForm::showGrid() {
     t->setRowCount(rows);
     t->verticalHeader()->hide();
     t->horizontalHeader()->setHighlightSections(false);
+
     QFont normal = t->font();
     QFont bold = normal;
     bold.setBold(true);

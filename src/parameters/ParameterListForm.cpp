@@ -6,6 +6,7 @@
 #include "ui_Unit1.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace {
 QByteArray num(int n) { return QByteArray::number(n); }
@@ -211,9 +212,11 @@ void ParameterListForm::adjustGridToWindow() {
     fitGridWidth();
 }
 
+// The grid is as wide as its columns and its scroll bar, so that no blank
+// strip is left beside the values.
 void ParameterListForm::fitGridWidth() {
     auto* g = f.ui->StringGrid2;
     int sum = 0;
     for (int c = 0; c < g->columnCount(); ++c) sum += g->columnWidth(c);
-    g->resize(sum + 32, g->height());
+    g->resize(sum + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth(), g->height());
 }
