@@ -87,6 +87,10 @@ public:
     void Timer8Timer();
     void Timer9Timer();
     void Timer10Timer();
+    // For the status poll: restarts the connection watchdog, but not while the
+    // same command is still in flight as at the last restart, so that a reply
+    // that never comes is noticed even when every poll tick finds the queue full.
+    void restartConnectionWatchdog();
     void addressProbeAcknowledged();
     void reconnectProbeAcknowledged();
 
@@ -139,4 +143,5 @@ private:
     void wireControls();
     void FormClose();
     bool closing_ = false;
+    quint64 watchdogHead_ = 0;   // Queue.Sent when the watchdog was last restarted
 };

@@ -86,6 +86,13 @@ void TForm1::Timer10Timer() {
     Senden_Zeichensatz("#" + S.SavedDriveAddress + "\r", rkReconnectProbe);
 }
 
+void TForm1::restartConnectionWatchdog() {
+    if (!Queue.empty() && Queue.Sent == watchdogHead_ && timer(9)->isActive()) return;
+    watchdogHead_ = Queue.Sent;
+    stopTimer(9);
+    startTimer(9);
+}
+
 void TForm1::addressProbeAcknowledged() {
     S.Connected = true;
     Queue.PendingCount = 0;

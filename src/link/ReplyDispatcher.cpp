@@ -12,6 +12,11 @@
 
 using namespace replyrules;
 
+namespace {
+constexpr int kMaxRxText = 256 * 1024;
+constexpr int kKeepRxText = 64 * 1024;
+}
+
 ReplyDispatcher::ReplyDispatcher(TForm1& form) : f(form) {}
 
 void ReplyDispatcher::Serial1EventChar() {
@@ -86,6 +91,9 @@ void ReplyDispatcher::handlePiece(QByteArray piece) {
     // meanwhile (its acknowledgement, late text) would only garble the
     // message and is dropped when it is confirmed anyway.
     if (!s.DialogMessageMode) s.RxText.append(piece);
+    // Line noise while an answer is awaited must not grow without bound; the
+    // longest real answer, a full program listing, is far below this.
+    if (s.RxText.size() > kMaxRxText) s.RxText.remove(0, s.RxText.size() - kKeepRxText);
 
     if (s.LinkState == 1)
         f.Search->scanAnswerTest();

@@ -6,8 +6,9 @@ Senden_Zeichenliste& SendQueue::append(const QByteArray& text, ReplyKind kind) {
     if (!wasEmpty) {
         ++PendingCount;
         if (pendingChanged) pendingChanged(PendingCount);
-    } else if (write) {
-        write(text);
+    } else {
+        ++Sent;
+        if (write) write(text);
     }
     return records_.back();
 }
@@ -17,6 +18,7 @@ const Senden_Zeichenliste* SendQueue::advance() {
     records_.pop_front();
     if (records_.empty()) return nullptr;
     const Senden_Zeichenliste& next = records_.front();
+    ++Sent;
     if (write) write(next.Text);
     --PendingCount;
     return &next;

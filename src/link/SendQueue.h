@@ -36,6 +36,8 @@ public:
     Senden_Zeichenliste* lastCreated() { return records_.empty() ? nullptr : &records_.back(); }
     int size() const { return static_cast<int>(records_.size()); }
     int PendingCount = 0;
+    // Commands that became the head so far: tells whether the head changed.
+    quint64 Sent = 0;
 
 private:
     std::deque<Senden_Zeichenliste> records_;

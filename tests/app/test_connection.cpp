@@ -87,6 +87,21 @@ private slots:
                                           "#3listp21.20\r", "#3listp221.20\r"}));
     }
 
+    // Drives that answer without an echo are found by the short probe; the
+    // link then runs as an RS-485 bus.
+    void searchFindsADriveWithoutEcho() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        o.rs485 = true;
+        o.addresses = {5};
+        fx.attachSim(o);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QVERIFY(f.S.RS485Mode);
+        QCOMPARE(f.S.DriveAddress, QByteArray("5"));
+        QVERIFY(f.S.ParamRowCount > 150);
+    }
+
     void oldFirmwareGetsTheOthersP1127() {
         MainWindowFixture fx("COM1=inproc:a", kAutoscan);
         SimBusOptions o;

@@ -74,6 +74,37 @@ private slots:
         QCOMPARE(fx.allWritten(), QByteArray("#4p1035=0\r"));
     }
 
+    // A poll that restarts the watchdog on every tick does not keep a lost
+    // reply from being noticed: the same head in flight is no reason to wait longer.
+    void watchdogIsNotRestartedForTheSameHead() {
+        MainWindowFixture fx;
+        TForm1& f = open(fx);
+        f.Senden_Zeichensatz("#0P1?\r", rkStatus);
+        f.restartConnectionWatchdog();
+        QVERIFY(f.timer(9)->isActive());
+        const int left = f.timer(9)->remainingTime();
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(9)->remainingTime() < left - 20, 1000);
+        const int before = f.timer(9)->remainingTime();
+        f.restartConnectionWatchdog();
+        QVERIFY(f.timer(9)->remainingTime() <= before);
+
+        f.Dispatcher->handlePiece("#0P1?\r\nP1=5\n\rok0\n\r");
+        f.Senden_Zeichensatz("#0P2?\r", rkStatus);
+        f.restartConnectionWatchdog();
+        QVERIFY(f.timer(9)->remainingTime() > before);
+    }
+
+    // Noise while an answer is awaited is kept within bounds.
+    void noiseDuringAnAnswerIsBounded() {
+        MainWindowFixture fx;
+        TForm1& f = open(fx);
+        f.Senden_Zeichensatz("#0list\r", rkProgramList);
+        const QByteArray noise(4096, 'x');
+        for (int i = 0; i < 200; ++i) f.Dispatcher->handlePiece(noise);
+        QVERIFY(f.S.RxText.size() <= 256 * 1024);
+        QCOMPARE(f.Queue.size(), 1);
+    }
+
     void encoderSetupKeepsTheLink() {
         MainWindowFixture fx;
         TForm1& f = open(fx);
