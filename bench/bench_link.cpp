@@ -34,6 +34,25 @@ struct Sim {
     }
 };
 
+// Only the ports named here, none of the machine's own devices.
+void usePorts(const QString& ports, const QString& dir) {
+    TCOMManagerConfig config;
+    config.PortsVariable = ports;
+    config.Watch = false;
+    config.DeviceDir = dir + "/nodev";
+    COMManager().Reset(config);
+}
+
+// Starts drix-sim at `baud` and makes it COM1.
+bool startSim(Sim& sim, int baud, const QString& dir) {
+    if (!sim.start(baud, dir)) {
+        std::printf("drix-sim did not start\n");
+        return false;
+    }
+    usePorts("COM1=" + sim.link, dir);
+    return true;
+}
+
 bool waitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
@@ -68,15 +87,7 @@ void prepare(TForm1& f, int baud) {
 
 void commandBench(int baud, const QString& dir) {
     Sim sim;
-    if (!sim.start(baud, dir)) {
-        std::printf("drix-sim did not start\n");
-        return;
-    }
-    TCOMManagerConfig config;
-    config.PortsVariable = "COM1=" + sim.link;
-    config.Watch = false;
-    config.DeviceDir = dir + "/nodev";
-    COMManager().Reset(config);
+    if (!startSim(sim, baud, dir)) return;
     TForm1 f(nullptr, false);
     prepare(f, baud);
     const int n = 60;
@@ -92,17 +103,11 @@ void commandBench(int baud, const QString& dir) {
     const double seconds = t.nsecsElapsed() / 1e9;
     report("commands", baud, QStringLiteral("%1 commands (write, query, version)").arg(3 * n), f.BytesWritten - w0,
            f.BytesRead - r0, seconds, ok);
-
 }
 
 void listBench(int baud, const QString& dir) {
     Sim sim;
-    if (!sim.start(baud, dir)) return;
-    TCOMManagerConfig config;
-    config.PortsVariable = "COM1=" + sim.link;
-    config.Watch = false;
-    config.DeviceDir = dir + "/nodev";
-    COMManager().Reset(config);
+    if (!startSim(sim, baud, dir)) return;
     TForm1 f(nullptr, false);
     f.S.StartDirectory = QDir::currentPath();
     f.Texts->init_Texte();
@@ -121,10 +126,7 @@ void listBench(int baud, const QString& dir) {
 
 // The dispatcher alone: acknowledgements fed whole per line and byte by byte.
 void dispatcherCost(const QString& dir) {
-    TCOMManagerConfig config;
-    config.Watch = false;
-    config.DeviceDir = dir + "/nodev";
-    COMManager().Reset(config);
+    usePorts(QString(), dir);
     TForm1 f(nullptr, false);
     f.S.DriveAddress = "1";
     const int n = 20000;
