@@ -11,11 +11,16 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 
 void TForm1::FormCreate() {
     resize(ui->Image6->x() + ui->Image6->width() + 20, 480);
-    move(x(), 20);
+    // Centred across the screen, 20 pixels from its top.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int left = screen ? screen->availableGeometry().x() + (screen->availableGeometry().width() - width()) / 2 : x();
+    move(std::max(0, left), 20);
     S.StartDirectory = QDir::currentPath();
     if (ui->ComboBox1->count() > 0) ui->ComboBox1->removeItem(0);
     if (ui->ListBox1->count() > 0) delete ui->ListBox1->takeItem(0);

@@ -15,6 +15,21 @@ using namespace replyrules;
 namespace {
 constexpr int kMaxRxText = 256 * 1024;
 constexpr int kKeepRxText = 64 * 1024;
+const QByteArray kAckForms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
+
+// Length of the acknowledgement `text` begins with, 0 if none.
+int leadingAck(const QByteArray& text) {
+    for (const QByteArray& form : kAckForms)
+        if (text.startsWith(form)) return form.size();
+    return 0;
+}
+
+// `text` is the beginning of an acknowledgement still arriving ("o", "ok0").
+bool ackStillArriving(const QByteArray& text) {
+    for (const QByteArray& form : kAckForms)
+        if (form.startsWith(text)) return true;
+    return false;
+}
 }
 
 ReplyDispatcher::ReplyDispatcher(TForm1& form) : f(form) {}
@@ -38,41 +53,23 @@ void ReplyDispatcher::appendToTerminal(const QByteArray& piece, int clearAbove, 
 
 void ReplyDispatcher::dropOwedAck() {
     if (!AckOwed) return;
-    static const QByteArray forms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
     QByteArray& rx = f.S.RxText;
-    for (const QByteArray& form : forms) {
-        if (rx.startsWith(form)) {
-            rx.remove(0, form.size());
-            AckOwed = false;
-            return;
-        }
+    if (const int n = leadingAck(rx)) {
+        rx.remove(0, n);
+        AckOwed = false;
+    } else if (!ackStillArriving(rx)) {
+        AckOwed = false;
     }
-    // Still arriving ("o", "ok", "ok0"): wait for the rest.
-    for (const QByteArray& form : forms)
-        if (form.startsWith(rx)) return;
-    AckOwed = false;
 }
 
 void ReplyDispatcher::takeValueLine(int lineEnd) {
     QByteArray& rx = f.S.RxText;
-    QByteArray rest = lineEnd >= 0 ? rx.mid(lineEnd + 1) : QByteArray();
+    const QByteArray rest = lineEnd >= 0 ? rx.mid(lineEnd + 1) : QByteArray();
     rx.clear();
-    static const QByteArray forms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
-    for (const QByteArray& form : forms) {
-        if (rest.startsWith(form)) {
-            AckOwed = false;
-            return;
-        }
-    }
-    AckOwed = true;
+    AckOwed = leadingAck(rest) == 0;
     // Part of the acknowledgement came with the value; keep it so that the
     // rest completes it.
-    for (const QByteArray& form : forms) {
-        if (!rest.isEmpty() && form.startsWith(rest)) {
-            rx = rest;
-            return;
-        }
-    }
+    if (AckOwed && !rest.isEmpty() && ackStillArriving(rest)) rx = rest;
 }
 
 void ReplyDispatcher::handlePiece(QByteArray piece) {
@@ -126,7 +123,7 @@ void ReplyDispatcher::handlePiece(QByteArray piece) {
         }
     }
 
-    if (marker > 0) controllerMessage(marker);
+    if (marker > 0) controllerMessage();
 
     searchAnswers();
 }
@@ -267,10 +264,9 @@ void ReplyDispatcher::settingQuery() {
     f.Liste_aktualisieren();
 }
 
-void ReplyDispatcher::controllerMessage(int marker) {
+void ReplyDispatcher::controllerMessage() {
     Shared& s = f.S;
     QByteArray& rx = s.RxText;
-    Q_UNUSED(marker);
     if (errorMarker(rx) == 0) return;   // a rule above consumed it
     const int at = rx.indexOf("**");
     // Only a complete message counts: the text before "**" is kept until the

@@ -41,6 +41,6 @@ private:
     void applyRules(const QByteArray& head, ReplyKind kind);
     void acknowledged(ReplyKind kind);
     void settingQuery();
-    void controllerMessage(int errorMarker);
+    void controllerMessage();
     void searchAnswers();
 };

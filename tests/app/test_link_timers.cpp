@@ -80,18 +80,18 @@ private slots:
         MainWindowFixture fx;
         TForm1& f = open(fx);
         f.Senden_Zeichensatz("#0P1?\r", rkStatus);
+        f.timer(9)->setInterval(2000);
         f.restartConnectionWatchdog();
         QVERIFY(f.timer(9)->isActive());
-        const int left = f.timer(9)->remainingTime();
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(9)->remainingTime() < left - 20, 1000);
-        const int before = f.timer(9)->remainingTime();
+        // Far apart, so that coarse timer rounding cannot blur the comparison.
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(9)->remainingTime() < 1400, 2000);
         f.restartConnectionWatchdog();
-        QVERIFY(f.timer(9)->remainingTime() <= before);
+        QVERIFY(f.timer(9)->remainingTime() < 1400);
 
         f.Dispatcher->handlePiece("#0P1?\r\nP1=5\n\rok0\n\r");
         f.Senden_Zeichensatz("#0P2?\r", rkStatus);
         f.restartConnectionWatchdog();
-        QVERIFY(f.timer(9)->remainingTime() > before);
+        QVERIFY(f.timer(9)->remainingTime() > 1700);
     }
 
     // Noise while an answer is awaited is kept within bounds.
