@@ -110,6 +110,9 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
         f.timer(1)->setInterval(400);
         f.startTimer(1);
         setSearchControlsEnabled(false);
+        // The menus and view buttons are off during the search, but the
+        // window is usable so that its cancel button can be pressed.
+        f.setEnabled(true);
     }
 
     openPorts();

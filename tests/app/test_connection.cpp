@@ -142,6 +142,8 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", kAutoscan);
         TForm1& f = fx.create();
         QVERIFY(f.ui->Button17->isVisibleTo(&f));
+        QVERIFY(f.ui->Button17->isEnabledTo(&f) && f.isEnabled());
+        QVERIFY(!f.ui->Datei1->menuAction()->isEnabled());
         f.Search->Button17Click();
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0, 3000);
         QCOMPARE(f.ShownMessages.value(0), f.S.text(176));
