@@ -6,6 +6,7 @@
 #include "ui_Unit1.h"
 
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -156,11 +157,12 @@ void TForm1::Timer20Timer() {
     if (onReadProgram) onReadProgram();
 }
 
+// Menus are switched as widgets: a menu's own action would be switched back
+// on whenever the window is enabled again.
 void TForm1::setMenusEnabled(bool on, bool includeMaster) {
-    for (QAction* a : {ui->Datei1->menuAction(), ui->Sprache1->menuAction(), ui->Parameter1->menuAction(),
-                       ui->Manuell1, ui->Achse1, ui->Terminal1, ui->Beenden2, ui->Info1->menuAction()})
-        a->setEnabled(on);
-    if (includeMaster) ui->Master1->menuAction()->setEnabled(on);
+    for (QMenu* m : {ui->Datei1, ui->Sprache1, ui->Parameter1, ui->Info1}) m->setEnabled(on);
+    for (QAction* a : {ui->Manuell1, ui->Achse1, ui->Terminal1, ui->Beenden2}) a->setEnabled(on);
+    if (includeMaster) ui->Master1->setEnabled(on);
 }
 
 void TForm1::closeTerminal() {

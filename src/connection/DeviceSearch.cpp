@@ -122,7 +122,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
                        static_cast<QWidget*>(f.ui->Button13), static_cast<QWidget*>(f.ui->Button18)})
         w->hide();
     s.ProgramWriteActive = false;
-    if (!s.Address200Present) f.ui->Master1->menuAction()->setEnabled(false);
+    if (!s.Address200Present) f.ui->Master1->setEnabled(false);
     if (f.Serial1->COMPort() > 0 && !f.Serial1->Active() && !f.Serial1->LastError().isEmpty())
         f.statusBar()->showMessage(f.Serial1->LastError(), 10000);
 

@@ -118,7 +118,7 @@ void ParameterListForm::finish() {
     f.setEnabled(true);
 
     f.setMenusEnabled(true, false);
-    f.ui->Master1->menuAction()->setEnabled(s.Address200Present);
+    f.ui->Master1->setEnabled(s.Address200Present);
     f.ui->BitBtn1->setEnabled(true);
     f.ui->BitBtn2->setEnabled(true);
     f.ui->BitBtn3->setEnabled(true);

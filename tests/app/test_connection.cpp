@@ -61,6 +61,7 @@ private slots:
                                           "#*P1028=40\r", "#*p1035=0\r", "#*p1716=12345678\r", "#1P1028=40\r",
                                           "#1listp\r"}));
         QVERIFY(!fx.allWritten().contains("P1127"));
+        QVERIFY(!f.ui->Master1->isEnabledTo(&f));   // no drive at address 200
         QVERIFY(!f.ui->Image1->isVisible());
         QVERIFY(f.ui->Beenden2->isEnabled());
         QVERIFY(!f.timer(1)->isActive());
@@ -79,6 +80,8 @@ private slots:
         QCOMPARE(f.S.DriveAddresses[2], 200);
         QCOMPARE(f.S.DriveAddresses[3], 7);
         QVERIFY(f.S.Address200Present);
+        QVERIFY(f.ui->Master1->isEnabledTo(&f));
+        QVERIFY(f.ui->Datei1->isEnabledTo(&f));
         QCOMPARE(f.S.DriveAddress, QByteArray("3"));
         QCOMPARE(f.ui->ListBox1->count(), 3);
         QCOMPARE(f.timer(11)->interval(), 6000);
