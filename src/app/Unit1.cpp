@@ -1,6 +1,6 @@
 #include "app/Unit1.h"
 
-#include "app/Messages.h"
+#include "app/Colours.h"
 #include "app/TitlePicture.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"

@@ -1,6 +1,5 @@
 // The main window's side of the command queue and the link watchdogs.
 #include "app/Unit1.h"
-#include "app/Messages.h"
 #include "serial/COMManager.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"

@@ -23,6 +23,17 @@ inline void ResetPorts(const QString& ports, bool watch = false, const QString& 
 }
 
 // Runs every queued call and posted event, including the ones they post.
+// The main window's Serial1, as set up in its layout.
+inline void setUpLikeSerial1(TSerial& s) {
+    s.setThreadPriority(tpTimeCritical);
+    s.setBufSizeTrm(4096);
+    s.setBufSizeRec(4096);
+    s.setXOffLimit(1600);
+    s.setXOnLimit(400);
+    s.setAbortOnError(true);
+    s.setSyncEventHandling(true);
+}
+
 inline void DrainPostedEvents() {
     for (int i = 0; i < 10; ++i) QCoreApplication::sendPostedEvents();
 }

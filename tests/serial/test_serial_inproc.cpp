@@ -6,21 +6,6 @@
 #include <QThread>
 #include <QtTest>
 
-namespace {
-
-// The main window's Serial1, as set up in its layout.
-void setUpLikeSerial1(TSerial& s) {
-    s.setThreadPriority(tpTimeCritical);
-    s.setBufSizeTrm(4096);
-    s.setBufSizeRec(4096);
-    s.setXOffLimit(1600);
-    s.setXOnLimit(400);
-    s.setAbortOnError(true);
-    s.setSyncEventHandling(true);
-}
-
-}  // namespace
-
 class TestSerialInproc : public QObject {
     Q_OBJECT
 private slots:

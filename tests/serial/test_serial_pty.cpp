@@ -18,16 +18,6 @@ public:
     }
 };
 
-void setUpLikeSerial1(TSerial& s) {
-    s.setThreadPriority(tpTimeCritical);
-    s.setBufSizeTrm(4096);
-    s.setBufSizeRec(4096);
-    s.setXOffLimit(1600);
-    s.setXOnLimit(400);
-    s.setAbortOnError(true);
-    s.setSyncEventHandling(true);
-}
-
 }  // namespace
 
 class TestSerialPty : public QObject {
