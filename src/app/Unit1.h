@@ -1,7 +1,7 @@
 #pragma once
 // The main window. Its handlers keep the names of the window's events; each
 // one forwards to the subsystem that owns the logic.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "link/SendQueue.h"
 #include <QMainWindow>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // The widget-free rules of the device search: recognising the controllers'
 // answers to the probes, the address query and the version query, ordering the
 // addresses found and choosing the drives that need parameter 1127.
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 #include <QByteArray>
 #include <QList>

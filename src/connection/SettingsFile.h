@@ -11,7 +11,7 @@
 //   RS485=0|1
 //   DRIX_HILFE=name                German help file
 //   DRIX_HELP=name                 English help file
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "connection/SettingsTarget.h"
 
 #include <QByteArray>

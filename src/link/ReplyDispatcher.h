@@ -1,7 +1,7 @@
 #pragma once
 // The only reader of the serial line: collects received text, recognises the
 // answer to the command in flight and hands it to the part that asked.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include <QByteArray>
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The single first-in-first-out queue through which every command leaves.
 // The head is the command in flight; it is written when it becomes the head.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include <QByteArray>
 #include <deque>
 #include <functional>

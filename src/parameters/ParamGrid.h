@@ -3,7 +3,7 @@
 // header row 0, parameter rows 1 to 201. Everything that fills the grid works
 // on this model; the main window copies it into its QTableWidget after each
 // change (one function, showGrid), so the logic needs no widget.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include <QString>
 #include <array>
 

@@ -2,7 +2,7 @@
 // Names of the parameter list: the short names some parameters are sent
 // under and the names they are shown as, the key parameters whose rows other
 // windows need, and the names that never get a row of their own.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include <QString>
 
 namespace params {

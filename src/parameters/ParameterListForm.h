@@ -2,7 +2,7 @@
 // The main window's side of the parameter list: requesting the listing,
 // taking its replies apart through ParameterListReader, and showing the full
 // or the basic view in StringGrid2.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "parameters/ParamGrid.h"
 #include "parameters/ParameterListReader.h"
 

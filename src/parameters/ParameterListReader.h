@@ -15,7 +15,7 @@
 //                       menus, Label7, the view (BasicViewSelected), window height... }
 //
 // Starting a listing (request, Timer15, device search): reader.resetCursors().
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "parameters/ParamGrid.h"
 
 // What the window has to do after a receive event of a listing.

@@ -1,7 +1,7 @@
 #pragma once
 // Storing the grid's list into ParameterDescriptions and RowDescriptions, and
 // keeping a changed value there. Row r of the tables describes grid row r.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "parameters/ParamGrid.h"
 #include <QString>
 

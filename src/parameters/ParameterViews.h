@@ -3,7 +3,7 @@
 // the current language: the full list in the order read, and the basic view
 // of named groups. The main window hides and shows its controls, calls these,
 // then mirrors the ParamGrid into StringGrid2.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "parameters/ParamGrid.h"
 #include <QString>
 

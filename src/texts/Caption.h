@@ -1,6 +1,6 @@
 #pragma once
 // The main window's caption: text 62 followed by the program's version.
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // quote is consumed, so pieces are joined as "a" "b" and continued with
 // "a" + (next line after a line break) or "a" ++ (after an empty line).
 // An empty line, a line "end" or the end of the file ends the catalogue.
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 #include <QByteArray>
 #include <QString>

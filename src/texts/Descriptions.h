@@ -6,7 +6,7 @@
 // second key for parameters the controller sends under a short name.
 // Data line r fills row r of ParameterDescriptions[language] and the
 // language's text of RowDescriptions[r].
-#include "app/Shared.h"
+#include "core/Shared.h"
 
 #include <QByteArray>
 #include <QString>

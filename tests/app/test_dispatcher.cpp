@@ -14,11 +14,6 @@
 #include <functional>
 
 namespace {
-struct Command {
-    QByteArray text;
-    ReplyKind kind;
-};
-
 struct Outcome {
     QByteArray written;
     int queueSize = 0;

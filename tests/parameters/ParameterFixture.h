@@ -1,7 +1,7 @@
 #pragma once
 // A small description catalogue in listing order, as the description files
 // would give it, and helpers shared by the parameter tests.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include <QString>
 #include <memory>
 

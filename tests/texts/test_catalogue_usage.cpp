@@ -1,7 +1,7 @@
 // Every catalogue entry the program shows must exist in both languages of
 // the shipped "DRIX-Texte.ini". The numbers are taken from the sources
 // themselves, so a new use of an entry is checked without a list to keep.
-#include "app/Shared.h"
+#include "core/Shared.h"
 #include "texts/Catalogue.h"
 
 #include <QDirIterator>

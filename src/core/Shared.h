@@ -1,42 +1,20 @@
 #pragma once
-// State shared by the subsystems. It belongs to the main window and is only
-// touched on the GUI thread, so nothing here is locked.
+// State shared by the subsystems, one part per subsystem. It is only touched
+// on the GUI thread, so nothing here is locked. `Shared` joins the parts; a
+// function that needs one part takes only that part.
+#include "core/ReplyKind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
-
-enum ReplyKind : std::uint8_t {
-    rkPlain = 0,
-    rkTerminalChar = 1,
-    rkProgramList = 3,
-    rkProgramLine = 4,
-    rkStatus = 5,
-    rkOutputQuery = 6,
-    rkParameterTransfer = 7,
-    rkAddressProbe = 8,
-    rkSettingQuery = 9,
-    rkReconnectProbe = 11,
-    rkTraceList = 12,
-    rkSearchQuit = 13,
-    rkParamListAll = 14,
-    rkVersion = 15,
-    rkParamListFirst = 16,
-    rkParamListChunk = 17,
-    rkParamListLast = 18,
-    rkProgramEnd = 19,
-    rkEditorWrite = 20,
-    rkSearchVersion = 21,
-    rkSearchDone = 22,
-    rkEncoderQuery = 23,
-};
 
 constexpr int kTextCount = 350;       // catalogue entries per language
 constexpr int kParamRows = 201;       // rows of the description/list tables
 constexpr int kMaxDrives = 126;       // addresses on one line
 constexpr int kKeyParameters = 14;    // W V A P1003 P41 P42 P1019 P1020 P1018 P108 O1..O4
 
-// One row of ParameterDescriptions: catalogue row or list row (see parameters/).
+// One row of ParameterDescriptions: catalogue row or list row.
 struct ParameterRow {
     QString Description;
     QString Key;
@@ -44,8 +22,8 @@ struct ParameterRow {
     QString Value;
 };
 
-struct Shared {
-    // --- link -------------------------------------------------------------
+// The device link: received text, the drives on the line, the message dialog.
+struct LinkShared {
     QByteArray RxText;
     QByteArray ReplyCopy;
     std::uint8_t LinkState = 0;       // 0 normal, 1 port/rate scan, 2 address scan and finish
@@ -54,33 +32,30 @@ struct Shared {
     int DriveCount = 0;
     std::array<int, kMaxDrives + 1> DriveAddresses{};  // 1-based
     bool Connected = false;
-    bool PollingActive = false;
-    bool PollingStopped = false;
     bool RS485Mode = false;
-    bool TerminalOpen = false;
-    bool TerminalTyping = false;
-    bool MasterMode = false;
-    bool ProgramReadActive = false;
-    bool ProgramWriteActive = false;
-    bool EncoderSetupActive = false;
     bool DialogMessageMode = false;
     bool EditorWriteFailed = false;
+};
+
+// What the controller told about itself.
+struct ControllerShared {
     int FirmwareVersion = 0;
     QByteArray P1028Text = "40";
     bool ExtendedFirmware = false;
     bool P1017Is2 = false;
-    bool TraceMode = false;
-    int TraceCaret = 0;
-    QByteArray ManualAddress;
+};
 
-    // --- ports ------------------------------------------------------------
+// Serial ports present.
+struct PortsShared {
     // Port number of each PortList entry, 1-based. Holds every port listed
     // (up to 99), not only the first ten, so the search reaches them all.
     std::array<int, 100> PortNumbers{};
     int PortNumberCount = 0;
     QString StartDirectory;
+};
 
-    // --- texts ------------------------------------------------------------
+// Texts and descriptions in both languages.
+struct TextsShared {
     std::uint8_t Language = 1;          // 1 German, 2 English
     // [language 1..2][entry 1..350]
     std::array<std::array<QString, kTextCount + 1>, 3> TextCatalogue;
@@ -91,14 +66,24 @@ struct Shared {
     QString HelpFileGerman;
     QString HelpFileEnglish;
 
-    // --- settings file ------------------------------------------------------
+    // Text n of the current language (empty outside 1..350).
+    QString text(int n) const {
+        if (n < 1 || n > kTextCount || Language < 1 || Language > 2) return {};
+        return TextCatalogue[Language][n];
+    }
+};
+
+// The settings file and the connection it describes.
+struct SettingsShared {
     std::uint8_t Autoscan = 0;
     QString InterfaceText;
     bool SaveSettingsPending = false;
     bool Address200Present = false;
     QByteArray AccessValue;             // from the installation's configuration
+};
 
-    // --- parameter list ----------------------------------------------------
+// The parameter list, its views, the editor and the encoder set-up.
+struct ParametersShared {
     std::array<QString, kParamRows + 1> ParameterNames;   // 1-based
     std::array<std::uint8_t, kKeyParameters> KeyParameterRows{};
     int ParamRowCount = kParamRows;
@@ -106,11 +91,16 @@ struct Shared {
     bool BasicViewSelected = true;
     bool FullViewShown = false;
     std::array<int, 9> MaskRows{};      // full-view rows of P1060..P1068, 0 = not seen
-
-    // --- parameter editor ---------------------------------------------------
     int EditorItemCount = 0;            // options the open editor added
+    bool EncoderSetupActive = false;
+};
 
-    // --- program editor, transfer and run control ----------------------------
+// The sequence program: editor, transfer, run control and trace.
+struct ProgramShared {
+    bool ProgramReadActive = false;
+    bool ProgramWriteActive = false;
+    bool TraceMode = false;
+    int TraceCaret = 0;
     bool ConfirmOverwrite = false;
     bool ProgramEdited = false;
     bool ProgramLoadedFromFile = false;
@@ -120,14 +110,30 @@ struct Shared {
     bool ReturnPending = false;
     std::array<bool, 4> ReturnStackUsed{};
     bool MotionDone = true;
+};
 
-    // --- manual window and status poll --------------------------------------
+// The status poll and the manual operation window.
+struct ManualShared {
+    bool PollingActive = false;
+    bool PollingStopped = false;
+    QByteArray ManualAddress;
     bool ManualAddressChanged = false;
     int MotionFrame = 0;
-
-    // Text n of the current language (empty outside 1..350).
-    QString text(int n) const {
-        if (n < 1 || n > kTextCount || Language < 1 || Language > 2) return {};
-        return TextCatalogue[Language][n];
-    }
 };
+
+// Terminal and master mode.
+struct ServiceShared {
+    bool TerminalOpen = false;
+    bool TerminalTyping = false;
+    bool MasterMode = false;
+};
+
+struct Shared : LinkShared,
+                ControllerShared,
+                PortsShared,
+                TextsShared,
+                SettingsShared,
+                ParametersShared,
+                ProgramShared,
+                ManualShared,
+                ServiceShared {};
