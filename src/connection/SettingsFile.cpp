@@ -1,18 +1,16 @@
 #include "connection/SettingsFile.h"
 
 #include "texts/TextLines.h"
+#include "util/AtomicWrite.h"
 #include "util/Cp1252.h"
+#include "util/FileErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
 #include <QStringList>
 
 #include <algorithm>
 #include <optional>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -78,12 +76,6 @@ void deriveTimers(const Shared& s, int rememberedRate, SettingsTarget& t) {
     t.setTimerInterval(3, base * drives);
     t.setTimerInterval(11, drives * 2000);
     t.setTimerInterval(9, drives * 2000);
-}
-
-QString ioError(const QString& file, const QString& germanWhat, const QString& englishWhat,
-                const QString& reason, const QString& germanReason = QString()) {
-    return QStringLiteral("%1 %2 (%4) / %1 %3 (%5)")
-        .arg(file, germanWhat, englishWhat, germanReason.isEmpty() ? reason : germanReason, reason);
 }
 
 }
@@ -159,15 +151,13 @@ SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarg
     result.fileFound = true;
     if (!file.open(QIODevice::ReadOnly)) {
         s.Autoscan = 0;
-        result.error = ioError(QFileInfo(path).fileName(), QStringLiteral("kann nicht gelesen werden"),
-                               QStringLiteral("cannot be read"), file.errorString());
+        result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         s.Autoscan = 0;
-        result.error = ioError(QFileInfo(path).fileName(), QStringLiteral("kann nicht gelesen werden"),
-                               QStringLiteral("cannot be read"), file.errorString());
+        result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
         return result;
     }
     readSettings(bytes, s, t);
@@ -211,32 +201,5 @@ QByteArray settingsFileText(const Shared& s, const SerialSettingsValues& port) {
 
 QString writeSettingsFile(const QString& path, Shared& s, const SerialSettingsValues& port) {
     prepareDrivesForWrite(s);
-    const QByteArray bytes = settingsFileText(s, port);
-    const QString name = QFileInfo(path).fileName();
-
-    // Unbuffered, so that a short write (disk full) shows in write()'s count:
-    // a buffered QSaveFile can commit the cut-off file without an error.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
-                       file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const bool reported = file.error() != QFileDevice::NoError;
-        const QString reason = reported ? file.errorString() : QStringLiteral("disk full?");
-        file.cancelWriting();
-        return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
-                       reason, reported ? QString() : QStringLiteral("Datenträger voll?"));
-    }
-    if (!file.commit())
-        return ioError(name, QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("cannot be written"),
-                       file.errorString());
-
-    // Make the rename itself durable.
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    return {};
+    return writeFileAtomically(path, settingsFileText(s, port));
 }

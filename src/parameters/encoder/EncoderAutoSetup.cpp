@@ -1,0 +1,176 @@
+#include "parameters/encoder/EncoderAutoSetup.h"
+
+#include "parameters/files/ParameterAssignment.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+// The value of a complete answer line "name=value" CR in `text`; none while
+// the line is not complete.
+std::optional<QString> valueLine(const QString& text, const QString& nameAndEquals)
+{
+    const qsizetype at = text.indexOf(nameAndEquals);
+    if (at < 0) return std::nullopt;
+    const qsizetype from = at + nameAndEquals.size();
+    const qsizetype cr = text.indexOf(QLatin1Char('\r'), from);
+    if (cr < 0) return std::nullopt;
+    return text.mid(from, cr - from);
+}
+
+}
+
+EncoderAutoSetup::EncoderAutoSetup(Shared& shared, ParamGrid& grid, EncoderSetupView& view, Send send)
+    : s_(shared), grid_(grid), view_(view), send_(std::move(send))
+{
+    Timer17.setSingleShot(true);
+    GuardTimer.setSingleShot(true);
+    QObject::connect(&Timer17, &QTimer::timeout, &Timer17, [this] { Timer17Timer(); });
+    QObject::connect(&GuardTimer, &QTimer::timeout, &GuardTimer, [this] { GuardTimerTimer(); });
+}
+
+void EncoderAutoSetup::EncoderAutoset1Click()
+{
+    if (s_.EncoderSetupActive) return;
+    SavedP44.clear();
+    SavedP76.clear();
+    SavedP160.clear();
+    SavedPosition.clear();
+    for (int r = 1; r < ParamGrid::kRows; ++r) {
+        const QString name = grid_.cell(ParamGrid::colName, r);
+        const QString value = grid_.cell(ParamGrid::colValue, r);
+        if (name == QLatin1String("P44") && SavedP44.isEmpty()) SavedP44 = value;
+        if (name == QLatin1String("P76") && SavedP76.isEmpty()) SavedP76 = value;
+        if (name == QLatin1String("P160")) {
+            SavedP160 = value;
+            break;
+        }
+    }
+    view_.holdLinkWatchdog();
+    s_.EncoderSetupActive = true;
+    EncoderStarted = false;
+    EncoderStep = 0;
+    view_.openTerminal();
+    GuardTimer.start(ArmTimeoutMs);
+}
+
+void EncoderAutoSetup::EncoderAutoset_Strings()
+{
+    if (!s_.EncoderSetupActive || EncoderStarted) return;
+    EncoderStarted = true;
+    sendAll(encoder::testStateBodies());
+    EncoderStep = 0;
+    Timer17.start(1000);
+    GuardTimer.start(StepTimeoutMs + 1000);
+}
+
+void EncoderAutoSetup::Timer17Timer()
+{
+    Timer17.stop();
+    if (!s_.EncoderSetupActive) return;
+    const QString query = EncoderStep == 0 ? QStringLiteral("P12?") : QStringLiteral("P51?");
+    send_(params::framedCommand(s_.DriveAddress, query, rkEncoderQuery));
+    GuardTimer.start(StepTimeoutMs);
+}
+
+void EncoderAutoSetup::encoderReply()
+{
+    const QString text = cp1252::decode(s_.RxText);
+    const std::optional<QString> p12 = valueLine(text, QStringLiteral("P12="));
+    const std::optional<QString> p51 = p12 ? std::nullopt : valueLine(text, QStringLiteral("P51="));
+    if (!p12 && !p51) return;  // not complete yet
+
+    s_.RxText.clear();
+    view_.releaseQueueHead();
+    if (!s_.EncoderSetupActive) return;  // a query left over from a set-up that gave up
+    if (p12)
+        readP12(*p12);
+    else if (EncoderStep == 1)
+        readP51(*p51);
+}
+
+void EncoderAutoSetup::readP12(const QString& value)
+{
+    SavedPosition = view_.positionText().trimmed();
+    if (encoder::leadingNumber(value) == 32.0) sendAll({QStringLiteral("P12=0")});
+    EncoderStep = 1;
+    Timer17.start(100);
+    GuardTimer.start(StepTimeoutMs + 100);
+}
+
+void EncoderAutoSetup::readP51(const QString& value)
+{
+    const std::optional<double> position = encoder::leadingNumber(value);
+    const encoder::EncoderSavedValues saved{SavedP44, SavedP76, SavedP160, SavedPosition};
+    if (!position) {
+        const encoder::RestoreList restore = encoder::restoreList(saved);
+        sendAll(restore.bodies);
+        sendAll(encoder::noEncoderBodies());
+        EncoderResultText = withLeftOut(s_.Language == 1 ? QStringLiteral("Position nicht lesbar: ") + value
+                                                         : QStringLiteral("Position not readable: ") + value,
+                                        restore.leftOut);
+        view_.showResult(EncoderResultText);
+        finish();
+        return;
+    }
+
+    const encoder::EncoderResult result = encoder::encoderResult(*position, s_.Language);
+    const encoder::RestoreList sent = encoder::resultBodies(result, saved);
+    sendAll(sent.bodies);
+    // The grid shows what P1054 holds in the end.
+    const QString factor = result.noEncoder ? QStringLiteral("1") : result.factorText;
+    for (int r = 1; r < ParamGrid::kRows; ++r) {
+        if (grid_.cell(ParamGrid::colName, r) == QLatin1String("P1054")) {
+            grid_.setCell(ParamGrid::colValue, r, factor);
+            view_.gridChanged();
+            break;
+        }
+    }
+    EncoderResultText = withLeftOut(result.message, sent.leftOut);
+    view_.showResult(EncoderResultText);
+    finish();
+}
+
+void EncoderAutoSetup::GuardTimerTimer()
+{
+    GuardTimer.stop();
+    if (!s_.EncoderSetupActive) return;
+    QStringList leftOut;
+    if (EncoderStarted) {
+        if (view_.headIsEncoderQuery()) {
+            s_.RxText.clear();
+            view_.releaseQueueHead();
+        }
+        const encoder::RestoreList restore =
+            encoder::restoreList({SavedP44, SavedP76, SavedP160, SavedPosition});
+        sendAll(restore.bodies);
+        sendAll(encoder::noEncoderBodies());
+        leftOut = restore.leftOut;
+    }
+    EncoderResultText = withLeftOut(s_.Language == 1 ? QStringLiteral("Encoder Auto Setup: keine Antwort der DRIX")
+                                                     : QStringLiteral("Encoder auto setup: no answer from the DRIX"),
+                                    leftOut);
+    view_.showResult(EncoderResultText);
+    finish();
+}
+
+void EncoderAutoSetup::sendAll(const QStringList& bodies)
+{
+    for (const QString& body : bodies) send_(params::framedCommand(s_.DriveAddress, body));
+}
+
+void EncoderAutoSetup::finish()
+{
+    Timer17.stop();
+    GuardTimer.stop();
+    s_.EncoderSetupActive = false;
+    view_.resumeLink();
+    view_.closeTerminal();
+}
+
+QString EncoderAutoSetup::withLeftOut(const QString& text, const QStringList& leftOut) const
+{
+    if (leftOut.isEmpty()) return text;
+    return text + QLatin1Char('\n')
+        + (s_.Language == 1 ? QStringLiteral("Nicht zurückgesetzt: ") : QStringLiteral("Not restored: "))
+        + leftOut.join(QStringLiteral(", "));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The encoder auto set-up as a state machine: armed by the menu, it puts the
+// controller into a test state on the next input status answer, moves the
+// motor, reads P12 and P51, writes the factor and gives back what it changed.
+// A guard timer ends a set-up that gets no answer: it gives back the changed
+// parameters, reports, and lets the link watchdog run again, so the tool
+// never stays in the set-up.
+#include "core/Shared.h"
+#include "parameters/ParamGrid.h"
+#include "parameters/encoder/EncoderFactor.h"
+
+#include <QTimer>
+#include <functional>
+
+// What the set-up needs from the windows and the link.
+class EncoderSetupView {
+public:
+    virtual ~EncoderSetupView() = default;
+    virtual void openTerminal() = 0;               // Terminal1Click
+    virtual void closeTerminal() = 0;              // Button13Click
+    virtual QString positionText() const = 0;      // the manual window's Label5
+    virtual void showResult(const QString& text) = 0;  // TForm4: Label1 := text, start its Timer1
+    virtual void gridChanged() = 0;                // mirror the ParamGrid into StringGrid2
+    virtual void holdLinkWatchdog() = 0;           // Timer9 off, its interval 10000 ms
+    virtual void resumeLink() = 0;                 // Timer3 on; Timer9 on with 10000 ms
+    virtual bool headIsEncoderQuery() const = 0;   // the head of SendQueue has rkEncoderQuery
+    virtual void releaseQueueHead() = 0;           // Liste_aktualisieren
+};
+
+class EncoderAutoSetup {
+public:
+    using Send = std::function<void(const Command&)>;
+    EncoderAutoSetup(Shared& shared, ParamGrid& grid, EncoderSetupView& view, Send send);
+
+    // Longest wait for the first input status answer: one poll period at the
+    // slowest rate with a full bus can take this long.
+    int ArmTimeoutMs = 120000;
+    // Longest wait for each answer after that.
+    int StepTimeoutMs = 10000;
+
+    bool EncoderStarted = false;
+    int EncoderStep = 0;  // 0: Timer17 asks "P12?", 1: "P51?"
+    QString SavedP44;
+    QString SavedP76;
+    QString SavedP160;
+    QString SavedPosition;
+    QString EncoderResultText;
+    QTimer Timer17;       // one-shot: the next query
+    QTimer GuardTimer;    // one-shot: the set-up got no answer
+
+    // Menu "Encoder Auto Setup". Ignored while a set-up runs.
+    void EncoderAutoset1Click();
+    // The dispatcher got an input status answer ("P1300"): queues the test
+    // state once, when armed.
+    void EncoderAutoset_Strings();
+    void Timer17Timer();
+    // A receive event while the head of SendQueue has rkEncoderQuery.
+    void encoderReply();
+    void GuardTimerTimer();
+    // TForm4's Timer1 closed the pop-up.
+    void popupClosed() { EncoderStarted = false; }
+
+private:
+    void readP12(const QString& value);
+    void readP51(const QString& value);
+    void sendAll(const QStringList& bodies);
+    void finish();
+    QString withLeftOut(const QString& text, const QStringList& leftOut) const;
+
+    Shared& s_;
+    ParamGrid& grid_;
+    EncoderSetupView& view_;
+    Send send_;
+};

@@ -1,0 +1,405 @@
+// Parameter files: the line format, taking lines apart, loading into the
+// grid and the tables, the row limit, the language row, damaged files, and
+// saving that never leaves a half-written file.
+#include "parameters/files/ParameterFile.h"
+#include "util/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace params;
+
+Q_DECLARE_METATYPE(params::ParameterFileRow)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+void setRow(ParamGrid& grid, int r, const ParameterFileRow& row)
+{
+    grid.setCell(ParamGrid::colDescription, r, row.description);
+    grid.setCell(ParamGrid::colName, r, row.name);
+    grid.setCell(ParamGrid::colUnit, r, row.unit);
+    grid.setCell(ParamGrid::colValue, r, row.value);
+}
+
+ParameterFileRow rowOf(const ParamGrid& grid, int r)
+{
+    return {grid.cell(ParamGrid::colDescription, r), grid.cell(ParamGrid::colName, r),
+            grid.cell(ParamGrid::colUnit, r), grid.cell(ParamGrid::colValue, r)};
+}
+
+// While it lives, files of this process cannot grow past `bytes`: a write
+// beyond fails as on a full disk.
+struct DiskFullAfter {
+    rlimit saved{};
+    void (*previousHandler)(int) = SIG_DFL;
+    bool active = false;
+    explicit DiskFullAfter(rlim_t bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return;
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = bytes;
+        active = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~DiskFullAfter()
+    {
+        if (active) setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    DiskFullAfter(const DiskFullAfter&) = delete;
+    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+};
+
+// A list as a reading leaves it, rows 1..n, with ParamRowCount n + 1.
+const QList<ParameterFileRow> kList = {
+    {"Endstufe EIN/AUS", "P134", "", "ON"},
+    {"Geschwindigkeit", "P91 (V)", " Hz", "1000"},
+    {"Zeit: Start", "P1010", "", "5"},
+    {"Modus: 0=aus", "P1011", " ms", "-1.5"},
+    {QStringLiteral("Zähler C1"), "P100 (C1)", "", "12"},
+    {"Programmstatus (1 = Programm läuft)", "P0", "", "0"},
+};
+
+QByteArray fileOf(const QList<QByteArray>& rowLines)
+{
+    QByteArray bytes = "DRIX-Parameter\r\n";
+    for (const QByteArray& l : rowLines) bytes += l + "\r\n";
+    return bytes;
+}
+
+}
+
+class TestParameterFile : public QObject {
+    Q_OBJECT
+private slots:
+    void lineFormat_data();
+    void lineFormat();
+    void parseLine_data();
+    void parseLine();
+    void roundTripThroughFile();
+    void savedRowsEndAtListEnd();
+    void headerDecides_data();
+    void headerDecides();
+    void moreThan200Rows();
+    void languageRow_data();
+    void languageRow();
+    void damagedFilesLoadWithoutLoss();
+    void unreadableFilesChangeNothing();
+    void fileNameLabel_data();
+    void fileNameLabel();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+};
+
+void TestParameterFile::lineFormat_data()
+{
+    QTest::addColumn<ParameterFileRow>("row");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("unit with leading blank") << ParameterFileRow{"Geschwindigkeit", "P91 (V)", " Hz", "1000"}
+                                             << QByteArray("Geschwindigkeit:P91 (V)=1000 [ Hz]");
+    QTest::newRow("no unit") << ParameterFileRow{"Weg", "P47 (W)", "", "360"} << QByteArray("Weg:P47 (W)=360");
+    QTest::newRow("Windows-1252") << ParameterFileRow{QStringLiteral("Zähler"), "P100", QStringLiteral("°"), "1"}
+                                  << QByteArray("Z\xe4hler:P100=1 [\xb0]");
+}
+
+void TestParameterFile::lineFormat()
+{
+    QFETCH(ParameterFileRow, row);
+    QFETCH(QByteArray, line);
+    ParamGrid grid;
+    setRow(grid, 1, row);
+    QCOMPARE(parameterFileText(grid, 2), "DRIX-Parameter\r\n" + line + "\r\n");
+}
+
+void TestParameterFile::parseLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ParameterFileRow>("row");
+    QTest::newRow("unit: value without the blank, unit with its own")
+        << "Geschwindigkeit:P91 (V)=1000 [ Hz]" << ParameterFileRow{"Geschwindigkeit", "P91 (V)", " Hz", "1000"};
+    QTest::newRow("description holding ':'") << "Zeit: Start:P1010=5" << ParameterFileRow{"Zeit: Start", "P1010", "", "5"};
+    QTest::newRow("description holding ':' and '='")
+        << "Modus: 0=aus:P1011=2" << ParameterFileRow{"Modus: 0=aus", "P1011", "", "2"};
+    QTest::newRow("description holding '='")
+        << "Status (1 = an):P0=1" << ParameterFileRow{"Status (1 = an)", "P0", "", "1"};
+    QTest::newRow("value holding ':'") << "Uhr:P7=12:30" << ParameterFileRow{"Uhr", "P7", "", "12:30"};
+    QTest::newRow("no ':'") << "P1010=5" << ParameterFileRow{"", "P1010", "", "5"};
+    QTest::newRow("no '='") << "Text:abc" << ParameterFileRow{"Text", "", "", "abc"};
+    QTest::newRow("empty line") << "" << ParameterFileRow{};
+    QTest::newRow("'[' without ']'") << "d:P1=5 [Hz" << ParameterFileRow{"d", "P1", "Hz", "5"};
+    QTest::newRow("'[' without a blank before it") << "d:P1=5[Hz]" << ParameterFileRow{"d", "P1", "Hz", "5"};
+}
+
+void TestParameterFile::parseLine()
+{
+    QFETCH(QString, line);
+    QFETCH(ParameterFileRow, row);
+    QCOMPARE(parseParameterFileLine(line), row);
+}
+
+void TestParameterFile::roundTripThroughFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("motor.par"));
+    ParamGrid grid;
+    for (int r = 1; r <= kList.size(); ++r) setRow(grid, r, kList[r - 1]);
+    QVERIFY(saveParameterFile(path, grid, int(kList.size()) + 1).isEmpty());
+    QVERIFY(readAll(path).startsWith("DRIX-Parameter\r\nEndstufe EIN/AUS:P134=ON\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"motor.par"});
+
+    ParamGrid loaded;
+    setRow(loaded, 40, {"alt", "P9", "", "9"});  // left from an earlier, longer list
+    auto s = std::make_unique<Shared>();
+    s->BasicViewSelected = true;
+    const ParameterFileLoad result = loadParameterFile(path, loaded, *s);
+    QCOMPARE(result.status, ParameterFileLoad::Loaded);
+    QCOMPARE(result.rows, int(kList.size()));
+    for (int r = 1; r <= kList.size(); ++r) QCOMPARE(rowOf(loaded, r), kList[r - 1]);
+    QCOMPARE(rowOf(loaded, 40), ParameterFileRow{});
+    QCOMPARE(s->ParamRowCount, int(kList.size()) + 1);
+    QCOMPARE(loaded.rowCount(), int(kList.size()) + 1);
+    QVERIFY(!s->BasicViewSelected);
+    // Stored in the tables: both planes hold name, unit and value.
+    QCOMPARE(s->ParameterDescriptions[1][2].Key, QStringLiteral("P91 (V)"));
+    QCOMPARE(s->ParameterDescriptions[2][2].Unit, QStringLiteral(" Hz"));
+    QCOMPARE(s->ParameterDescriptions[2][4].Value, QStringLiteral("-1.5"));
+    QCOMPARE(s->ParameterDescriptions[1][3].Description, QStringLiteral("Zeit: Start"));
+}
+
+void TestParameterFile::savedRowsEndAtListEnd()
+{
+    ParamGrid grid;
+    setRow(grid, 1, {"", "P1", " u", "1"});   // a unit but no description: written
+    setRow(grid, 2, {"b", "P2", "", "2"});
+    setRow(grid, 3, {"c", "P3", "", "3"});
+    setRow(grid, 4, {"", "P4", "", "4"});     // no description: the list ends at row 3
+    setRow(grid, 5, {"e", "P5", "", "5"});
+    QCOMPARE(parameterFileText(grid, 10), fileOf({":P1=1 [ u]", "b:P2=2", "c:P3=3"}));
+    QCOMPARE(parameterFileText(grid, 3), fileOf({":P1=1 [ u]", "b:P2=2"}));  // ParamRowCount ends it
+    QCOMPARE(parameterFileText(grid, 1), fileOf({}));
+    setRow(grid, 1, {"", "P1", "", "1"});     // neither unit nor description: left out
+    QCOMPARE(parameterFileText(grid, 10), fileOf({"b:P2=2", "c:P3=3"}));
+}
+
+void TestParameterFile::headerDecides_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("header") << QByteArray("DRIX-Parameter\r\nd:P1=5\r\n") << true;
+    QTest::newRow("header with more text") << QByteArray("DRIX-Parameter V2\r\nd:P1=5\r\n") << true;
+    QTest::newRow("LF line ends") << QByteArray("DRIX-Parameter\nd:P1=5\n") << true;
+    QTest::newRow("no final line end") << QByteArray("DRIX-Parameter\r\nd:P1=5") << true;
+    QTest::newRow("other file") << QByteArray("DRIX Schnittstellendaten:\r\nd:P1=5\r\n") << false;
+    QTest::newRow("header not first") << QByteArray("\r\nDRIX-Parameter\r\nd:P1=5\r\n") << false;
+    QTest::newRow("lower case") << QByteArray("drix-parameter\r\nd:P1=5\r\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << false;
+}
+
+void TestParameterFile::headerDecides()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    ParamGrid grid;
+    setRow(grid, 1, {"alt", "P9", " x", "9"});
+    grid.setRowCount(30);
+    auto s = std::make_unique<Shared>();
+    s->ParamRowCount = 30;
+    s->ParameterDescriptions[1][1].Key = QStringLiteral("P9");
+
+    const ParameterFileLoad result = applyParameterFile(bytes, grid, *s);
+    if (accepted) {
+        QCOMPARE(result.status, ParameterFileLoad::Loaded);
+        QCOMPARE(rowOf(grid, 1), (ParameterFileRow{"d", "P1", "", "5"}));
+        QCOMPARE(s->ParamRowCount, 2);
+        QCOMPARE(s->ParameterDescriptions[1][1].Key, QStringLiteral("P1"));
+    } else {
+        QCOMPARE(result.status, ParameterFileLoad::NotParameterFile);
+        QCOMPARE(rowOf(grid, 1), (ParameterFileRow{"alt", "P9", " x", "9"}));
+        QCOMPARE(grid.rowCount(), 30);
+        QCOMPARE(s->ParamRowCount, 30);
+        QCOMPARE(s->ParameterDescriptions[1][1].Key, QStringLiteral("P9"));
+    }
+}
+
+void TestParameterFile::moreThan200Rows()
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 201; ++i) lines << "d" + QByteArray::number(i) + ":P" + QByteArray::number(i) + "=" + QByteArray::number(i * 10);
+    ParamGrid grid;
+    auto s = std::make_unique<Shared>();
+    s->ParameterDescriptions[1][201].Key = QStringLiteral("SENTINEL");
+
+    const ParameterFileLoad result = applyParameterFile(fileOf(lines), grid, *s);
+    QCOMPARE(result.rows, 200);
+    QCOMPARE(rowOf(grid, 200), (ParameterFileRow{"d200", "P200", "", "2000"}));
+    QCOMPARE(rowOf(grid, 201), ParameterFileRow{});
+    QCOMPARE(s->ParamRowCount, 201);
+    QCOMPARE(grid.rowCount(), 201);
+    QCOMPARE(s->ParameterDescriptions[2][200].Value, QStringLiteral("2000"));
+    QCOMPARE(s->ParameterDescriptions[1][201].Key, QStringLiteral("SENTINEL"));
+}
+
+void TestParameterFile::languageRow_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("after");
+    QTest::newRow("P265 0: German") << 2 << QByteArray("Sprache:P265=0") << 1;
+    QTest::newRow("P265 1: English") << 1 << QByteArray("Sprache:P265=1") << 2;
+    QTest::newRow("P265 other value: English") << 1 << QByteArray("Sprache:P265=00") << 2;
+    QTest::newRow("P265 with a unit") << 2 << QByteArray("Sprache:P265=0 [ x]") << 1;
+    QTest::newRow("no P265: unchanged") << 2 << QByteArray("Sprache:P2650=0") << 2;
+}
+
+void TestParameterFile::languageRow()
+{
+    QFETCH(int, before);
+    QFETCH(QByteArray, line);
+    QFETCH(int, after);
+    ParamGrid grid;
+    auto s = std::make_unique<Shared>();
+    s->Language = std::uint8_t(before);
+    s->RowDescriptions[1] = {QString(), QStringLiteral("deutsch"), QStringLiteral("english")};
+    s->RowDescriptions[2] = {QString(), QStringLiteral("deutsch 2"), QStringLiteral("english 2")};
+
+    QCOMPARE(applyParameterFile(fileOf({"Erste:P1=1", line}), grid, *s).rows, 2);
+    QCOMPARE(int(s->Language), after);
+    // The new language's plane takes the file's descriptions; the other keeps its own.
+    const int other = after == 1 ? 2 : 1;
+    QCOMPARE(s->ParameterDescriptions[after][1].Description, QStringLiteral("Erste"));
+    QCOMPARE(s->ParameterDescriptions[other][1].Description, s->RowDescriptions[1][other]);
+    QVERIFY(!s->ParameterDescriptions[other][1].Description.isEmpty());
+}
+
+void TestParameterFile::damagedFilesLoadWithoutLoss()
+{
+    // Control bytes, NUL, a lone CR and bytes Windows-1252 leaves undefined
+    // stay in the cells as they were read.
+    static const char raw[] = "Bin\0\x81r:P1=a\rb\0c [\x9d]";
+    const QByteArray odd(raw, sizeof raw - 1);
+    ParamGrid grid;
+    auto s = std::make_unique<Shared>();
+    QCOMPARE(applyParameterFile(fileOf({odd, "d:P2=2"}), grid, *s).rows, 2);
+    QCOMPARE(grid.cell(ParamGrid::colDescription, 1), cp1252::decode(QByteArray("Bin\0\x81r", 6)));
+    QCOMPARE(grid.cell(ParamGrid::colValue, 1), cp1252::decode(QByteArray("a\rb\0c", 5)));
+    QCOMPARE(rowOf(grid, 2), (ParameterFileRow{"d", "P2", "", "2"}));
+
+    // Random bytes behind the header: any number of rows up to 200, counted right.
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes = "DRIX-Parameter\r\n";
+        const int size = int(random.bounded(4000));
+        for (int i = 0; i < size; ++i) {
+            const quint32 pick = random.bounded(16);
+            bytes += pick == 0 ? '\n' : pick == 1 ? '\r' : pick == 2 ? ':' : pick == 3 ? '=' : pick == 4 ? '['
+                   : pick == 5 ? ']' : char(random.bounded(256));
+        }
+        ParamGrid g;
+        auto st = std::make_unique<Shared>();
+        const ParameterFileLoad result = applyParameterFile(bytes, g, *st);
+        QCOMPARE(result.status, ParameterFileLoad::Loaded);
+        QVERIFY(result.rows >= 0 && result.rows <= 200);
+        QCOMPARE(st->ParamRowCount, result.rows + 1);
+    }
+}
+
+void TestParameterFile::unreadableFilesChangeNothing()
+{
+    QTemporaryDir dir;
+    const QString tooLarge = dir.filePath(QStringLiteral("gross.par"));
+    {
+        QFile f(tooLarge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("DRIX-Parameter\r\n");
+        QVERIFY(f.resize(kParameterFileMaxBytes + 1));
+    }
+    const QString folder = dir.filePath(QStringLiteral("ordner.par"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner.par")));
+
+    for (const QString& path : {tooLarge, folder, dir.filePath(QStringLiteral("fehlt.par"))}) {
+        ParamGrid grid;
+        setRow(grid, 1, {"alt", "P9", "", "9"});
+        auto s = std::make_unique<Shared>();
+        s->ParamRowCount = 30;
+        const ParameterFileLoad result = loadParameterFile(path, grid, *s);
+        QCOMPARE(result.status, ParameterFileLoad::Unreadable);
+        QVERIFY2(result.error.contains(QFileInfo(path).fileName()), qPrintable(result.error));
+        QCOMPARE(rowOf(grid, 1), (ParameterFileRow{"alt", "P9", "", "9"}));
+        QCOMPARE(s->ParamRowCount, 30);
+    }
+}
+
+void TestParameterFile::fileNameLabel_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("26 characters") << "/home/anna/par/motor-1.par" << "/home/anna/par/motor-1.par";
+    QTest::newRow("27 characters") << "/home/anna/par/motor-12.par" << "\\...home/anna/par/motor-12.par";
+    QTest::newRow("long") << "/srv/anlagen/halle3/linie7/achse-x.par" << "\\.../halle3/linie7/achse-x.par";
+}
+
+void TestParameterFile::fileNameLabel()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, label);
+    QCOMPARE(params::fileNameLabel(path), label);
+}
+
+void TestParameterFile::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");  // else the disk fills up during the write
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("disk full midway") << false;
+}
+
+void TestParameterFile::failedSaveKeepsTheOldFile()
+{
+    QFETCH(bool, readOnlyFolder);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("motor.par"));
+    const QByteArray old = fileOf({"alt:P1=1"});
+    QVERIFY(writeAll(path, old));
+    ParamGrid grid;
+    for (int r = 1; r <= 150; ++r) setRow(grid, r, {QStringLiteral("Beschreibung %1").arg(r), QStringLiteral("P%1").arg(r), " Hz", "1000"});
+
+    QString error;
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (writeAll(dir.filePath(QStringLiteral("probe")), "x")) {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("this user writes into read-only folders");
+        }
+        error = saveParameterFile(path, grid, 151);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else {
+        const DiskFullAfter full(100);
+        QVERIFY(full.active);
+        error = saveParameterFile(path, grid, 151);
+    }
+    QVERIFY2(error.contains(QStringLiteral("motor.par")), qPrintable(error));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"motor.par"});
+}
+
+QTEST_GUILESS_MAIN(TestParameterFile)
+#include "test_parameter_file.moc"
