@@ -82,11 +82,17 @@ QSet<QString> documentAnchors(const QString& path) {
 
 QString languageName(int language) { return language == 1 ? QStringLiteral("German") : QStringLiteral("English"); }
 
-// Help contexts written as numbers in the sources: setProperty("helpContext", 1),
-// helpContext = 1148, setHelpContext(1080) and the like.
+// Help contexts written as numbers in the sources.
 QSet<int> contextsInSources() {
-    static const QRegularExpression re(QStringLiteral("help_?context\"?\\s*(?:,|=|\\()\\s*(\\d+)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QList<QRegularExpression> patterns = {
+        // setProperty("helpContext", 1), setHelpContext(1080), helpContext = 1148
+        QRegularExpression(QStringLiteral("help_?context\"?\\s*(?:,|=|\\()\\s*(\\d+)\\b"),
+                           QRegularExpression::CaseInsensitiveOption),
+        // .mainHelp = 1143, .editorHelp = 1025, kIdleHelp = 1
+        QRegularExpression(QStringLiteral("\\b\\w*Help\\s*=\\s*(\\d+)\\b")),
+        // helped(entry, 1101, kKeep), helped(entry, kOwnNumber, 1129): the two contexts
+        QRegularExpression(QStringLiteral("\\bhelped\\(.*,\\s*(\\w+),\\s*(\\w+)\\)")),
+    };
     QSet<int> found;
     QDirIterator it(QStringLiteral(DRIX_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -94,7 +100,16 @@ QSet<int> contextsInSources() {
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QString source = QString::fromUtf8(file.readAll());
-        for (auto m = re.globalMatch(source); m.hasNext();) found.insert(m.next().captured(1).toInt());
+        for (const QRegularExpression& re : patterns) {
+            for (auto m = re.globalMatch(source); m.hasNext();) {
+                const QRegularExpressionMatch match = m.next();
+                for (int g = 1; g <= match.lastCapturedIndex(); ++g) {
+                    bool isNumber = false;
+                    const int context = match.captured(g).toInt(&isNumber);
+                    if (isNumber) found.insert(context);
+                }
+            }
+        }
     }
     return found;
 }
