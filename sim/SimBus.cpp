@@ -14,8 +14,10 @@ SimBus::SimBus(const SimBusOptions& options)
         m_drives.push_back(std::make_unique<SimDrive>(address, options));
     if (!options.addresses.isEmpty())
         m_selected = options.addresses.first();
-    if (options.pace && options.baudRate > 0)
+    if (options.pace && options.baudRate > 0) {
         m_byteUs = qint64(std::ceil(10e6 / options.baudRate));
+        m_rxByteUs = m_byteUs;
+    }
     if (options.faults.byteByByte)
         m_byteUs = std::max<qint64>(m_byteUs, 1000);
 }
@@ -41,18 +43,29 @@ SimDrive* SimBus::drive(int address) const
 
 void SimBus::feed(const QByteArray& bytesFromTool)
 {
+    // With pacing, the received bytes cross the wire one after the other at 10 bit times
+    // each, starting when they arrive (or when the bytes before them are through). Byte p of
+    // m_input is complete at rxStart + (p - fresh + 1) * m_rxByteUs, fresh being the index
+    // of the first byte of this call; it shifts with every removal from the front.
+    const qint64 rxStart = std::max(m_nowUs, m_rxWireUs);
+    m_rxWireUs = rxStart + m_rxByteUs * bytesFromTool.size();
+    qint64 fresh = m_input.size();
     m_input += bytesFromTool;
+    const auto consume = [&](qsizetype n) {
+        m_input.remove(0, n);
+        fresh -= n;
+    };
     for (;;) {
         const int hash = m_input.indexOf('#');
         if (hash < 0) {
             m_input.clear(); // noise between commands
             break;
         }
-        m_input.remove(0, hash);
+        consume(hash);
         const int cr = m_input.indexOf('\r');
         const int nextHash = m_input.indexOf('#', 1);
         if (nextHash > 0 && (cr < 0 || nextHash < cr)) {
-            m_input.remove(0, nextHash); // a new "#" starts a new command
+            consume(nextHash); // a new "#" starts a new command
             continue;
         }
         if (cr < 0) {
@@ -64,14 +77,15 @@ void SimBus::feed(const QByteArray& bytesFromTool)
         // The tool never sends LF; a command followed by one is our own echo sent back to us
         // (master mode relays everything), and answering it would ping-pong forever.
         const bool relayedEcho = m_input.size() > cr + 1 && m_input.at(cr + 1) == '\n';
-        m_input.remove(0, cr + 1);
+        const qint64 receivedUs = rxStart + (cr - fresh + 1) * m_rxByteUs; // its CR is through
+        consume(cr + 1);
         if (!relayedEcho)
-            processCommand(line);
+            processCommand(line, std::max(m_nowUs, receivedUs));
     }
     flushDue();
 }
 
-void SimBus::processCommand(const QByteArray& line)
+void SimBus::processCommand(const QByteArray& line, qint64 receivedUs)
 {
     const int number = ++m_commandCount;
     QByteArray body = line.mid(1, line.size() - 2);
@@ -100,6 +114,17 @@ void SimBus::processCommand(const QByteArray& line)
         QByteArray first = m_options.rs485 ? QByteArray() : line;
         first += '\n';
         first += r.head;
+        if (all) {
+            // A broadcast: each drive's whole answer is one piece, without the ack gap.
+            // Joined, the pieces of all drives merge into one; separate, each follows the
+            // one before after the broadcast gap.
+            const QByteArray whole = first + r.ack;
+            if (m_options.broadcastAcks == SimBroadcastAcks::Joined && !pieces.isEmpty())
+                pieces.last().bytes += whole;
+            else
+                pieces.append({whole, pieces.isEmpty() ? 0 : qint64(m_options.broadcastGapMs) * 1000});
+            continue;
+        }
         pieces.append({first, 0});
         if (!r.ack.isEmpty())
             pieces.append({r.ack, r.head.isEmpty() ? 0 : qint64(m_options.ackGapMs) * 1000});
@@ -110,7 +135,7 @@ void SimBus::processCommand(const QByteArray& line)
         pieces.clear();
     if (!pieces.isEmpty() && f.garbageEvery > 0 && number % f.garbageEvery == 0)
         pieces.prepend({garbage(), 0});
-    schedule(pieces, qint64(f.delayMs) * 1000);
+    schedule(pieces, receivedUs + qint64(f.delayMs) * 1000);
     if (f.vanishAfter > 0 && number == f.vanishAfter) {
         Segment marker;
         marker.vanish = true;
@@ -132,11 +157,11 @@ QByteArray SimBus::garbage()
     return out;
 }
 
-void SimBus::schedule(const QList<Piece>& pieces, qint64 delayUs)
+void SimBus::schedule(const QList<Piece>& pieces, qint64 earliestUs)
 {
     if (pieces.isEmpty())
         return;
-    qint64 t = std::max(m_lineFreeUs, m_nowUs + delayUs);
+    qint64 t = std::max(m_lineFreeUs, earliestUs);
     for (int i = 0; i < pieces.size(); ++i) {
         Segment s;
         s.bytes = pieces[i].bytes;

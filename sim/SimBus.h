@@ -11,7 +11,9 @@
 
 // A serial line with one or several simulated drives. The owner feeds it the bytes the
 // tool writes and drives its clock; what the drives send back leaves through onOutput
-// once its time has come (at once when neither pacing, gaps nor delays apply).
+// once its time has come (at once when neither pacing, gaps nor delays apply). With
+// pacing, an answer starts no earlier than its command's own wire time after the
+// command's first byte arrived (the drive acts on the command at once).
 //
 // Framing: "#" + address (or "*" for all drives, or nothing for the drive addressed last)
 // + body + CR. On RS-232 the drive echoes the command as received; then, on both kinds of
@@ -53,8 +55,9 @@ private:
         qint64 gapUs = 0;
     };
 
-    void processCommand(const QByteArray& line);
-    void schedule(const QList<Piece>& pieces, qint64 delayUs);
+    // receivedUs: when the command's CR is through (with pacing at its wire time).
+    void processCommand(const QByteArray& line, qint64 receivedUs);
+    void schedule(const QList<Piece>& pieces, qint64 earliestUs);
     void flushDue();
     QByteArray garbage();
 
@@ -64,7 +67,9 @@ private:
     QList<Segment> m_queue;
     qint64 m_nowUs = 0;
     qint64 m_lineFreeUs = 0;
-    qint64 m_byteUs = 0;
+    qint64 m_byteUs = 0;      // per byte sent
+    qint64 m_rxByteUs = 0;    // per byte received (only with pacing)
+    qint64 m_rxWireUs = 0;    // when the last byte received is through the wire
     int m_commandCount = 0;
     int m_selected = 0;
     quint32 m_noise = 0x2545F491u;

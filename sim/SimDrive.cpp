@@ -118,6 +118,19 @@ QByteArray SimDrive::line(const QString& text)
     return text.toLatin1() + "\n\r";
 }
 
+QByteArray SimDrive::endedLine(const QString& text) const
+{
+    switch (m_options.lineEnd) {
+    case SimLineEnd::Cr:
+        return text.toLatin1() + '\r';
+    case SimLineEnd::CrLf:
+        return text.toLatin1() + "\r\n";
+    case SimLineEnd::LfCr:
+        break;
+    }
+    return line(text);
+}
+
 double SimDrive::number(int index) const
 {
     return valueAt(index).toDouble();
@@ -506,7 +519,7 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
             return QStringLiteral("unknown parameter: ") + c.name;
         if (i == m_iP1716)
             return QStringLiteral("parameter is write only: ") + c.name;
-        *head += line(queryLine(i, c.name));
+        *head += endedLine(queryLine(i, c.name));
         *okDigit = '0';
         return {};
     }
@@ -594,7 +607,7 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
         stopProgram();
         m_entry = true;
         m_entryLines.clear();
-        *head += line(QStringLiteral("pgm"));
+        *head += endedLine(QStringLiteral("pgm"));
         *startsEntry = true;
     } else if (w == QLatin1String("QUIT")) {
         // Nothing to end outside program entry.
@@ -608,7 +621,7 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
             return QStringLiteral("EEPROM write failed");
         }
     } else if (w == QLatin1String("VER")) {
-        *head += line(QStringLiteral("Version ") + m_options.firmware);
+        *head += endedLine(QStringLiteral("Version ") + m_options.firmware);
     } else {
         return QStringLiteral("unknown command: ") + c.text;
     }
@@ -640,7 +653,7 @@ SimDrive::Reply SimDrive::execute(const QString& body)
             return reply;
         }
         m_entryLines.append(body);
-        reply.head = line(QStringLiteral("pgm"));
+        reply.head = endedLine(QStringLiteral("pgm"));
         return reply;
     }
 

@@ -42,7 +42,8 @@ public:
 private:
     enum Motion { Idle, Positioning, Jogging, Homing };
 
-    static QByteArray line(const QString& text);
+    static QByteArray line(const QString& text); // ended by LF CR
+    QByteArray endedLine(const QString& text) const; // value, "Version" and "pgm" lines: options.lineEnd
     QString valueAt(int index) const;
     QString listingLine(int index) const;
     QString queryLine(int index, const QString& askedName) const;

@@ -12,15 +12,34 @@ struct SimFaults {
     int vanishAfter = 0;     // SimBus::onVanish fires once the reply to the n-th command is out (0: never)
 };
 
+// The line end of value lines (the answer to a query), the "Version" line and "pgm".
+// Other lines (listings, program lines, "**" messages, "ok") always end with LF CR.
+enum class SimLineEnd {
+    Cr,   // "P265=0\r"
+    LfCr, // "P265=0\n\r" (the default)
+    CrLf, // "P265=0\r\n"
+};
+
+// How the drives of a bus answer a "#*" command.
+enum class SimBroadcastAcks {
+    Joined,   // every drive's answer in one piece, written at once (the default)
+    Separate, // one piece per drive, broadcastGapMs apart
+};
+
 // One simulated line with its drives.
 struct SimBusOptions {
     QList<int> addresses{1};  // parameter 1050 of each drive, in the order in which they answer "#*"
     bool rs485 = false;       // no echo; the drives answer broadcasts one after the other
     int baudRate = 19200;
-    bool pace = false;        // bytes leave at the wire rate, 10 bit times each
+    bool pace = false;        // bytes leave at the wire rate, 10 bit times each, and an answer
+                              // starts no earlier than its command's own wire time
     QString firmware = QStringLiteral("150612"); // six date digits of the "Version" line
     QString eepromDir;        // one EEPROM file per drive here; empty: nothing is kept on disk
     int ackGapMs = 0;         // pause between a value or listing and the acknowledgement after it
+                              // (not within the answer to "#*": see broadcastAcks)
+    SimLineEnd lineEnd = SimLineEnd::LfCr;
+    SimBroadcastAcks broadcastAcks = SimBroadcastAcks::Joined;
+    int broadcastGapMs = 3;   // with Separate: from the end of one drive's piece to the start of the next
     double speedFactor = 10.0;   // position units per second per Hz of the speed parameters
     double encoderCounts = 4.0;  // encoder counts per position unit (0: no encoder fitted)
     int inputs = 0;           // I1..I8 as bits

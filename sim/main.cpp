@@ -110,10 +110,22 @@ int main(int argc, char** argv)
     const QCommandLineOption returnAfter(QStringLiteral("return-after"),
                                          QStringLiteral("After vanishing, open a new terminal (same --link) this much later."),
                                          QStringLiteral("ms"));
+    const QCommandLineOption lineEnd(QStringLiteral("line-end"),
+                                     QStringLiteral("Line end of value, Version and pgm lines: cr, lfcr or crlf (default lfcr)."),
+                                     QStringLiteral("end"), QStringLiteral("lfcr"));
+    const QCommandLineOption broadcastAcks(QStringLiteral("broadcast-acks"),
+                                           QStringLiteral("How the drives answer \"#*\": joined (one piece) or separate "
+                                                          "(one piece per drive; default joined)."),
+                                           QStringLiteral("form"), QStringLiteral("joined"));
+    const QCommandLineOption broadcastGap(QStringLiteral("broadcast-gap"),
+                                          QStringLiteral("With --broadcast-acks separate: pause between the drives' pieces "
+                                                         "(default 3)."),
+                                          QStringLiteral("ms"), QStringLiteral("3"));
     const QCommandLineOption dump(QStringLiteral("dump-parameters"),
                                   QStringLiteral("Print the parameter table as tab-separated lines and exit."));
     parser.addOptions({baud, drives, rs485, firmware, link, pace, eepromDir, ackGap, encoder, inputs, adc,
-                       dropReply, byteByByte, garbage, garbageEvery, delay, vanishAfter, returnAfter, dump});
+                       dropReply, byteByByte, garbage, garbageEvery, delay, vanishAfter, returnAfter, lineEnd,
+                       broadcastAcks, broadcastGap, dump});
     parser.process(app);
 
     if (parser.isSet(dump)) {
@@ -145,6 +157,25 @@ int main(int argc, char** argv)
     if (!options.eepromDir.isEmpty() && !QDir().mkpath(options.eepromDir))
         return fail(QStringLiteral("cannot create ") + options.eepromDir);
     options.ackGapMs = qMax(0, parser.value(ackGap).toInt());
+    const QString end = parser.value(lineEnd).toLower();
+    if (end == QLatin1String("cr"))
+        options.lineEnd = SimLineEnd::Cr;
+    else if (end == QLatin1String("lfcr"))
+        options.lineEnd = SimLineEnd::LfCr;
+    else if (end == QLatin1String("crlf"))
+        options.lineEnd = SimLineEnd::CrLf;
+    else
+        return fail(QStringLiteral("--line-end needs cr, lfcr or crlf, not ") + parser.value(lineEnd));
+    const QString acks = parser.value(broadcastAcks).toLower();
+    if (acks == QLatin1String("joined"))
+        options.broadcastAcks = SimBroadcastAcks::Joined;
+    else if (acks == QLatin1String("separate"))
+        options.broadcastAcks = SimBroadcastAcks::Separate;
+    else
+        return fail(QStringLiteral("--broadcast-acks needs joined or separate, not ") + parser.value(broadcastAcks));
+    options.broadcastGapMs = parser.value(broadcastGap).toInt(&ok);
+    if (!ok || options.broadcastGapMs < 0)
+        return fail(QStringLiteral("bad --broadcast-gap ") + parser.value(broadcastGap));
     options.encoderCounts = parser.value(encoder).toDouble();
     options.inputs = parser.value(inputs).toInt();
     options.analogue = parser.value(adc).toInt();

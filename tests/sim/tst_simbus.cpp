@@ -685,6 +685,8 @@ void TestSimBus::pacingAndGap()
     const QByteArray expected = "#1ver\r\nVersion 150612\n\rok0\n\r";
     l.ask("#1ver\r");
     QCOMPARE(l.out, QByteArray());
+    l.bus.advance(50); // the command's own six bytes take 50 ms on the wire
+    QCOMPARE(l.out, QByteArray());
     l.bus.advance(9 * 10);
     QCOMPARE(l.out, expected.left(10));
     l.bus.advance(qint64(expected.size()) * 9);

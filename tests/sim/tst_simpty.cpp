@@ -1,6 +1,7 @@
 // Starts the drix-sim executable and talks to it through its pseudo-terminal.
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -108,6 +109,9 @@ private slots:
     void answersOnlyAtItsRate();
     void survivesReopenAndQuitsCleanly();
     void vanishesAndReturns();
+    void variantOptions();
+    void rejectsBadVariantOptions_data();
+    void rejectsBadVariantOptions();
 };
 
 void TestSimPty::answersOnlyAtItsRate_data()
@@ -192,6 +196,55 @@ void TestSimPty::vanishesAndReturns()
     QVERIFY(back.open(link, B19200));
     QVERIFY(back.write("#1ver\r"));
     QCOMPARE(back.readUntil("ok0\n\r", 5000), kVersionReply);
+}
+
+void TestSimPty::variantOptions()
+{
+    Sim sim;
+    QVERIFY(sim.start({QStringLiteral("--rs485"), QStringLiteral("--drives"), QStringLiteral("7,200,3"),
+                       QStringLiteral("--line-end"), QStringLiteral("crlf"), QStringLiteral("--broadcast-acks"),
+                       QStringLiteral("separate"), QStringLiteral("--broadcast-gap"), QStringLiteral("20"),
+                       QStringLiteral("--pace"), QStringLiteral("--baud"), QStringLiteral("1200")}));
+    Port port;
+    QVERIFY(port.open(sim.path, B1200));
+
+    // Three acknowledgements, 20 ms apart, behind the command's and their own wire time:
+    // (10 + 3 x 6) bytes at 8.33 ms and two gaps make at least 273 ms. Only the lower bound
+    // is certain on a loaded machine.
+    const QByteArray acks = "\nok0\n\r\nok0\n\r\nok0\n\r";
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(port.write("#*p1035=0\r"));
+    QCOMPARE(port.readUntil(acks, 5000), acks);
+    QVERIFY2(clock.elapsed() >= 273, qPrintable(QString::number(clock.elapsed())));
+
+    // The version line ends with CR LF; the "ok" keeps LF CR.
+    clock.restart();
+    QVERIFY(port.write("#7ver\r"));
+    const QByteArray version = "\nVersion 150612\r\nok0\n\r";
+    QCOMPARE(port.readUntil("ok0\n\r", 5000), version);
+    QVERIFY2(clock.elapsed() >= (6 + version.size()) * 25 / 3, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestSimPty::rejectsBadVariantOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("line end lf") << QStringList{QStringLiteral("--line-end"), QStringLiteral("lf")};
+    QTest::newRow("broadcast acks both") << QStringList{QStringLiteral("--broadcast-acks"), QStringLiteral("both")};
+    QTest::newRow("negative broadcast gap") << QStringList{QStringLiteral("--broadcast-gap"), QStringLiteral("-1")};
+    QTest::newRow("broadcast gap not a number") << QStringList{QStringLiteral("--broadcast-gap"), QStringLiteral("x")};
+}
+
+void TestSimPty::rejectsBadVariantOptions()
+{
+    QFETCH(QStringList, args);
+    QProcess process;
+    process.start(QStringLiteral(DRIX_SIM_EXE), args);
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardOutput().isEmpty()); // no terminal was opened
+    QVERIFY(process.readAllStandardError().contains("drix-sim:"));
 }
 
 QTEST_GUILESS_MAIN(TestSimPty)
