@@ -1,0 +1,159 @@
+#include "program/ProgramTransfer.h"
+
+#include "program/ProgramText.h"
+#include "util/Cp1252.h"
+
+#include <QByteArrayView>
+
+#include <string.h>
+
+namespace program {
+
+namespace {
+
+bool isAckLine(QByteArrayView line) {
+    if (line == "ok") return true;
+    return line.size() == 3 && line.startsWith("ok") && line.at(2) >= '0' && line.at(2) <= '4';
+}
+
+// Offset where the listing begins after its echoed head; -1 while the head
+// is not complete. Only an acknowledgement (an empty program on RS-485) has
+// no head.
+qsizetype bodyStart(const QByteArray& rx, bool p1017Is2) {
+    const qsizetype firstCr = rx.indexOf('\r');
+    if (firstCr >= 0 && isAckLine(QByteArrayView(rx).first(firstCr))) return 0;
+    if (p1017Is2) return firstCr < 0 ? -1 : firstCr + 1;
+    if (const qsizetype at = rx.indexOf("list\r\r"); at >= 0) return at + 6;
+    if (const qsizetype at = rx.indexOf("list\r"); at >= 0) return at + 5;
+    // No echo (RS-485): the empty line that opens the listing goes.
+    return rx.startsWith('\r') ? 1 : 0;
+}
+
+// Offset of the final acknowledgement line, -1 while it has not come: the
+// first line from `from` on that is "ok" or "ok0".."ok4", ended by CR. One
+// pass; lines merely holding "ok" are passed over at the speed of a search.
+qsizetype ackLine(const QByteArray& rx, qsizetype from) {
+    auto isAckAt = [&](qsizetype at) {
+        const qsizetype cr = rx.indexOf('\r', at);
+        return cr >= 0 && isAckLine(QByteArrayView(rx).sliced(at, cr - at));
+    };
+    if (from < 0) return -1;
+    if (isAckAt(from)) return from;
+    // memmem: QByteArray::indexOf is slow for short needles, and this runs
+    // on the whole text at every receive event of a listing.
+    const char* const data = rx.constData();
+    for (qsizetype at = from; at < rx.size();) {
+        const void* hit = ::memmem(data + at, size_t(rx.size() - at), "\rok", 3);
+        if (!hit) return -1;
+        const qsizetype line = static_cast<const char*>(hit) - data + 1;
+        if (isAckAt(line)) return line;
+        at = line;
+    }
+    return -1;
+}
+
+QByteArray frame(const QByteArray& address, const QByteArray& body) {
+    return "#" + address + body + "\r";
+}
+
+}
+
+bool programListingComplete(const QByteArray& rxText, bool p1017Is2) {
+    return ackLine(rxText, bodyStart(rxText, p1017Is2)) >= 0;
+}
+
+QString ProgramListing::editorText() const {
+    return program::editorText(lines);
+}
+
+ProgramListing takeApartListing(const QByteArray& rxText, bool p1017Is2) {
+    ProgramListing listing;
+    const qsizetype start = bodyStart(rxText, p1017Is2);
+    const qsizetype ack = ackLine(rxText, start);
+    if (ack < 0) return listing;
+    listing.complete = true;
+    // Everything before the acknowledgement line: whole lines, each ended by CR.
+    for (qsizetype at = start; at < ack;) {
+        const qsizetype cr = rxText.indexOf('\r', at);
+        listing.lines.append(rewriteIfRun(cp1252::decode(rxText.mid(at, cr - at))));
+        at = cr + 1;
+    }
+    return listing;
+}
+
+QString rewriteIfRun(const QString& line) {
+    const qsizetype at = line.indexOf(QLatin1String("IF RUN"));
+    if (at < 0) return line;
+    QString out = line;
+    out.replace(at + 3, 3, QStringLiteral("P0=1"));
+    return out;
+}
+
+ProgramDownload programDownload(const QString& editorText, const QByteArray& driveAddress) {
+    ProgramDownload d;
+    QStringList lines = editorText.split(QLatin1Char('\n'));
+    auto line = [&](int i) { return i < lines.size() ? lines.at(i) : QString(); };
+
+    d.commands.append({frame(driveAddress, "S"), rkPlain});
+    d.commands.append({frame(driveAddress, "new"), rkProgramLine});
+    int i = 0;
+    for (;;) {
+        if (line(i).startsWith(QLatin1Char('#'))) {
+            QString text = line(i).mid(1);
+            qsizetype digits = 0;
+            while (digits < text.size() && text.at(digits) >= QLatin1Char('0') && text.at(digits) <= QLatin1Char('9'))
+                ++digits;
+            text.remove(0, digits);
+            lines[i] = text;
+            d.rewrittenLines.append(i);
+        }
+        d.commands.append({frame(driveAddress, cp1252::encode(line(i))), rkProgramLine});
+        ++d.programLines;
+        ++i;
+        if (i >= kMaxDownloadLines || line(i).isEmpty() || line(i).startsWith(QLatin1Char(' '))) break;
+    }
+    d.commands.append({frame(driveAddress, "quit"), rkProgramEnd});
+    d.editorText = lines.join(QLatin1Char('\n'));
+    return d;
+}
+
+QByteArray bareCommand(const QByteArray& headText, const QByteArray& driveAddress) {
+    QByteArray text = headText.endsWith('\r') ? headText.chopped(1) : headText;
+    const QByteArray prefix = "#" + driveAddress;
+    if (text.startsWith(prefix)) return text.mid(prefix.size());
+    if (text.startsWith('#')) {
+        qsizetype n = 1;
+        while (n < text.size() && ((text.at(n) >= '0' && text.at(n) <= '9') || text.at(n) == '*')) ++n;
+        return text.mid(n);
+    }
+    return text;
+}
+
+RejectedLine locateRejectedLine(const QByteArray& message, const QByteArray& headText,
+                                const QByteArray& driveAddress, const QString& editorText,
+                                const QString& text73) {
+    RejectedLine r;
+    r.message = message;
+    const QByteArray bare = bareCommand(headText, driveAddress);
+    const QStringList lines = editorText.split(QLatin1Char('\n'));
+    r.lineIndex = kRejectedLineSearch - 1;
+    for (int i = 0; i < kRejectedLineSearch && i < lines.size(); ++i) {
+        if (cp1252::encode(lines.at(i)) == bare) {
+            r.lineIndex = i;
+            break;
+        }
+    }
+    r.lineText = r.lineIndex < lines.size() ? lines.at(r.lineIndex) : QString();
+    if (message.contains("label")) {
+        r.endsDownload = true;
+        return r;
+    }
+    r.message += "\r\r\r" + cp1252::encode(text73) + QByteArray::number(r.lineNumber()) + "\r\"" +
+                 cp1252::encode(r.lineText) + "\"";
+    r.selectLine = true;
+    r.selectionStart = lineStart(editorText, r.lineIndex);
+    r.selectionLength = r.lineText.size();
+    return r;
+}
+
+}

@@ -1,0 +1,253 @@
+// Program files "*.prg" (Part 7.1): Windows-1252 with CR LF, LF-only files,
+// the title label, and a save that fails midway.
+#include "program/ProgramFile.h"
+#include "program/ProgramText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace program;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}
+
+class TestProgramFile : public QObject {
+    Q_OBJECT
+private slots:
+    void editorLines_data();
+    void editorLines();
+    void fileLines_data();
+    void fileLines();
+    void fileBytes_data();
+    void fileBytes();
+    void label_data();
+    void label();
+
+    void roundTrip_data();
+    void roundTrip();
+    void lfOnlyLoadsLikeCrLf();
+    void savedBytesRoundTripExactly();
+    void loadMissingFile();
+    void loadFolder();
+    void saveIntoMissingFolder();
+    void saveCutShortLeavesOldFile();
+    void saveIntoReadOnlyFolderLeavesOldFile();
+};
+
+void TestProgramFile::editorLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("one line") << "ON" << QStringList{"ON"};
+    QTest::newRow("one line, line break") << "ON\n" << QStringList{"ON"};
+    QTest::newRow("empty line before the end") << "ON\n\n" << QStringList{"ON", ""};
+    QTest::newRow("empty line inside") << "ON\n\nOFF" << QStringList{"ON", "", "OFF"};
+    QTest::newRow("only a line break") << "\n" << QStringList{""};
+}
+
+void TestProgramFile::editorLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(program::editorLines(text), lines);
+    // editorText is the inverse for texts that end with a line break.
+    QCOMPARE(program::editorLines(editorText(lines)), lines);
+}
+
+void TestProgramFile::fileLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("CR LF") << QByteArray("ON\r\nD=3\r\nOFF\r\n") << QStringList{"ON", "D=3", "OFF"};
+    QTest::newRow("LF") << QByteArray("ON\nD=3\nOFF\n") << QStringList{"ON", "D=3", "OFF"};
+    QTest::newRow("CR") << QByteArray("ON\rD=3\rOFF\r") << QStringList{"ON", "D=3", "OFF"};
+    QTest::newRow("mixed") << QByteArray("ON\r\nD=3\nOFF\r") << QStringList{"ON", "D=3", "OFF"};
+    QTest::newRow("no line end at the end") << QByteArray("ON\r\nOFF") << QStringList{"ON", "OFF"};
+    QTest::newRow("empty lines kept") << QByteArray("ON\r\n\r\nOFF\r\n\r\n") << QStringList{"ON", "", "OFF", ""};
+    QTest::newRow("leading blank kept") << QByteArray(" ON\r\n") << QStringList{" ON"};
+    QTest::newRow("a NUL ends the text") << QByteArray("ON\r\nOF\0F\r\nE\r\n", 13) << QStringList{"ON", "OF"};
+    QTest::newRow("Windows-1252")
+        << QByteArray("X=1 ; L\xE4nge \x80\r\n") << QStringList{QString::fromUtf8("X=1 ; Länge €")};
+}
+
+void TestProgramFile::fileLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(programFileLines(bytes), lines);
+}
+
+void TestProgramFile::fileBytes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty editor: zero bytes") << "" << QByteArray();
+    QTest::newRow("single line ON: 4 bytes") << "ON" << QByteArray("ON\r\n");
+    QTest::newRow("line break after the last line") << "ON\n" << QByteArray("ON\r\n");
+    QTest::newRow("empty last line is not a line") << "ON\nOFF\n" << QByteArray("ON\r\nOFF\r\n");
+    QTest::newRow("empty line kept") << "ON\n\nOFF" << QByteArray("ON\r\n\r\nOFF\r\n");
+    QTest::newRow("Windows-1252") << QString::fromUtf8("Länge €") << QByteArray("L\xE4nge \x80\r\n");
+    QTest::newRow("no Windows-1252 form") << QString::fromUtf8("α") << QByteArray("?\r\n");
+}
+
+void TestProgramFile::fileBytes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(programFileBytes(text), bytes);
+}
+
+void TestProgramFile::label_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    const QString fifty = QStringLiteral("/home/user/programs/") + QString(26, QLatin1Char('a')) + QStringLiteral(".prg");
+    const QString fiftyOne = QStringLiteral("/") + fifty;
+    QTest::newRow("short") << "/tmp/a.prg" << "/tmp/a.prg";
+    QTest::newRow("50 characters: whole") << fifty << fifty;
+    QTest::newRow("51 characters: \\... and the last 50") << fiftyOne << QStringLiteral("\\...") + fifty;
+    QTest::newRow("60 characters")
+        << QString(10, QLatin1Char('x')) + fifty << QStringLiteral("\\...") + fifty;
+}
+
+void TestProgramFile::label() {
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    QVERIFY(path.size() != 50 || path == shown);
+    QCOMPARE(programFileLabel(path), shown);
+}
+
+void TestProgramFile::roundTrip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("program") << "L1 O1=1\nD=3\nIF P0=1 GT1\n" << QByteArray("L1 O1=1\r\nD=3\r\nIF P0=1 GT1\r\n");
+    QTest::newRow("umlauts and euro")
+        << QString::fromUtf8("X=1 ; Länge in µm, € ß\n") << QByteArray("X=1 ; L\xE4nge in \xB5m, \x80 \xDF\r\n");
+    QTest::newRow("empty and blank lines") << "ON\n\n OFF\n" << QByteArray("ON\r\n\r\n OFF\r\n");
+    QTest::newRow("empty") << "" << QByteArray();
+}
+
+void TestProgramFile::roundTrip() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("test.prg"));
+    QCOMPARE(saveProgramFile(path, text), QString());
+    QCOMPARE(readAll(path), bytes);
+    const ProgramFileLoad loaded = loadProgramFile(path);
+    QVERIFY(loaded.ok());
+    QCOMPARE(loaded.editorText, text);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.prg"});
+}
+
+void TestProgramFile::lfOnlyLoadsLikeCrLf() {
+    QTemporaryDir dir;
+    const QString crlf = dir.filePath(QStringLiteral("crlf.prg"));
+    const QString lf = dir.filePath(QStringLiteral("lf.prg"));
+    QVERIFY(writeRaw(crlf, "ON\r\nX=1 ; \xE4\r\n\r\nOFF\r\n"));
+    QVERIFY(writeRaw(lf, "ON\nX=1 ; \xE4\n\nOFF\n"));
+    const ProgramFileLoad a = loadProgramFile(crlf);
+    const ProgramFileLoad b = loadProgramFile(lf);
+    QVERIFY(a.ok() && b.ok());
+    QCOMPARE(b.editorText, a.editorText);
+    QCOMPARE(program::editorLines(a.editorText), (QStringList{"ON", QString::fromUtf8("X=1 ; ä"), "", "OFF"}));
+
+    // Saved again, the LF-only file gets CR LF.
+    QCOMPARE(saveProgramFile(lf, b.editorText), QString());
+    QCOMPARE(readAll(lf), readAll(crlf));
+}
+
+void TestProgramFile::savedBytesRoundTripExactly() {
+    // A file in the format is loaded and saved back byte for byte.
+    const QByteArray bytes("L1 ON\r\n\r\nX=1 ; \xE4\x80\r\n  \r\nGT1\r\n\r\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    QVERIFY(writeRaw(path, bytes));
+    const ProgramFileLoad loaded = loadProgramFile(path);
+    QVERIFY(loaded.ok());
+    QCOMPARE(saveProgramFile(path, loaded.editorText), QString());
+    QCOMPARE(readAll(path), bytes);
+}
+
+void TestProgramFile::loadMissingFile() {
+    QTemporaryDir dir;
+    const ProgramFileLoad loaded = loadProgramFile(dir.filePath(QStringLiteral("fehlt.prg")));
+    QVERIFY(!loaded.ok());
+    QVERIFY(loaded.error.contains(QStringLiteral("fehlt.prg")));
+    QVERIFY(loaded.error.contains(QStringLiteral("cannot be read")));
+    QVERIFY(loaded.editorText.isEmpty());
+}
+
+void TestProgramFile::loadFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner.prg")));
+    const ProgramFileLoad loaded = loadProgramFile(dir.filePath(QStringLiteral("ordner.prg")));
+    QVERIFY(!loaded.ok());
+    QVERIFY(loaded.error.contains(QStringLiteral("ordner.prg")));
+}
+
+void TestProgramFile::saveIntoMissingFolder() {
+    QTemporaryDir dir;
+    const QString error = saveProgramFile(dir.filePath(QStringLiteral("fehlt/p.prg")), QStringLiteral("ON\n"));
+    QVERIFY(error.contains(QStringLiteral("p.prg")));
+    QVERIFY(error.contains(QStringLiteral("cannot be written")));
+}
+
+void TestProgramFile::saveCutShortLeavesOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alt.prg"));
+    const QByteArray old("L1 ON\r\nD=3\r\nOFF\r\nGT1\r\n");
+    QVERIFY(writeRaw(path, old));
+
+    QString text;
+    for (int i = 0; i < 50; ++i) text += QStringLiteral("W=%1\nE\n").arg(i * 100);
+
+    // The disk "fills up" 40 bytes into the new file: the write is cut short.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 40;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = saveProgramFile(path, text);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!error.isEmpty());
+    QVERIFY(error.contains(QStringLiteral("alt.prg")));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"alt.prg"});
+}
+
+void TestProgramFile::saveIntoReadOnlyFolderLeavesOldFile() {
+    if (::geteuid() == 0) QSKIP("root may write into a read-only folder; saveCutShortLeavesOldFile covers the failure");
+    QTemporaryDir dir;
+    const QString sub = dir.filePath(QStringLiteral("nur-lesen"));
+    QVERIFY(QDir().mkdir(sub));
+    const QString path = sub + QStringLiteral("/alt.prg");
+    const QByteArray old("ON\r\nOFF\r\n");
+    QVERIFY(writeRaw(path, old));
+    QVERIFY(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString error = saveProgramFile(path, QStringLiteral("E\nH\n"));
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QVERIFY(!error.isEmpty());
+    QVERIFY(error.contains(QStringLiteral("alt.prg")));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{"alt.prg"});
+}
+
+QTEST_GUILESS_MAIN(TestProgramFile)
+#include "test_program_file.moc"
