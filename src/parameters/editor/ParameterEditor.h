@@ -1,0 +1,136 @@
+#pragma once
+// The parameter editor frame of Part 6.3: opening the editor that the
+// catalogue (Part 6.4) names for the clicked row, laying it out and filling
+// it, OK and Cancel, the keyboard shortcuts, the re-send on Enter in the
+// grid, and the restore after a rejected write. It works on the parts of
+// the shared state it needs and on the grid model, talks to the window only
+// through ParameterEditorView, and hands every command to the send callback
+// (the main window passes it to Senden_Zeichensatz).
+//
+// Where the specification's behaviour is unsound, this frame does better:
+// - OK while Connected with the serial port closed keeps the shown value,
+//   sends nothing and tells the view (EditorNotice::LineClosed), for every
+//   editor kind (the specification wrote an empty value and sent "P<n>=").
+// - A numeric entry that ValueInput refuses is not sent; the editor stays
+//   open and the view shows why (showEntryProblem).
+// - A value cell that does not map onto the editor (unreadable, outside the
+//   options, bits without a box) opens with none or the last option
+//   selected, or its boxes cleared; OK then writes nothing unless the user
+//   clicked in the editor (EditorNotice::NothingChosen).
+// - Enter in the grid re-sends only the value of the row's own parameter,
+//   and only a value the numeric entry rule accepts.
+// - The restore after a rejected write goes to the row that was written,
+//   even when another row has been selected since.
+#include "core/ReplyKind.h"
+#include "core/Shared.h"
+#include "parameters/ParamGrid.h"
+#include "parameters/editor/EditorCatalogue.h"
+#include "parameters/editor/EditorValues.h"
+#include "parameters/editor/ParameterEditorView.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace editor {
+
+class ParameterEditor {
+public:
+    using SendFn = std::function<void(const Command&)>;
+    using PortOpenFn = std::function<bool()>;
+
+    ParameterEditor(ParametersShared& params, TextsShared& texts, LinkShared& link, ControllerShared& controller,
+                    const ServiceShared& service, ParamGrid& grid, ParameterEditorView& view, SendFn send,
+                    PortOpenFn portOpen);
+    ParameterEditor(Shared& s, ParamGrid& grid, ParameterEditorView& view, SendFn send, PortOpenFn portOpen);
+
+    // The parameter of the selected row; also the help context.
+    int SelectedParameter = 0;
+    // The value cell of the written row just before the last write.
+    QString PreviousValue;
+    // Options the open editor added to RadioGroup1 (ParametersShared::EditorItemCount).
+    int OptionCount() const { return params_.EditorItemCount; }
+
+    // Where Panel1 and the buttons return after a stacked editor.
+    static constexpr int kPanel1RestTop = 368;
+    static constexpr int kButtonRestTop = 376;
+
+    bool isOpen() const { return open_ != nullptr; }
+    // The entry of the open editor, nullptr when closed.
+    const EditorEntry* openEntry() const { return open_; }
+    // The grid row the open editor (or the last one) edits.
+    int editedRow() const { return row_; }
+
+    // The parameter a grid name stands for: the inverse alias mapping, the
+    // first character removed, the rest read as a decimal number.
+    static std::optional<int> parameterOfName(const QString& name);
+
+    // Window events.
+    void StringGrid2Click(int col, int row);
+    void Button9Click();
+    void Button10Click();
+    // Enter acts as OK, Escape as Cancel; ignored while MasterMode. Returns
+    // whether the key was used.
+    bool Edit1KeyPress(QChar key);
+    // A key in the grid on `row`; Enter re-sends (Part 6.3).
+    void StringGrid2KeyPress(int row, QChar key);
+    // The user clicked an option of a radio group / a check box (not called
+    // for changes the editor makes itself).
+    void RadioGroupClick(EditorControl group);
+    void CheckBoxClick(EditorControl box);
+    void CheckBox1Click() { CheckBoxClick(EditorControl::CheckBox1); }
+    void CheckBox2Click() { CheckBoxClick(EditorControl::CheckBox2); }
+    void CheckBox3Click() { CheckBoxClick(EditorControl::CheckBox3); }
+    // Called when the message dialog is confirmed while EditorWriteFailed is
+    // set: the written row and table row get PreviousValue back.
+    void restorePreviousValue();
+
+    // Routines of Part 6.3.
+    void Window_enable(bool on);
+    void init_parameter_aendern(bool useOptions);
+    void checkbox_werte(int v);
+    void checkbox10_17_visible(bool on);
+    void Platzieren_RadioGroup();
+    void Platzieren_Groupbox();
+
+private:
+    ParametersShared& params_;
+    TextsShared& texts_;
+    LinkShared& link_;
+    ControllerShared& controller_;
+    const ServiceShared& service_;
+    ParamGrid& grid_;
+    ParameterEditorView& view_;
+    SendFn send_;
+    PortOpenFn portOpen_;
+
+    const EditorEntry* open_ = nullptr;
+    int row_ = 0;
+    EditorState opened_;
+    bool touched_ = false;
+    QList<EditorControl> stackedUsed_;
+    int writtenRow_ = 0;
+    QString writtenName_;
+
+    void commonLayout();
+    void applyHelp(const EditorEntry& e, EditorControl editorControl);
+    void helpTail(const QString& name);
+    bool openDisplayOnly(const EditorEntry& e);
+    bool openNumeric(const EditorEntry& e);
+    bool openOptions(const EditorEntry& e);
+    bool openBits(const EditorEntry& e);
+    bool openThreeWay(const EditorEntry& e);
+    bool openStacked(const EditorEntry& e);
+    void runCommand(const EditorEntry& e);
+    int locateRow(const QString& name, int hint) const;
+    void placeButtonsAt(int panelTop);
+    void setBoxesShown(int count, int width);
+    EditorState readState(const EditorEntry& e) const;
+    void closeEditor(bool afterOk);
+    void setValueCell(int row, const QString& value);
+    void storeValue(const QString& name, const QString& value);
+    void send(const Command& c);
+};
+
+}
