@@ -3,7 +3,6 @@
 // parameter list load. Prints each time as a ratio to the wire-time limit
 // (bytes on the line x 10 bit / baud) and the dispatcher's cost per byte.
 #include "app/Unit1.h"
-#include "link/ReplyDispatcher.h"
 #include "parameters/ParameterListForm.h"
 #include "serial/COMManager.h"
 #include "serial/Serial.h"
@@ -91,7 +90,7 @@ void commandBench(int baud, const QString& dir) {
     TForm1 f(nullptr, false);
     prepare(f, baud);
     const int n = 60;
-    const quint64 w0 = f.BytesWritten, r0 = f.BytesRead;
+    const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < n; ++i) {
@@ -101,8 +100,8 @@ void commandBench(int baud, const QString& dir) {
     }
     const bool ok = waitFor([&] { return f.Queue.empty(); }, 120000);
     const double seconds = t.nsecsElapsed() / 1e9;
-    report("commands", baud, QStringLiteral("%1 commands (write, query, version)").arg(3 * n), f.BytesWritten - w0,
-           f.BytesRead - r0, seconds, ok);
+    report("commands", baud, QStringLiteral("%1 commands (write, query, version)").arg(3 * n), f.link.BytesWritten - w0,
+           f.link.BytesRead - r0, seconds, ok);
 }
 
 void listBench(int baud, const QString& dir) {
@@ -114,13 +113,13 @@ void listBench(int baud, const QString& dir) {
     prepare(f, baud);
     f.S.SingleListRequest = true;
     f.timer(11)->setInterval(20000);
-    const quint64 w0 = f.BytesWritten, r0 = f.BytesRead;
+    const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
     QElapsedTimer t;
     t.start();
     f.Params->neulesen1Click();
     const bool ok = waitFor([&] { return f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive() && f.Queue.empty(); }, 120000);
     const double seconds = t.nsecsElapsed() / 1e9;
-    report("listp", baud, QStringLiteral("%1 rows").arg(f.S.ParamRowCount - 1), f.BytesWritten - w0, f.BytesRead - r0,
+    report("listp", baud, QStringLiteral("%1 rows").arg(f.S.ParamRowCount - 1), f.link.BytesWritten - w0, f.link.BytesRead - r0,
            seconds, ok);
 }
 
@@ -144,9 +143,9 @@ void dispatcherCost(const QString& dir) {
         for (const QByteArray& r : replies) {
             total += r.size();
             if (bytewise) {
-                for (char ch : r) f.Dispatcher->handlePiece(QByteArray(1, ch));
+                for (char ch : r) f.link.handlePiece(QByteArray(1, ch));
             } else {
-                f.Dispatcher->handlePiece(r);
+                f.link.handlePiece(r);
             }
         }
         const double ns = double(t.nsecsElapsed()) / double(total);

@@ -3,7 +3,6 @@
 
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
-#include "link/ReplyDispatcher.h"
 #include "parameters/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "texts/LanguageSwitch.h"
@@ -43,7 +42,7 @@ void TForm1::init_daten() {
     S.TerminalOpen = S.TerminalTyping = S.MasterMode = S.ProgramReadActive = false;
     S.FirmwareVersion = 0;
     S.P1028Text = "40";
-    Dispatcher->AckOwed = false;
+    link.resetReceive();
 
     Search->reset();
     S.SaveSettingsPending = false;
@@ -182,6 +181,7 @@ void TForm1::FormClose() {
     ui->Button13->hide();
     for (QTimer* t : Timers)
         if (t) t->stop();
+    link.BroadcastQuiet.stop();
     S.PollingActive = false;
     clearQueue();
     // Ports are deactivated before anything else goes, which stops their

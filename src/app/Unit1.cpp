@@ -7,7 +7,6 @@
 #include "app/Unit4.h"
 #include "connection/DeviceSearch.h"
 #include "connection/ManualConfig.h"
-#include "link/ReplyDispatcher.h"
 #include "parameters/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "texts/LanguageSwitch.h"
@@ -28,10 +27,10 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     Timers[6]->start();  // the title picture goes after four seconds
     createPorts();
 
-    Queue.write = [this](const QByteArray& text) { rawWrite(text); };
-    Queue.pendingChanged = [this](int n) { ui->Label14->setText(QString::number(n)); };
+    link.setView(this);
+    linePort_ = std::make_unique<SerialLinkPort>(Serial1, SerPort1);
+    link.setPort(linePort_.get());
 
-    Dispatcher = std::make_unique<ReplyDispatcher>(*this);
     Texts = std::make_unique<LanguageSwitch>(*this);
     Search = std::make_unique<DeviceSearch>(*this);
     Manual = std::make_unique<ManualConfig>(*this);
@@ -51,6 +50,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     ui->StatusBar1->addWidget(new QLabel(QStringLiteral("DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  "
                                                         "Service- und Programmiersoftware V2.13")));
     wireControls();
+    registerReplyHandlers();
     if (runFormCreate) FormCreate();
 }
 
@@ -69,7 +69,18 @@ void TForm1::createTimers() {
     // Intervals of the window layout; the Parts that arm a timer may change it.
     static const int intervals[22] = {0,    400, 300, 250,  100,  1000, 4000, 4000, 1000, 2000, 1000,
                                       2000, 3000, 10,  4000, 50,   500,  1000, 1000, 250,  100,  100};
+    // The poll's timer and the link's watchdogs belong to them.
+    Timers[3] = &Poll.Timer3;
+    Timers[7] = &link.Timer7;
+    Timers[8] = &link.Timer8;
+    Timers[9] = &link.Timer9;
+    Timers[10] = &link.Timer10;
     for (int n = 1; n <= 21; ++n) {
+        if (Timers[n]) {
+            Timers[n]->setObjectName(QStringLiteral("Timer%1").arg(n));
+            Timers[n]->setInterval(intervals[n]);
+            continue;
+        }
         auto* t = new QTimer(this);
         t->setObjectName(QStringLiteral("Timer%1").arg(n));
         t->setInterval(intervals[n]);
@@ -140,23 +151,15 @@ void TForm1::showError(const QString& text, const QString& title) {
     box->show();
 }
 
-void TForm1::Serial1EventChar(QObject*) { Dispatcher->Serial1EventChar(); }
-
 void TForm1::Timer13Timer() {
     stopTimer(13);
     OKBottomDlg->showMessage(cp1252::decode(S.RxText), S.text(191));
 }
 
 void TForm1::messageDialogConfirmed() {
-    S.DialogMessageMode = false;
-    S.RxText.clear();
     setEnabled(true);
     Form2->setEnabled(true);
-    if (Queue.head()) Liste_aktualisieren();
-    if (S.EditorWriteFailed) {
-        if (onRejectedEditorWrite) onRejectedEditorWrite();
-        S.EditorWriteFailed = false;
-    }
+    link.messageConfirmed();
 }
 
 void TForm1::beep() { QApplication::beep(); }

@@ -2,7 +2,9 @@
 // The main window. Its handlers keep the names of the window's events; each
 // one forwards to the subsystem that owns the logic.
 #include "core/Shared.h"
-#include "link/SendQueue.h"
+#include "link/Link.h"
+#include "link/SerialLinkPort.h"
+#include "link/StatusPoll.h"
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -17,7 +19,6 @@ class TSerStdDlg;
 class TForm2;
 class TOKBottomDlg;
 class TForm4;
-class ReplyDispatcher;
 class DeviceSearch;
 class ManualConfig;
 class LanguageSwitch;
@@ -25,7 +26,7 @@ class ParameterListForm;
 class QLabel;
 class QWidget;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public LinkView {
     Q_OBJECT
 public:
     // runFormCreate false leaves the start-up sequence to the caller (tests).
@@ -34,6 +35,9 @@ public:
 
     Ui::TForm1* ui;
     Shared S;
+    StatusPoll Poll{S};
+    Link link{S, Poll};
+    SendQueue& Queue = link.Queue;
 
     // Window timers Timer1..Timer21 (index 0 unused).
     std::array<QTimer*, 22> Timers{};
@@ -50,9 +54,6 @@ public:
     TOKBottomDlg* OKBottomDlg = nullptr;
     TForm4* Form4 = nullptr;
 
-    SendQueue Queue;
-
-    std::unique_ptr<ReplyDispatcher> Dispatcher;
     std::unique_ptr<DeviceSearch> Search;
     std::unique_ptr<ManualConfig> Manual;
     std::unique_ptr<LanguageSwitch> Texts;
@@ -73,31 +74,29 @@ public:
     bool KeepParameterView = false;
     bool EditorOpenedOnce = false;
 
-    // Command queue.
-    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain);
-    void Liste_aktualisieren();
-    void clearQueue();
-    void rawWrite(const QByteArray& text);
-    // Bytes written to and read from the line since start (diagnostics, benchmarks).
-    quint64 BytesWritten = 0;
-    quint64 BytesRead = 0;
-
-    // Link watchdogs and acknowledgement actions.
-    void Timer7Timer();
-    void Timer8Timer();
-    void Timer9Timer();
-    void Timer10Timer();
-    // For the status poll: restarts the connection watchdog, but not while the
-    // same command is still in flight as at the last restart, so that a reply
-    // that never comes is noticed even when every poll tick finds the queue full.
-    void restartConnectionWatchdog();
-    void addressProbeAcknowledged();
-    void reconnectProbeAcknowledged();
-
-    // Receive path.
-    void Serial1EventChar(QObject* sender);
+    // The link's handlers and routines, kept under their window names.
+    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain) { link.Senden_Zeichensatz(text, kind); }
+    void Liste_aktualisieren() { link.Liste_aktualisieren(); }
+    void clearQueue() { link.clearQueue(); }
+    void rawWrite(const QByteArray& text) { link.rawWrite(text); }
+    void Timer7Timer() { link.Timer7Timer(); }
+    void Timer8Timer() { link.Timer8Timer(); }
+    void Timer9Timer() { link.Timer9Timer(); }
+    void Timer10Timer() { link.Timer10Timer(); }
+    void restartConnectionWatchdog() { link.restartConnectionWatchdog(); }
+    void Serial1EventChar(QObject*) { link.Serial1EventChar(); }
     void Timer13Timer();
     void messageDialogConfirmed();
+
+    // What the link shows in this window.
+    void pendingCountChanged(int n) override;
+    void programLineTimedOut(const QString& message) override;
+    void connectionLost() override;
+    void addressProbeFailed() override;
+    void addressConfirmed() override;
+    void reconnected() override;
+    void controllerMessage() override;
+    void received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) override;
 
     // Views shared by several subsystems.
     void BitBtn1Click();
@@ -116,8 +115,6 @@ public:
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
     std::function<void()> onReadProgram;
-    // Restores the value of a parameter write the controller rejected; set by the editor.
-    std::function<void()> onRejectedEditorWrite;
     // Closes the terminal view.
     void closeTerminal();
 
@@ -142,6 +139,7 @@ private:
     void createPorts();
     void wireControls();
     void FormClose();
+    void registerReplyHandlers();
     bool closing_ = false;
-    quint64 watchdogHead_ = 0;   // Queue.Sent when the watchdog was last restarted
+    std::unique_ptr<SerialLinkPort> linePort_;
 };

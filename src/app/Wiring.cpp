@@ -38,10 +38,7 @@ void TForm1::wireControls() {
     onTimer(1, [this] { Search->Timer1Timer(); });
     onTimer(2, [this] { Timer2Timer(); });
     onTimer(6, [this] { Timer6Timer(); });
-    onTimer(7, [this] { Timer7Timer(); });
-    onTimer(8, [this] { Timer8Timer(); });
-    onTimer(9, [this] { Timer9Timer(); });
-    onTimer(10, [this] { Timer10Timer(); });
+    // Timer7 to Timer10 are the link's own.
     onTimer(11, [this] { Search->Timer11Timer(); });
     onTimer(12, [this] { Search->Timer12Timer(); });
     onTimer(13, [this] { Timer13Timer(); });

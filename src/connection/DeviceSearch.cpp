@@ -6,7 +6,6 @@
 #include "connection/FormSettingsTarget.h"
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
-#include "link/ReplyDispatcher.h"
 #include "parameters/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "texts/LanguageSwitch.h"
@@ -21,7 +20,24 @@ const QByteArray kShortProbe = "#*quit\r";
 QByteArray num(int n) { return QByteArray::number(n); }
 }
 
-DeviceSearch::DeviceSearch(TForm1& form) : f(form) {}
+DeviceSearch::DeviceSearch(TForm1& form) : f(form) {
+    f.link.setSearchReceiver([this](std::uint8_t linkState) {
+        if (linkState == 1)
+            scanAnswerTest();
+        else
+            addressQueryTest();
+    });
+    f.link.setHandler(rkSearchVersion, [this](const Reply&) {
+        versionAnswer();
+        return ReplyUse::Wait;   // it releases the queue itself, once per drive
+    });
+    // The bare address that ends the search: on to the search's last steps.
+    f.link.setHandler(rkSearchDone, [this](const Reply&) {
+        f.startTimer(1);
+        f.S.LinkState = 2;
+        return ReplyUse::Done;
+    });
+}
 
 void DeviceSearch::reset() {
     f.S.DriveCount = 0;
@@ -328,7 +344,7 @@ void DeviceSearch::versionAnswer() {
     if (!s.RxText.contains("Version")) return;
     const VersionDate d = versionDateNumber(s.RxText);
     if (!d.complete) return;
-    f.Dispatcher->takeValueLine(s.RxText.indexOf('\r', s.RxText.indexOf("Version")));
+    f.link.takeValueLine(s.RxText.indexOf('\r', s.RxText.indexOf("Version")));
     if (!OldFirmwareSeen && isOldFirmware(d.dateNumber)) OldFirmwareSeen = true;
     if (VersionIndex >= 1 && VersionIndex <= kMaxDrives) FirmwareDates[VersionIndex] = d.dateNumber;
 
@@ -354,7 +370,7 @@ void DeviceSearch::versionAnswer() {
 void DeviceSearch::finishSearch() {
     Shared& s = f.S;
     s.LinkState = 0;
-    f.Dispatcher->AckOwed = false;
+    f.link.AckOwed = false;
     f.ui->Label22->hide();
     f.stopTimer(1);
     if (s.DriveCount != 0) s.Connected = true;

@@ -1,118 +1,136 @@
-// The main window's side of the command queue and the link watchdogs.
-#include "app/Unit1.h"
-#include "serial/COMManager.h"
-#include "serial/Serial.h"
-#include "ui_Unit1.h"
+// The queue and the link watchdogs.
+#include "link/Link.h"
 
-void TForm1::rawWrite(const QByteArray& text) {
-    if (Serial1) BytesWritten += Serial1->WriteText(text);
+namespace {
+// Enabling a running timer does not restart its countdown.
+void start(QTimer& t) {
+    if (!t.isActive()) t.start();
+}
 }
 
-void TForm1::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {
+Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
+    Timer7.setInterval(4000);
+    Timer8.setInterval(1000);
+    Timer9.setInterval(2000);
+    Timer10.setInterval(1000);
+    BroadcastQuiet.setSingleShot(true);
+    BroadcastQuiet.setInterval(150);
+    QObject::connect(&Timer7, &QTimer::timeout, [this] { Timer7Timer(); });
+    QObject::connect(&Timer8, &QTimer::timeout, [this] { Timer8Timer(); });
+    QObject::connect(&Timer9, &QTimer::timeout, [this] { Timer9Timer(); });
+    QObject::connect(&Timer10, &QTimer::timeout, [this] { Timer10Timer(); });
+    QObject::connect(&BroadcastQuiet, &QTimer::timeout, [this] {
+        const Senden_Zeichenliste* head = Queue.head();
+        if (head && isBroadcast(head->Text) && broadcastAcks_ > 0) {
+            s_.RxText.clear();
+            Liste_aktualisieren();
+        }
+    });
+    Queue.write = [this](const QByteArray& text) { rawWrite(text); };
+    Queue.pendingChanged = [this](int n) { view_->pendingCountChanged(n); };
+}
+
+bool isBroadcast(const QByteArray& command) { return command.startsWith("#*"); }
+
+void Link::rawWrite(const QByteArray& text) {
+    if (port_) BytesWritten += port_->write(text);
+}
+
+void Link::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {
     Queue.append(text, kind);
 }
 
-void TForm1::Liste_aktualisieren() {
+void Link::Liste_aktualisieren() {
+    BroadcastQuiet.stop();
+    broadcastAcks_ = 0;
     const Senden_Zeichenliste* next = Queue.advance();
     if (next && next->Kind == rkProgramLine) {
-        startTimer(7);
-        if (S.ProgramWriteActive) stopTimer(9);
+        start(Timer7);
+        if (s_.ProgramWriteActive) Timer9.stop();
     }
 }
 
-void TForm1::clearQueue() {
-    Queue.clear();
-}
-
 // Program-line watchdog: a download line went unanswered.
-void TForm1::Timer7Timer() {
-    stopTimer(7);
-    rawWrite("#" + S.DriveAddress + "quit\r");
-    S.RxText = "Fehler beim \xDC" "bertragen des Programm in die DRIX";
-    showError(QString::fromLatin1(S.RxText));
-    stopTimer(2);
-    ui->Label4->hide();
-    ui->Label8->hide();
-    startTimer(3);
-    S.PollingActive = true;
-    setEnabled(true);
+void Link::Timer7Timer() {
+    Timer7.stop();
+    rawWrite("#" + s_.DriveAddress + "quit\r");
+    s_.RxText = "Fehler beim \xDC" "bertragen des Programm in die DRIX";
+    view_->programLineTimedOut(QString::fromLatin1(s_.RxText));
+    poll_.resume();
     clearQueue();
 }
 
 // Address-probe watchdog: the newly chosen address did not answer.
-void TForm1::Timer8Timer() {
-    stopTimer(8);
-    S.RxText.clear();
-    S.Connected = false;
-    stopTimer(3);
-    S.PollingActive = false;
-    ui->Label6->clear();
+void Link::Timer8Timer() {
+    Timer8.stop();
+    s_.RxText.clear();
+    s_.Connected = false;
+    poll_.hold();
+    view_->addressProbeFailed();
     Timer10Timer();
 }
 
 // Connection watchdog: no complete answer in time.
-void TForm1::Timer9Timer() {
-    if (S.EncoderSetupActive) return;
-    setLabelColour(ui->Label2, "red");
-    ui->Label2->setText(S.text(74));
-    ui->Position->hide();
-    ui->Label5->hide();
-    ui->Image2->hide();
-    ui->Label6->clear();
-    S.DriveCount = 0;
-    S.SavedDriveAddress = S.DriveAddress;
-    S.DriveAddress.clear();
-    stopTimer(9);
-    startTimer(10);
-    ui->Label4->hide();
-    ui->Label3->hide();
-    ui->ProgressBar1->hide();
-    ui->Label8->hide();
+void Link::Timer9Timer() {
+    if (s_.EncoderSetupActive) return;
+    s_.DriveCount = 0;
+    // A second loss while probing keeps the address that is being probed.
+    if (!s_.DriveAddress.isEmpty()) s_.SavedDriveAddress = s_.DriveAddress;
+    s_.DriveAddress.clear();
+    Timer9.stop();
+    start(Timer10);
+    view_->connectionLost();
     clearQueue();
 }
 
 // Reconnect probe: each tick replaces the probe in flight by a fresh one.
-void TForm1::Timer10Timer() {
+void Link::Timer10Timer() {
     // A port whose device vanished (adapter unplugged, controller restarted)
-    // is opened again, so that the probe can find the drive when it is back.
-    if (!Serial1->Active() && Serial1->COMPort() > 0) {
-        COMManager().RefreshPorts();
-        Serial1->setActive(true);
-        if (Serial1->Active()) SerPort1->setActive(true);
-    }
+    // is opened again so that the probe finds the drive when it is back; not
+    // one the user closed for a configuration.
+    if (port_ && !PortHeldClosed) port_->reopenIfVanished();
     Queue.forgetTail();
-    S.RxText.clear();
-    Senden_Zeichensatz("#" + S.SavedDriveAddress + "\r", rkReconnectProbe);
+    s_.RxText.clear();
+    // Without a known address there is nobody to probe: "#\r" would only
+    // earn answers from whatever listens to an empty address.
+    if (s_.SavedDriveAddress.isEmpty()) return;
+    Senden_Zeichensatz("#" + s_.SavedDriveAddress + "\r", rkReconnectProbe);
 }
 
-void TForm1::restartConnectionWatchdog() {
-    if (!Queue.empty() && Queue.Sent == watchdogHead_ && timer(9)->isActive()) return;
+void Link::restartConnectionWatchdog() {
+    if (!Queue.empty() && Queue.Sent == watchdogHead_ && Timer9.isActive()) return;
     watchdogHead_ = Queue.Sent;
-    stopTimer(9);
-    startTimer(9);
+    Timer9.stop();
+    Timer9.start();
 }
 
-void TForm1::addressProbeAcknowledged() {
-    S.Connected = true;
+void Link::addressProbeAcknowledged() {
+    s_.Connected = true;
     Queue.PendingCount = 0;
-    startTimer(3);
-    S.PollingActive = true;
-    ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
-    stopTimer(8);
+    poll_.resume();
+    view_->addressConfirmed();
+    Timer8.stop();
 }
 
-void TForm1::reconnectProbeAcknowledged() {
-    S.Connected = true;
-    stopTimer(10);
-    S.DriveCount = 1;
-    ui->Button11->hide();
-    startTimer(3);
-    S.PollingActive = true;
-    S.DriveAddress = S.SavedDriveAddress;
-    setLabelColour(ui->Label2, QString());
-    ui->Label2->setText(S.InterfaceText);
-    ui->Image2->show();
-    setLabelColour(ui->Label6, QString());
-    ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
-    Senden_Zeichensatz("#" + S.SavedDriveAddress + "p1035=0\r");
+void Link::reconnectProbeAcknowledged() {
+    s_.Connected = true;
+    Timer10.stop();
+    s_.DriveCount = 1;
+    poll_.resume();
+    s_.DriveAddress = s_.SavedDriveAddress;
+    view_->reconnected();
+    Senden_Zeichensatz("#" + s_.SavedDriveAddress + "p1035=0\r");
+}
+
+void Link::messageConfirmed() {
+    s_.DialogMessageMode = false;
+    s_.RxText.clear();
+    if (Queue.head()) Liste_aktualisieren();
+    deliver(messageKind_, Reply::MessageConfirmed, {});
+    if (s_.EditorWriteFailed) s_.EditorWriteFailed = false;
+}
+
+void Link::resetReceive() {
+    AckOwed = false;
+    s_.RxText.clear();
 }

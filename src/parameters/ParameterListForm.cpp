@@ -12,7 +12,10 @@ namespace {
 QByteArray num(int n) { return QByteArray::number(n); }
 }
 
-ParameterListForm::ParameterListForm(TForm1& form) : Reader(form.S, Grid), f(form) {}
+ParameterListForm::ParameterListForm(TForm1& form) : Reader(form.S, Grid), f(form) {
+    for (ReplyKind k : {rkParamListAll, rkParamListFirst, rkParamListChunk, rkParamListLast})
+        f.link.setHandler(k, [this](const Reply& r) { return r.event == Reply::Answer ? listReply(r.kind) : ReplyUse::Wait; });
+}
 
 void ParameterListForm::neulesen1Click() {
     f.Texts->Sprachauswahl(f.S.Language, 1);
@@ -83,22 +86,22 @@ void ParameterListForm::showProgress(int percent) {
     f.ui->ProgressBar1->setValue(std::min(percent, 100));
 }
 
-void ParameterListForm::listReply(ReplyKind kind) {
+ReplyUse ParameterListForm::listReply(ReplyKind kind) {
     const ListReplyOutcome o = Reader.handleReply(kind);
     if (o.receiveProgress >= 0) showProgress(o.receiveProgress);
     if (o.restartTimer11) {
         f.stopTimer(11);
         if (!f.S.PollingActive) f.startTimer(11);
     }
-    if (!o.parsed) return;
+    if (!o.parsed) return ReplyUse::Wait;
     f.stopTimer(11);
-    f.Liste_aktualisieren();
     f.startTimer(11);
     showProgress(o.parseProgress);
     if (o.finished)
         finish();
     else
         showGrid();
+    return ReplyUse::Done;
 }
 
 void ParameterListForm::finish() {

@@ -3,6 +3,7 @@
 // taking its replies apart through ParameterListReader, and showing the full
 // or the basic view in StringGrid2.
 #include "core/Shared.h"
+#include "link/Reply.h"
 #include "parameters/ParamGrid.h"
 #include "parameters/ParameterListReader.h"
 
@@ -21,7 +22,7 @@ public:
     void DRIX_Parameter_Neu_Lesen();
     void Timer15Timer();
     // A receive event while a listing request is the head of the queue.
-    void listReply(ReplyKind kind);
+    ReplyUse listReply(ReplyKind kind);
 
     void ffnen1Click();
     void nachFunktionSortieren1Click();

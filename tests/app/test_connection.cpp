@@ -5,7 +5,6 @@
 
 #include "connection/DeviceSearch.h"
 #include "connection/ManualConfig.h"
-#include "link/ReplyDispatcher.h"
 #include "parameters/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "serial/SerialSettingsDialog.h"

@@ -2,7 +2,6 @@
 // watchdog and reconnect probe.
 #include "MainWindowFixture.h"
 
-#include "link/ReplyDispatcher.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
@@ -28,7 +27,7 @@ private slots:
         f.Senden_Zeichensatz("#0VA=1\r", rkProgramLine);
         f.S.ProgramWriteActive = true;
         f.startTimer(9);
-        f.Dispatcher->handlePiece("#0new\r\npgm\r");
+        f.link.handlePiece("#0new\r\npgm\r");
         QVERIFY(f.timer(7)->isActive());
         QVERIFY(!f.timer(9)->isActive());
 
@@ -66,7 +65,7 @@ private slots:
         QCOMPARE(fx.allWritten(), QByteArray("#4\r#4\r#4\r"));
         QCOMPARE(f.Queue.size(), 1);
         fx.written.clear();
-        f.Dispatcher->handlePiece("#4\r\nok0\n\r");
+        f.link.handlePiece("#4\r\nok0\n\r");
         QVERIFY(!f.timer(10)->isActive());
         QVERIFY(f.S.Connected);
         QCOMPARE(f.S.DriveAddress, QByteArray("4"));
@@ -88,7 +87,7 @@ private slots:
         f.restartConnectionWatchdog();
         QVERIFY(f.timer(9)->remainingTime() < 1400);
 
-        f.Dispatcher->handlePiece("#0P1?\r\nP1=5\n\rok0\n\r");
+        f.link.handlePiece("#0P1?\r\nP1=5\n\rok0\n\r");
         f.Senden_Zeichensatz("#0P2?\r", rkStatus);
         f.restartConnectionWatchdog();
         QVERIFY(f.timer(9)->remainingTime() > 1700);
@@ -100,7 +99,7 @@ private slots:
         TForm1& f = open(fx);
         f.Senden_Zeichensatz("#0list\r", rkProgramList);
         const QByteArray noise(4096, 'x');
-        for (int i = 0; i < 200; ++i) f.Dispatcher->handlePiece(noise);
+        for (int i = 0; i < 200; ++i) f.link.handlePiece(noise);
         QVERIFY(f.S.RxText.size() <= 256 * 1024);
         QCOMPARE(f.Queue.size(), 1);
     }

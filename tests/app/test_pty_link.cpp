@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 
 #include "app/Unit3.h"
-#include "link/ReplyDispatcher.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 

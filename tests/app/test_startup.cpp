@@ -1,6 +1,5 @@
 #include "MainWindowFixture.h"
 
-#include "link/ReplyDispatcher.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 

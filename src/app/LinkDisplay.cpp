@@ -1,0 +1,126 @@
+// What the link shows in the main window, and the answers this window reads
+// itself (settings queries, version, the end of a download or transfer).
+#include "app/Unit1.h"
+
+#include "app/Unit2.h"
+#include "link/ReplyRules.h"
+#include "parameters/ParameterListForm.h"
+#include "service/VersionReader.h"
+#include "texts/LanguageSwitch.h"
+#include "ui_Unit1.h"
+#include "util/Cp1252.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+const char* const kLampOn = "background: lime; border-radius: 7px;";
+}
+
+void TForm1::pendingCountChanged(int n) { ui->Label14->setText(QString::number(n)); }
+
+void TForm1::programLineTimedOut(const QString& message) {
+    showError(message);
+    stopTimer(2);
+    ui->Label4->hide();
+    ui->Label8->hide();
+    setEnabled(true);
+}
+
+void TForm1::connectionLost() {
+    setLabelColour(ui->Label2, "red");
+    ui->Label2->setText(S.text(74));
+    ui->Position->hide();
+    ui->Label5->hide();
+    ui->Image2->hide();
+    ui->Label6->clear();
+    ui->Label4->hide();
+    ui->Label3->hide();
+    ui->ProgressBar1->hide();
+    ui->Label8->hide();
+}
+
+void TForm1::addressProbeFailed() { ui->Label6->clear(); }
+
+void TForm1::addressConfirmed() { ui->Label6->setText(QString::fromLatin1(S.DriveAddress)); }
+
+void TForm1::reconnected() {
+    ui->Button11->hide();
+    setLabelColour(ui->Label2, QString());
+    ui->Label2->setText(S.InterfaceText);
+    ui->Image2->show();
+    setLabelColour(ui->Label6, QString());
+    ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
+}
+
+void TForm1::controllerMessage() {
+    // A missing label ends the download at once.
+    if (S.RxText.contains("label")) {
+        stopTimer(2);
+        ui->Label4->hide();
+        ui->Shape1->setStyleSheet(kLampOn);
+        Poll.resume();
+        S.ProgramWriteActive = false;
+        stopTimer(7);
+        setEnabled(true);
+    }
+    timer(13)->setInterval(10);
+    startTimer(13);
+}
+
+void TForm1::received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {
+    auto* memo = ui->MemoRxD;
+    if (memo->toPlainText().size() > clearAbove) memo->clear();
+    if (onlyIfVisible && memo->isHidden()) return;
+    QString text = cp1252::decode(piece);
+    text.replace('\r', '\n');
+    if (text.endsWith('\n')) text.chop(1);
+    memo->appendPlainText(text);
+}
+
+void TForm1::registerReplyHandlers() {
+    // P265 is the language stored in the drive, P1017 its listing format.
+    link.setHandler(rkSettingQuery, [this](const Reply& r) {
+        const QByteArray value = replyrules::valueOfLine(r.text);
+        if (r.text.contains("P265")) {
+            S.Language = value == "0" ? 1 : 2;
+            Texts->Sprachauswahl(S.Language, 0);
+        } else {
+            S.P1017Is2 = value == "2";
+        }
+        return ReplyUse::Done;
+    });
+    link.setHandler(rkVersion, [this](const Reply& r) {
+        const VersionAnswer v = readVersionAnswer(r.text, S.RS485Mode);
+        if (!v.complete) return ReplyUse::Wait;
+        ui->Label18->setText(v.labelText);
+        S.FirmwareVersion = v.FirmwareVersion;
+        S.P1028Text = v.P1028Text;
+        S.ExtendedFirmware = v.ExtendedFirmware;
+        return ReplyUse::Done;
+    });
+    // The last assignment of a full transfer, and the "quit" that ends a download.
+    link.setHandler(rkParameterTransfer, [this](const Reply& r) {
+        if (r.event != Reply::Acknowledged) return ReplyUse::Wait;
+        stopTimer(2);
+        stopTimer(7);
+        ui->Label4->hide();
+        ui->Label8->hide();
+        Poll.resume();
+        setEnabled(true);
+        S.ProgramWriteActive = false;
+        Params->neulesen1Click();
+        return ReplyUse::Done;
+    });
+    link.setHandler(rkProgramEnd, [this](const Reply& r) {
+        if (r.event != Reply::Acknowledged) return ReplyUse::Wait;
+        stopTimer(2);
+        stopTimer(7);
+        ui->Label4->hide();
+        ui->Label8->hide();
+        ui->Shape1->setStyleSheet(kLampOn);
+        Poll.resume();
+        setEnabled(true);
+        ui->Button12->show();
+        return ReplyUse::Done;
+    });
+}

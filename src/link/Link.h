@@ -1,0 +1,100 @@
+#pragma once
+// The device link: the one queue through which every command leaves, the
+// link watchdogs, and the reader of the line that recognises each answer and
+// hands it, as a value, to the handler its subsystem registered for its kind.
+#include "core/Shared.h"
+#include "link/LinkPort.h"
+#include "link/LinkView.h"
+#include "link/Reply.h"
+#include "link/SendQueue.h"
+#include "link/StatusPoll.h"
+
+#include <QTimer>
+#include <array>
+#include <functional>
+
+class Link {
+public:
+    Link(Shared& s, StatusPoll& poll);
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    void setPort(LinkPort* port) { port_ = port; }
+    void setView(LinkView* view) { view_ = view ? view : &noView_; }
+    // One handler per reply kind; a second registration replaces the first.
+    void setHandler(ReplyKind kind, ReplyHandler handler) { handlers_.at(kind) = std::move(handler); }
+    // Receives the line while the device search runs (LinkState 1 or 2).
+    void setSearchReceiver(std::function<void(std::uint8_t linkState)> r) { searchReceiver_ = std::move(r); }
+
+    SendQueue Queue;
+    // Program-line watchdog, address-probe watchdog, connection watchdog, reconnect probe.
+    QTimer Timer7, Timer8, Timer9, Timer10;
+    // Ends a broadcast on a bus when not every drive acknowledges it.
+    QTimer BroadcastQuiet;
+
+    // Command queue.
+    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain);
+    void Liste_aktualisieren();
+    void clearQueue() { Queue.clear(); }
+    // Written at once, past the queue (search probes, master mode, aborts).
+    void rawWrite(const QByteArray& text);
+
+    void Timer7Timer();
+    void Timer8Timer();
+    void Timer9Timer();
+    void Timer10Timer();
+    // For the status poll: restarts the connection watchdog, but not while the
+    // same command is still in flight as at the last restart, so that a reply
+    // that never comes is noticed even when every poll tick finds the queue full.
+    void restartConnectionWatchdog();
+
+    // Receive path: reads the port and handles what arrived.
+    void Serial1EventChar();
+    void handlePiece(QByteArray piece);
+    // The user confirmed the controller message; the queue goes on.
+    void messageConfirmed();
+
+    // A value reader took its line before the acknowledgement arrived; the
+    // "ok" that follows belongs to that command and must not be taken for
+    // the answer to the next one.
+    bool AckOwed = false;
+    // A value line ending at lineEnd in RxText was taken: RxText is emptied,
+    // and what followed decides whether its acknowledgement is still owed.
+    void takeValueLine(int lineEnd);
+    // Forgets everything half-received (a new search, a new connection).
+    void resetReceive();
+
+    // The port was closed on purpose (manual configuration): the reconnect
+    // probe must not open it again behind the user's back.
+    bool PortHeldClosed = false;
+
+    // Bytes written to and read from the line since start (diagnostics, benchmarks).
+    quint64 BytesWritten = 0;
+    quint64 BytesRead = 0;
+
+private:
+    Shared& s_;
+    StatusPoll& poll_;
+    LinkPort* port_ = nullptr;
+    LinkView noView_;
+    LinkView* view_ = &noView_;
+    std::array<ReplyHandler, kReplyKindCount> handlers_{};
+    std::function<void(std::uint8_t)> searchReceiver_;
+    quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
+    ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns
+    int broadcastAcks_ = 0;
+
+    ReplyUse deliver(ReplyKind kind, Reply::Event event, const QByteArray& text);
+    void dropOwedAck();
+    void applyRules(const QByteArray& head, ReplyKind kind);
+    void acknowledged(ReplyKind kind);
+    void settingQuery(const QByteArray& head);
+    bool broadcastReply(const QByteArray& head);
+    void controllerMessage();
+    void searchAnswers();
+    void addressProbeAcknowledged();
+    void reconnectProbeAcknowledged();
+};
+
+// A broadcast on a line with several drives is acknowledged by each of them.
+bool isBroadcast(const QByteArray& command);

@@ -1,0 +1,14 @@
+#pragma once
+// What the link needs of the serial port.
+#include <QByteArray>
+
+class LinkPort {
+public:
+    virtual ~LinkPort() = default;
+    // Writes at once; returns the bytes written (0 when the port is closed).
+    virtual qint64 write(const QByteArray& bytes) = 0;
+    // Everything received and not read yet.
+    virtual QByteArray read() = 0;
+    // Opens the port again when its device vanished while the link was up.
+    virtual void reopenIfVanished() = 0;
+};

@@ -1,0 +1,286 @@
+// The reader of the line: the receive steps in their fixed order.
+#include "link/Link.h"
+#include "link/ReplyRules.h"
+
+using namespace replyrules;
+
+namespace {
+constexpr int kMaxRxText = 256 * 1024;
+constexpr int kKeepRxText = 64 * 1024;
+const QByteArray kAckForms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
+
+// Length of the acknowledgement `text` begins with, 0 if none.
+int leadingAck(const QByteArray& text) {
+    for (const QByteArray& form : kAckForms)
+        if (text.startsWith(form)) return form.size();
+    return 0;
+}
+
+// `text` is the beginning of an acknowledgement still arriving ("o", "ok0").
+bool ackStillArriving(const QByteArray& text) {
+    for (const QByteArray& form : kAckForms)
+        if (form.startsWith(text)) return true;
+    return false;
+}
+}
+
+ReplyUse Link::deliver(ReplyKind kind, Reply::Event event, const QByteArray& text) {
+    const ReplyHandler& h = handlers_.at(kind);
+    if (!h) return ReplyUse::Wait;
+    const Senden_Zeichenliste* head = Queue.head();
+    return h(Reply{kind, event, head ? head->Text : QByteArray(), text});
+}
+
+void Link::Serial1EventChar() {
+    if (!port_) return;
+    const QByteArray piece = port_->read();
+    BytesRead += piece.size();
+    if (!piece.isEmpty()) handlePiece(piece);
+}
+
+void Link::dropOwedAck() {
+    if (!AckOwed) return;
+    QByteArray& rx = s_.RxText;
+    if (const int n = leadingAck(rx)) {
+        rx.remove(0, n);
+        AckOwed = false;
+    } else if (!ackStillArriving(rx)) {
+        AckOwed = false;
+    }
+}
+
+void Link::takeValueLine(int lineEnd) {
+    QByteArray& rx = s_.RxText;
+    const QByteArray rest = lineEnd >= 0 ? rx.mid(lineEnd + 1) : QByteArray();
+    rx.clear();
+    AckOwed = leadingAck(rest) == 0;
+    // Part of the acknowledgement came with the value; keep it so that the
+    // rest completes it.
+    if (AckOwed && !rest.isEmpty() && ackStillArriving(rest)) rx = rest;
+}
+
+void Link::handlePiece(QByteArray piece) {
+    Shared& s = s_;
+
+    // Master mode: relay everything, evaluate nothing.
+    if (s.MasterMode) {
+        if (piece != "#0R") rawWrite(piece);
+        const int lf = piece.indexOf('\n');
+        if (lf >= 0) piece.remove(lf, 1);
+        view_->received(piece, 200, true);
+        return;
+    }
+
+    // While a controller message is shown the queue is held; what arrives
+    // meanwhile (its acknowledgement, late text) would only garble the
+    // message and is dropped when it is confirmed anyway.
+    if (!s.DialogMessageMode) s.RxText.append(piece);
+    // Line noise while an answer is awaited must not grow without bound; the
+    // longest real answer, a full program listing, is far below this.
+    if (s.RxText.size() > kMaxRxText) s.RxText.remove(0, s.RxText.size() - kKeepRxText);
+
+    if ((s.LinkState == 1 || s.LinkState == 2) && searchReceiver_) searchReceiver_(s.LinkState);
+
+    if (s.LinkState == 0) removeLineFeeds(s.RxText);
+    removeLineFeeds(piece);
+
+    if (s.TerminalOpen && s.LinkState == 0 && (s.RxText.contains("****") || !s.RxText.contains("**")))
+        view_->received(piece, Queue.head() ? 200 : 500, false);
+
+    if (s.LinkState != 0 || s.DialogMessageMode) return;
+
+    // The owed acknowledgement goes before the normalisation, so that the
+    // one "ok" digit removed per event is that of the command in flight.
+    dropOwedAck();
+    const Senden_Zeichenliste* head = Queue.head();
+    // A broadcast on a bus is answered by every drive; its acknowledgements
+    // are counted before any rule could take one for the next command's.
+    if (head && broadcastReply(head->Text)) return;
+
+    normaliseOk(s.RxText);
+    const int marker = errorMarker(s.RxText);
+
+    if (head) applyRules(head->Text, head->Kind);
+
+    if (!Queue.head() && marker == 0) s.RxText.clear();
+
+    if (const Senden_Zeichenliste* h = Queue.head(); h && h->Kind == rkTerminalChar) {
+        if (s.RxText.contains("ok\r") || s.RxText == h->Text + "ok\r" || s.RxText == h->Text) {
+            s.RxText.clear();
+            Liste_aktualisieren();
+        }
+    }
+
+    if (marker > 0) controllerMessage();
+
+    searchAnswers();
+}
+
+bool Link::broadcastReply(const QByteArray& head) {
+    if (!isBroadcast(head) || s_.DriveCount <= 1) return false;
+    QByteArray& rx = s_.RxText;
+    // Echoes (RS-232) carry nothing; a message is left to its own rule.
+    while (rx.startsWith(head)) rx.remove(0, head.size());
+    if (rx.contains("**")) return false;
+    int n = 0;
+    while (const int len = leadingAck(rx)) {
+        rx.remove(0, len);
+        ++n;
+        while (rx.startsWith(head)) rx.remove(0, head.size());
+    }
+    if (n == 0) return true;
+    broadcastAcks_ += n;
+    if (broadcastAcks_ >= s_.DriveCount) {
+        rx.clear();
+        Liste_aktualisieren();
+    } else {
+        BroadcastQuiet.start();
+    }
+    return true;
+}
+
+void Link::applyRules(const QByteArray& head, ReplyKind kind) {
+    Shared& s = s_;
+    QByteArray& rx = s.RxText;
+
+    if (rx == head + "ok\r" || (s.RS485Mode && rx == "ok\r")) {
+        acknowledged(kind);
+        rx.clear();
+        Liste_aktualisieren();
+        return;
+    }
+    if (rx.contains(head + "ok\r")) {
+        rx.clear();
+        Liste_aktualisieren();
+        return;
+    }
+    switch (kind) {
+    case rkParamListAll:
+    case rkParamListFirst:
+    case rkParamListChunk:
+    case rkParamListLast:
+    case rkProgramList:
+        s.ReplyCopy = rx;
+        if (deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
+            rx.clear();
+            Liste_aktualisieren();
+        }
+        return;
+    case rkProgramLine:
+        if (rx.contains("pgm\r")) {
+            rx.clear();
+            Timer7.stop();
+            Liste_aktualisieren();
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (kind == rkSettingQuery) {
+        settingQuery(head);
+        return;
+    }
+    if (kind == rkVersion && rx.contains("Version")) {
+        // Handed up to the end of its line: what follows is not part of it.
+        const int lineEnd = rx.indexOf('\r', rx.indexOf("Version"));
+        if (deliver(kind, Reply::Answer, lineEnd < 0 ? rx : rx.left(lineEnd + 1)) == ReplyUse::Wait) return;
+        takeValueLine(lineEnd);
+        Liste_aktualisieren();
+        return;
+    }
+    if (kind == rkStatus || kind == rkOutputQuery) {
+        QByteArray t = rx;
+        if (const int cr = t.indexOf('\r'); cr >= 0) t.remove(cr, 1);
+        const bool hasValue = kind == rkStatus
+            ? (rx.contains('=') || rx.contains("ON") || rx.contains("OFF") || rx.contains("RUN"))
+            : rx.contains('=');
+        if (hasValue && rx.contains('\r') && (t.contains('\r') || s.RS485Mode)) {
+            // The value line ends at the CR after "="; a bare word ("ON",
+            // "RUN") ends at the CR after the echo's, or at the first on RS-485.
+            const int eq = rx.indexOf('=');
+            const int first = rx.indexOf('\r');
+            const int second = rx.indexOf('\r', first + 1);
+            const int lineEnd = eq >= 0 ? rx.indexOf('\r', eq) : (s.RS485Mode || second < 0 ? first : second);
+            deliver(kind, Reply::Answer, rx.left(lineEnd + 1));
+            takeValueLine(lineEnd);
+            Liste_aktualisieren();
+        }
+        return;
+    }
+    if (rx.contains("ok\r") && kind == rkTraceList) {
+        if (deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
+            rx.clear();
+            Liste_aktualisieren();
+        }
+        return;
+    }
+    // "quit" is answered with "quit" CR and an acknowledgement. Its ok digit
+    // has been normalised away by the time the whole answer is here, so the
+    // normalised form is what is looked for.
+    if (kind == rkSearchQuit && rx.contains("quit\rok\r")) {
+        rx.clear();
+        Liste_aktualisieren();
+        return;
+    }
+    if (kind == rkEncoderQuery && deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
+        rx.clear();
+        Liste_aktualisieren();
+    }
+}
+
+void Link::acknowledged(ReplyKind kind) {
+    switch (kind) {
+    case rkAddressProbe:
+        addressProbeAcknowledged();
+        break;
+    case rkReconnectProbe:
+        reconnectProbeAcknowledged();
+        break;
+    default:
+        deliver(kind, Reply::Acknowledged, {});
+        break;
+    }
+}
+
+void Link::settingQuery(const QByteArray&) {
+    QByteArray& rx = s_.RxText;
+    if (!valueLineComplete(rx, s_.RS485Mode)) return;
+    if (!rx.contains("P265") && !rx.contains("P1017")) return;
+    const int lineEnd = rx.indexOf('\r', rx.indexOf('='));
+    const QByteArray line = rx.left(lineEnd + 1);
+    takeValueLine(lineEnd);
+    deliver(rkSettingQuery, Reply::Answer, line);
+    Liste_aktualisieren();
+}
+
+void Link::controllerMessage() {
+    Shared& s = s_;
+    QByteArray& rx = s.RxText;
+    if (errorMarker(rx) == 0) return;   // a rule above consumed it
+    const int at = rx.indexOf("**");
+    // Only a complete message counts: the text before "**" is kept until the
+    // message's CR is here, since more stars may still turn it into "****".
+    if (rx.indexOf('\r', at) < 0) return;
+    rx.remove(0, at);
+    Timer7.stop();
+    // The message ends at its own CR; anything glued behind it is not part of it.
+    rx.truncate(rx.indexOf('\r'));
+    const Senden_Zeichenliste* head = Queue.head();
+    messageKind_ = head ? head->Kind : rkPlain;
+    Timer9.stop();
+    s.DialogMessageMode = true;
+    if (head && head->Kind == rkEditorWrite) s.EditorWriteFailed = true;
+    // The handler may add to the message (the rejected program line) or end
+    // what the command belonged to (a download that lost a label).
+    deliver(messageKind_, Reply::Message, rx);
+    view_->controllerMessage();
+}
+
+void Link::searchAnswers() {
+    const Senden_Zeichenliste* head = Queue.head();
+    if (head && head->Kind == rkSearchVersion) deliver(rkSearchVersion, Reply::Answer, s_.RxText);
+    head = Queue.head();
+    if (head && head->Kind == rkSearchDone && deliver(rkSearchDone, Reply::Answer, s_.RxText) == ReplyUse::Done)
+        Liste_aktualisieren();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The link's port over the serial components: TSerial carries the line,
+// TSerPort the modem lines, both opened and closed together.
+#include "link/LinkPort.h"
+
+class TSerial;
+class TSerPort;
+
+class SerialLinkPort : public LinkPort {
+public:
+    SerialLinkPort(TSerial* serial, TSerPort* serPort) : serial_(serial), serPort_(serPort) {}
+    qint64 write(const QByteArray& bytes) override;
+    QByteArray read() override;
+    void reopenIfVanished() override;
+
+private:
+    TSerial* serial_;
+    TSerPort* serPort_;
+};
