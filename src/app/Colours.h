@@ -1,5 +1,5 @@
 #pragma once
-// Colour names of the original windows (label backgrounds) as style sheets.
+// Colour names of the windows' label backgrounds as style sheets.
 #include <QString>
 
 inline QString colourStyle(const QString& name) {

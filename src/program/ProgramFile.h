@@ -1,5 +1,5 @@
 #pragma once
-// Program files "*.prg" (Part 7.1): plain text in Windows-1252, one editor
+// Program files "*.prg": plain text in Windows-1252, one editor
 // line per text line, each followed by CR LF (the last one too), no header.
 //
 // Wiring in the main window:

@@ -3,14 +3,13 @@
 //
 // Editor text is what the window's editor (Memo2) holds and hands over: lines
 // separated by a single '\n', the way QPlainTextEdit::toPlainText() gives it.
-// Offsets into it are QTextCursor positions, so a line break counts one
-// character. (The specification counts CR LF, two characters, because its
-// editor kept CR LF; every offset rule of Parts 7.1 to 7.3 is carried over
-// with one character per break, meaning the same place in the text.)
+// Offsets into it are QTextCursor positions: a line break counts one
+// character in every offset rule of the program logic, so that an offset is
+// always a place the editor's cursor can reach.
 //
-// Like the specification's editor, text loaded from a file or a listing has a
-// line break after every line, the last included: lines "ON", "OFF" are the
-// text "ON\nOFF\n". An empty last line is therefore not a line of its own.
+// Text loaded from a file or a listing has a line break after every line,
+// the last included: lines "ON", "OFF" are the text "ON\nOFF\n". An empty
+// last line is therefore not a line of its own.
 #include <QString>
 #include <QStringList>
 

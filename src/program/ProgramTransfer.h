@@ -1,8 +1,8 @@
 #pragma once
-// Program transfer (Part 7.2), the widget-free part: taking the reply to
+// Program transfer, the widget-free part: taking the reply to
 // "list" apart, the commands of a download, and locating a program line that
 // the controller rejected. Received text is bytes, one byte a character, with
-// the line feeds already removed by the reply dispatcher (Part 4.2); editor
+// the line feeds already removed by the reply dispatcher; editor
 // text is as described in ProgramText.h.
 //
 // Wiring (the handlers registered with the link for these kinds):
@@ -14,8 +14,8 @@
 //   DRIX_Programm_Speichern: ProgramWriteActive, trace stop sequence, then
 //       const ProgramDownload d = programDownload(Memo2->toPlainText(), S.DriveAddress);
 //       rewrite the lines d.rewrittenLines of Memo2 from d.editorText; queue
-//       d.commands in order (ConfirmOverwrite, Timer3, Timer9 and LinkState
-//       are handled between "S" and "new" as the Part says).
+//       d.commands in order (between "S" and "new": clear ConfirmOverwrite,
+//       stop Timer3 and Timer9, LinkState := 0).
 //   rkProgramLine / rkParameterTransfer, Reply::Message (text: the message
 //       without its CR; command: the command in flight):
 //       const RejectedLine r = locateRejectedLine(reply.text, reply.command, S.DriveAddress,
@@ -33,7 +33,7 @@ namespace program {
 
 // ---- Reading: the reply to "list" ------------------------------------------
 //
-// Decisions (the Part leaves them open):
+// Decisions:
 //  - The listing is complete only once its final acknowledgement has come: a
 //    line that is exactly "ok" or "ok0" to "ok4", ended by CR. No program line
 //    can be such a line (the controller does not take "ok" as a command), so a
@@ -88,8 +88,8 @@ ProgramDownload programDownload(const QString& editorText, const QByteArray& dri
 inline constexpr int kRejectedLineSearch = 300;  // lines searched; no match reports line 300
 
 // The command as it stood in the editor: the head's text without its CR and
-// without "#" + address. (The Part removes a count of characters that depends
-// on Label4; removing the address actually sent fits every address length.
+// without "#" + address. (Removing the address actually sent, not a fixed
+// count of characters, fits every address length.
 // A head that does not begin so loses "#" and the digits after it, or nothing.)
 QByteArray bareCommand(const QByteArray& headText, const QByteArray& driveAddress);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Run control and trace (Part 7.3), the widget-free part: the commands, the
+// Run control and trace, the widget-free part: the commands, the
 // step's classification of the current command (delay, jump, call, return,
 // motion) and where the highlight goes after the controller has listed its
 // next command. Offsets are editor offsets as described in ProgramText.h.
@@ -20,7 +20,7 @@
 //                                 Label12 := h.command; select h.selectionStart/Length
 //                                 (TraceCaret already set; S.TraceEnded set at program end);
 //                                 Done (RxText emptied, queue advanced); start Timer19
-//   in-position report (Part 8.2): if (trace.inPosition()) { Button12, Button14 on; show and focus Memo2 }
+//   in-position report of the status poll: if (trace.inPosition()) { Button12, Button14 on; show and focus Memo2 }
 #include "core/ReplyKind.h"
 #include "core/Shared.h"
 
@@ -72,17 +72,17 @@ struct TraceHighlight {
 };
 
 // The trace state beyond ProgramShared (TraceColumn, JumpLabel, the return
-// positions) and the rules that move it. The flags the specification names as
-// shared (TraceCaret, TraceEnded, JumpPending, ReturnPending, the return
-// levels' used flags, MotionDone) are kept in ProgramShared.
+// positions) and the rules that move it. The flags that start-up and the rest
+// of the window also set (TraceCaret, TraceEnded, JumpPending, ReturnPending,
+// the return levels' used flags, MotionDone) are kept in ProgramShared.
 //
-// Decisions beyond the Part, all where its rule would lose the place:
+// Decisions, each so that the trace does not lose its place:
 //  - The highlight's place is TraceCaret, not the editor's caret (which arrow
 //    keys may move in trace mode).
 //  - Commands are found in the editor regardless of case, a whole word (with
 //    blanks or line ends around it) before a bare occurrence.
 //  - After a jump or a return, TraceColumn is the column of the command then
-//    highlighted (the Part sets 0), so a command that occurs again later in
+//    highlighted, not 0, so a command that occurs again later in
 //    the same line is found at its next occurrence.
 //  - A jump target is the label at the start of a line ("L5 ON": the command
 //    after the blanks; "L5" alone: the start of the next line), the target

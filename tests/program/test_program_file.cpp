@@ -1,4 +1,4 @@
-// Program files "*.prg" (Part 7.1): Windows-1252 with CR LF, LF-only files,
+// Program files "*.prg": Windows-1252 with CR LF, LF-only files,
 // the title label, and a save that fails midway.
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"

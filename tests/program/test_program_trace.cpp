@@ -1,4 +1,4 @@
-// Run control, trace and teach-in (Part 7.3): the step's classification and
+// Run control, trace and teach-in: the step's classification and
 // where the highlight goes after each listing.
 #include "program/ProgramText.h"
 #include "program/TeachIn.h"

@@ -1,4 +1,4 @@
-// Program transfer (Part 7.2): the download's line loop, taking the reply to
+// Program transfer: the download's line loop, taking the reply to
 // "list" apart, and locating a rejected line.
 #include "program/ProgramText.h"
 #include "program/ProgramTransfer.h"

@@ -28,7 +28,7 @@ QStringList numbered(const QString& prefix, int from, int to, const QString& inf
 }
 
 // ------------------------------------------------------------------------
-// The catalogue of Part 6.4. Rows that stand for one parameter are written
+// The catalogue itself. Rows that stand for one parameter are written
 // out; families (1025.., 1060.., 1070.., 1101.., 1125.., 1201..) are made
 // from one row each by setting the fields that differ.
 // ------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #pragma once
-// The parameter editor catalogue of Part 6.4 as data: one entry per
+// The parameter editor catalogue as data: one entry per
 // parameter number naming its editor kind, caption, hint, options or box
 // captions, sizes, value mapping and help contexts. The editor frame
 // (ParameterEditor) lays out and fills what an entry names; the mappings
@@ -74,7 +74,7 @@ struct EditorEntry {
     QStringList options{};       // options in order, or box captions from bit 0
 
     // Layout of RadioGroup1 (options) or GroupBox1 (bits); kKeep for the
-    // common layout of Part 6.3 (top 100; RadioGroup1 height 129).
+    // common layout (top 100; RadioGroup1 height 129).
     int columns = 1;
     int top = kKeep;
     int height = kKeep;

@@ -45,8 +45,8 @@ EditorState threeWayState(std::optional<int> v)
 {
     EditorState s;
     if (!v || *v < 0 || *v > 15 || (*v & 3) == 3) {
-        // None of the three; the two bit boxes unchecked too (Part 6.4 lists
-        // them only for values with one of the three).
+        // None of the three; the two bit boxes unchecked too: they only
+        // qualify one of the three.
         s.exact = false;
         return s;
     }

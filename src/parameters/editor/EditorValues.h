@@ -36,8 +36,8 @@ struct EditorState {
     bool operator==(const EditorState&) const = default;
 };
 
-// The value cell read as a decimal integer (blanks around it allowed, as
-// the original's conversion did); nullopt when it is not one.
+// The value cell read as a decimal integer (blanks around it allowed, so a
+// padded cell still opens on its value); nullopt when it is not one.
 std::optional<int> readInteger(const QString& valueText);
 
 // Opening: the state for the value cell.
@@ -58,7 +58,7 @@ std::optional<QString> valueForState(const EditorEntry& entry, const EditorState
 int optionForValue(const EditorEntry& entry, int value, bool* exact = nullptr);
 std::optional<QString> valueForOption(const EditorEntry& entry, int option);
 
-// Framing of Part 4.1: "#" + address + body + CR.
+// Framing of every command: "#" + address + body + CR.
 QByteArray frame(const QByteArray& address, const QByteArray& body);
 // "P" + parameter + "=" + value.
 QByteArray parameterBody(int parameter, const QString& value);

@@ -14,7 +14,7 @@ using C = EditorControl;
 constexpr QChar kEnter = QLatin1Char('\r');
 constexpr QChar kEscape = QChar(0x1b);
 
-// Part 6.3, step 3 of opening: the common layout.
+// The common layout every editor opens with.
 constexpr int kEditorTop = 100;
 constexpr int kOptionListHeight = 129;
 constexpr int kNumericTop = 300;
@@ -534,7 +534,7 @@ void ParameterEditor::setValueCell(int row, const QString& value)
     view_.setGridCell(ParamGrid::colValue, row, value);
 }
 
-// Parameterwert_in_Par_Text (Part 6.1) on the texts part alone: the first row
+// Parameterwert_in_Par_Text on the texts part alone: the first row
 // 1..200 whose Key (current plane) is `name` gets `value` in both planes.
 void ParameterEditor::storeValue(const QString& name, const QString& value)
 {

@@ -1,16 +1,16 @@
 #pragma once
-// The parameter editor frame of Part 6.3: opening the editor that the
-// catalogue (Part 6.4) names for the clicked row, laying it out and filling
+// The parameter editor frame: opening the editor that the catalogue
+// names for the clicked row, laying it out and filling
 // it, OK and Cancel, the keyboard shortcuts, the re-send on Enter in the
 // grid, and the restore after a rejected write. It works on the parts of
 // the shared state it needs and on the grid model, talks to the window only
 // through ParameterEditorView, and hands every command to the send callback
 // (the main window passes it to Senden_Zeichensatz).
 //
-// Where the specification's behaviour is unsound, this frame does better:
+// Rules that keep what the grid shows and what the drive holds in step:
 // - OK while Connected with the serial port closed keeps the shown value,
 //   sends nothing and tells the view (EditorNotice::LineClosed), for every
-//   editor kind (the specification wrote an empty value and sent "P<n>=").
+//   editor kind: the write would be lost and the grid would lie.
 // - A numeric entry that ValueInput refuses is not sent; the editor stays
 //   open and the view shows why (showEntryProblem).
 // - A value cell that does not map onto the editor (unreadable, outside the
@@ -73,7 +73,7 @@ public:
     // Enter acts as OK, Escape as Cancel; ignored while MasterMode. Returns
     // whether the key was used.
     bool Edit1KeyPress(QChar key);
-    // A key in the grid on `row`; Enter re-sends (Part 6.3).
+    // A key in the grid on `row`; Enter re-sends the row's value.
     void StringGrid2KeyPress(int row, QChar key);
     // The user clicked an option of a radio group / a check box (not called
     // for changes the editor makes itself).
@@ -86,7 +86,7 @@ public:
     // set: the written row and table row get PreviousValue back.
     void restorePreviousValue();
 
-    // Routines of Part 6.3.
+    // The editor's routines.
     void Window_enable(bool on);
     void init_parameter_aendern(bool useOptions);
     void checkbox_werte(int v);

@@ -1,6 +1,6 @@
 #pragma once
 // What the parameter editor (ParameterEditor) needs from the main window:
-// the controls of Part 6.3 by name, their geometry, visibility, texts,
+// the editor's controls by name, their geometry, visibility, texts,
 // option lists and check boxes, the grid's cells, and questions and notices.
 // The main window implements it; the tests use a fake. Nothing here knows
 // a widget.
@@ -53,7 +53,7 @@ enum class EditorQuestion {
     OkCancel,  // a warning box with the buttons OK and Cancel
 };
 
-// Things the editor tells the user that the specification has no text for.
+// Things the editor tells the user that no catalogue text covers.
 enum class EditorNotice {
     // OK while connected with the serial port closed: the shown value is
     // kept and nothing is sent.
@@ -106,11 +106,11 @@ public:
     // StringGrid2: mirror a cell of the grid model, select a row.
     virtual void setGridCell(int col, int row, const QString& text) = 0;
     virtual void selectGridRow(int row) = 0;
-    // ffnen1Click (Part 6.2): the full view, filled into the grid model the
+    // ffnen1Click: the full view, filled into the grid model the
     // editor was given, MaskRows updated.
     virtual void showFullView() = 0;
 
-    // Height of each two-option group of the stacked editors (Part 1.2).
+    // Height of each two-option group of the stacked editors.
     virtual int smallGroupHeight() const = 0;
 
     // Asks a question; `answer` is called with true for Yes or OK, with

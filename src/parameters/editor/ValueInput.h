@@ -1,8 +1,8 @@
 #pragma once
 // The numeric entry rule, in one place: what a typed value must look like
 // before it may be sent as "P" + number + "=" + value. Used by the parameter
-// editor's numeric field (Part 6.3), and meant for the manual window's nine
-// parameter fields (Part 8.1) and the command-line `set` verb.
+// editor's numeric field, and meant for the manual window's nine parameter
+// fields and the command-line `set` verb.
 //
 // Accepted: an optional sign ("+" or "-") first, then digits and at most one
 // decimal point, with at least one digit ("5", "-12", "+0.5", ".5", "5.").

@@ -1,4 +1,4 @@
-// The editor catalogue of Part 6.4 as data, and every value mapping both
+// The editor catalogue as data, and every value mapping both
 // ways: value cell -> selection or boxes, selection or boxes -> value text.
 #include "parameters/editor/EditorCatalogue.h"
 #include "parameters/editor/EditorValues.h"

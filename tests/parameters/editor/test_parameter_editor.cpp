@@ -1,4 +1,4 @@
-// The editor frame of Part 6.3 against a fake view: opening and laying out
+// The editor frame against a fake view: opening and laying out
 // every editor kind, OK and Cancel, the keys, the re-send on Enter, the
 // P1004 reset, and the restore after a rejected write.
 #include "FakeEditorView.h"
@@ -416,8 +416,8 @@ void TestParameterEditor::okWithLineClosedOptions()
 
 void TestParameterEditor::okWhileNotConnectedStillWrites()
 {
-    // Without a connection (a parameter file being edited) the value goes into
-    // the grid and the queue, as the specification has it.
+    // Without a connection (a parameter file being edited) the value still goes
+    // into the grid and the queue: only a closed port while connected holds it back.
     Rig rig;
     rig.s->Connected = false;
     rig.portOpen = false;
