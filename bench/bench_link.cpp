@@ -3,10 +3,10 @@
 // parameter list load. Prints each time as a ratio to the wire-time limit
 // (bytes on the line x 10 bit / baud) and the dispatcher's cost per byte.
 #include "app/Unit1.h"
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "serial/COMManager.h"
 #include "serial/Serial.h"
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 
 #include "app/Unit2.h"
 #include "link/ReplyRules.h"
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "service/VersionReader.h"
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 #include "util/Cp1252.h"
 

@@ -3,9 +3,9 @@
 
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "serial/Serial.h"
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>

@@ -7,9 +7,9 @@
 #include "app/Unit4.h"
 #include "connection/DeviceSearch.h"
 #include "connection/ManualConfig.h"
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "serial/Serial.h"
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 #include "util/Cp1252.h"
 
@@ -35,6 +35,10 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     Search = std::make_unique<DeviceSearch>(*this);
     Manual = std::make_unique<ManualConfig>(*this);
     Params = std::make_unique<ParameterListForm>(*this);
+    // The listing's start-up timer is the parameter list's own.
+    delete Timers[15];
+    Timers[15] = &Params->List.Timer15;
+    Timers[15]->setObjectName(QStringLiteral("Timer15"));
 
     // The other windows exist before start-up runs, so that nothing it
     // reaches is missing.

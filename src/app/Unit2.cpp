@@ -1,7 +1,7 @@
 #include "app/Unit2.h"
 
 #include "app/Unit1.h"
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 #include "ui_Unit2.h"
 
 TForm2::TForm2(TForm1& main) : QWidget(nullptr, Qt::Window), ui(new Ui::TForm2), main_(main) {

@@ -2,7 +2,7 @@
 // adjustment of the layout to the window width.
 #include "app/Unit1.h"
 
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "ui_Unit1.h"
 
 #include <QLayout>

@@ -5,15 +5,15 @@
 
 #include "connection/DeviceSearch.h"
 #include "connection/ManualConfig.h"
-#include "parameters/ParameterListForm.h"
-#include "texts/LanguageSwitch.h"
+#include "app/ParameterListForm.h"
+#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 
 namespace {
-// Enter in the address box acts like the original key-press handler.
+// Enter in the address box confirms the address, as a key press would.
 class EnterFilter : public QObject {
 public:
     EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
@@ -43,7 +43,6 @@ void TForm1::wireControls() {
     onTimer(12, [this] { Search->Timer12Timer(); });
     onTimer(13, [this] { Timer13Timer(); });
     onTimer(14, [this] { Manual->Timer14Timer(); });
-    onTimer(15, [this] { Params->Timer15Timer(); });
     onTimer(16, [this] { Search->Timer16Timer(); });
     onTimer(20, [this] { Timer20Timer(); });
 
@@ -66,7 +65,7 @@ void TForm1::wireControls() {
     onClick(ui->Button11, [this] { Search->Button11Click(); });
     onClick(ui->Button17, [this] { Search->Button17Click(); });
 
-    // The port list: choosing an entry closes it, as the original close-up did.
+    // The port list: choosing an entry closes it.
     connect(ui->ComboBox2, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Manual->ComboBox2Exit(); });
     connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { Manual->ListBox1DblClick(); });
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Manual->ListBox1DblClick(); });

@@ -6,9 +6,9 @@
 #include "connection/FormSettingsTarget.h"
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "serial/Serial.h"
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "connection/DeviceSearch.h"
 #include "connection/ManualConfig.h"
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "serial/SerialSettingsDialog.h"
 #include "ui_Unit1.h"

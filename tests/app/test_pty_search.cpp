@@ -2,7 +2,7 @@
 // executable on another, named in the port table as an installation would.
 #include "MainWindowFixture.h"
 
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 

@@ -1,20 +1,16 @@
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 
 #include "app/Unit1.h"
 #include "parameters/ParameterViews.h"
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 
-namespace {
-QByteArray num(int n) { return QByteArray::number(n); }
-}
-
-ParameterListForm::ParameterListForm(TForm1& form) : Reader(form.S, Grid), f(form) {
-    for (ReplyKind k : {rkParamListAll, rkParamListFirst, rkParamListChunk, rkParamListLast})
-        f.link.setHandler(k, [this](const Reply& r) { return r.event == Reply::Answer ? listReply(r.kind) : ReplyUse::Wait; });
+ParameterListForm::ParameterListForm(TForm1& form) : List(form.S, form.link, form.Poll), f(form) {
+    List.setView(this);
+    List.setLoadWatchdog(f.timer(11));
 }
 
 void ParameterListForm::neulesen1Click() {
@@ -22,16 +18,8 @@ void ParameterListForm::neulesen1Click() {
     DRIX_Parameter_Neu_Lesen();
 }
 
-void ParameterListForm::DRIX_Parameter_Neu_Lesen() {
-    Shared& s = f.S;
-    s.FullViewShown = true;
-    if (!s.Connected) return;
-    f.stopTimer(3);
-    s.PollingActive = false;
-    f.stopTimer(9);
+void ParameterListForm::listingRequested() {
     f.setEnabled(false);
-    s.LinkState = 0;
-
     for (QWidget* w : {static_cast<QWidget*>(f.ui->StringGrid1), static_cast<QWidget*>(f.ui->Shape1),
                        static_cast<QWidget*>(f.ui->Shape2), static_cast<QWidget*>(f.ui->Button5),
                        static_cast<QWidget*>(f.ui->Liste_Speichern), static_cast<QWidget*>(f.ui->Button4),
@@ -41,17 +29,10 @@ void ParameterListForm::DRIX_Parameter_Neu_Lesen() {
         w->hide();
     f.ui->Label7->show();
     f.ui->StringGrid2->show();
-
     f.traceStopSequence();
-    const QByteArray a = "#" + s.DriveAddress;
-    f.Senden_Zeichensatz(a + "p1028=" + s.P1028Text + "\r");
-    Reader.resetCursors();
-    if (s.SingleListRequest) {
-        f.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
-    } else {
-        queueChunkRequests();
-    }
-    Reader.ListRow = Reader.NameCount = 1;
+}
+
+void ParameterListForm::listingStarted() {
     f.ui->Label17->setText("0%");
     f.ui->Label17->show();
     f.ui->Button5->show();
@@ -60,64 +41,25 @@ void ParameterListForm::DRIX_Parameter_Neu_Lesen() {
     f.ui->ProgressBar1->show();
     f.ui->Label3->show();
     f.stopTimer(2);
-    f.startTimer(11);
     for (QWidget* w : {static_cast<QWidget*>(f.ui->Button12), static_cast<QWidget*>(f.ui->Button14),
                        static_cast<QWidget*>(f.ui->Label9), static_cast<QWidget*>(f.ui->Label10)})
         w->hide();
-    f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress));
+    f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(f.S.DriveAddress));
 }
 
-void ParameterListForm::queueChunkRequests() {
-    const QByteArray a = "#" + f.S.DriveAddress;
-    f.Senden_Zeichensatz(a + "listp1.20\r", rkParamListFirst);
-    for (int i = 1; i <= 11; ++i)
-        f.Senden_Zeichensatz(a + "listp" + num(20 * i + 1) + ".20\r", i < 11 ? rkParamListChunk : rkParamListLast);
-}
-
-void ParameterListForm::Timer15Timer() {
-    f.stopTimer(15);
-    const QByteArray a = "#" + f.S.DriveAddress;
-    f.Senden_Zeichensatz(a + "P1028=" + f.S.P1028Text + "\r");
-    f.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
-}
-
-void ParameterListForm::showProgress(int percent) {
+void ParameterListForm::listingProgress(int percent) {
     f.ui->Label17->setText(QString::number(percent) + "%");
     f.ui->ProgressBar1->setValue(std::min(percent, 100));
 }
 
-ReplyUse ParameterListForm::listReply(ReplyKind kind) {
-    const ListReplyOutcome o = Reader.handleReply(kind);
-    if (o.receiveProgress >= 0) showProgress(o.receiveProgress);
-    if (o.restartTimer11) {
-        f.stopTimer(11);
-        if (!f.S.PollingActive) f.startTimer(11);
-    }
-    if (!o.parsed) return ReplyUse::Wait;
-    f.stopTimer(11);
-    f.startTimer(11);
-    showProgress(o.parseProgress);
-    if (o.finished)
-        finish();
-    else
-        showGrid();
-    return ReplyUse::Done;
-}
-
-void ParameterListForm::finish() {
+void ParameterListForm::listingFinished(bool truncated) {
     Shared& s = f.S;
     f.ui->Label3->hide();
     f.ui->ProgressBar1->setValue(100);
     f.ui->Label17->setText("100%");
     f.startTimer(2);
-    f.stopTimer(11);
     f.ui->Position->show();
     f.ui->Label5->show();
-
-    s.Connected = true;
-    f.Senden_Zeichensatz("#" + s.DriveAddress + "ver\r", rkVersion);
-    f.startTimer(3);
-    s.PollingActive = true;
     f.setEnabled(true);
 
     f.setMenusEnabled(true, false);
@@ -128,7 +70,7 @@ void ParameterListForm::finish() {
     f.ui->Button11->hide();
     f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress));
 
-    if (Reader.truncated())
+    if (truncated)
         f.statusBar()->showMessage(QStringLiteral("Die Parameterliste ist länger als 200 Zeilen; nur die ersten 200 werden "
                                                   "angezeigt. / The parameter list has more than 200 rows; only the "
                                                   "first 200 are shown."),

@@ -1,7 +1,7 @@
 // Mirrors the parameter grid model into StringGrid2 so that it reads like a
 // parameter table: group headings set apart, values in bold, columns as wide
 // as their content.
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 
 #include "app/Unit1.h"
 #include "ui_Unit1.h"

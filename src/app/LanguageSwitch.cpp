@@ -1,9 +1,9 @@
-#include "texts/LanguageSwitch.h"
+#include "app/LanguageSwitch.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
-#include "parameters/ParameterListForm.h"
+#include "app/ParameterListForm.h"
 #include "texts/Caption.h"
 #include "texts/Catalogue.h"
 #include "texts/Descriptions.h"

@@ -1,0 +1,46 @@
+#pragma once
+// The main window's side of the parameter list: what a load shows, and the
+// full or the basic view in StringGrid2.
+#include "parameters/ParameterList.h"
+
+class TForm1;
+
+class ParameterListForm : public ParameterListView {
+public:
+    explicit ParameterListForm(TForm1& form);
+
+    ParameterList List;
+    ParamGrid& Grid = List.Grid;
+    ParameterListReader& Reader = List.Reader;
+    // After the first completed listing since start the window grows once.
+    bool FirstListingDone = false;
+
+    void neulesen1Click();
+    void DRIX_Parameter_Neu_Lesen() { List.DRIX_Parameter_Neu_Lesen(); }
+    void Timer15Timer() { List.Timer15Timer(); }
+
+    void ffnen1Click();
+    void nachFunktionSortieren1Click();
+    void Alle_Parameter_Anzeigen();
+    void Grundparameter_Anzeigen();
+
+    void resetCursors() { List.resetCursors(); }
+    void queueChunkRequests() { List.queueChunkRequests(); }
+    // Column 0 of the grid after a language switch without reload.
+    void relabelDescriptions(int language);
+    void setHeaderTexts();
+    // Column 0 width and font by window width, then the grid's width.
+    void adjustGridToWindow();
+    void fitGridWidth();
+    // Copies the grid model into StringGrid2.
+    void showGrid();
+
+    void listingRequested() override;
+    void listingStarted() override;
+    void listingProgress(int percent) override;
+    void listingRowsParsed() override { showGrid(); }
+    void listingFinished(bool truncated) override;
+
+private:
+    TForm1& f;
+};

@@ -1,0 +1,78 @@
+#include "parameters/ParameterList.h"
+
+namespace {
+QByteArray num(int n) { return QByteArray::number(n); }
+}
+
+ParameterList::ParameterList(Shared& s, Link& link, StatusPoll& poll)
+    : Reader(s, Grid), s_(s), link_(link), poll_(poll) {
+    Timer15.setInterval(50);
+    QObject::connect(&Timer15, &QTimer::timeout, [this] { Timer15Timer(); });
+    for (ReplyKind k : {rkParamListAll, rkParamListFirst, rkParamListChunk, rkParamListLast})
+        link_.setHandler(k, [this](const Reply& r) { return r.event == Reply::Answer ? listReply(r.kind) : ReplyUse::Wait; });
+}
+
+void ParameterList::DRIX_Parameter_Neu_Lesen() {
+    s_.FullViewShown = true;
+    if (!s_.Connected) return;
+    poll_.hold();
+    link_.Timer9.stop();
+    s_.LinkState = 0;
+    view_->listingRequested();
+
+    const QByteArray a = "#" + s_.DriveAddress;
+    link_.Senden_Zeichensatz(a + "p1028=" + s_.P1028Text + "\r");
+    Reader.resetCursors();
+    if (s_.SingleListRequest)
+        link_.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
+    else
+        queueChunkRequests();
+    Reader.ListRow = Reader.NameCount = 1;
+    if (timer11_ && !timer11_->isActive()) timer11_->start();
+    view_->listingStarted();
+}
+
+void ParameterList::queueChunkRequests() {
+    const QByteArray a = "#" + s_.DriveAddress;
+    link_.Senden_Zeichensatz(a + "listp1.20\r", rkParamListFirst);
+    for (int i = 1; i <= 11; ++i)
+        link_.Senden_Zeichensatz(a + "listp" + num(20 * i + 1) + ".20\r", i < 11 ? rkParamListChunk : rkParamListLast);
+}
+
+void ParameterList::Timer15Timer() {
+    Timer15.stop();
+    const QByteArray a = "#" + s_.DriveAddress;
+    link_.Senden_Zeichensatz(a + "P1028=" + s_.P1028Text + "\r");
+    link_.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
+}
+
+void ParameterList::restartLoadWatchdog() {
+    if (!timer11_) return;
+    timer11_->stop();
+    timer11_->start();
+}
+
+ReplyUse ParameterList::listReply(ReplyKind kind) {
+    const ListReplyOutcome o = Reader.handleReply(kind);
+    if (o.receiveProgress >= 0) view_->listingProgress(o.receiveProgress);
+    if (o.restartTimer11 && timer11_) {
+        timer11_->stop();
+        if (!s_.PollingActive) timer11_->start();
+    }
+    if (!o.parsed) return ReplyUse::Wait;
+    restartLoadWatchdog();
+    view_->listingProgress(o.parseProgress);
+    if (o.finished)
+        finish();
+    else
+        view_->listingRowsParsed();
+    return ReplyUse::Done;
+}
+
+void ParameterList::finish() {
+    if (timer11_) timer11_->stop();
+    s_.Connected = true;
+    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "ver\r", rkVersion);
+    poll_.resume();
+    view_->listingFinished(Reader.truncated());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The parameter list of the drive: requesting the listing (whole or in
+// chunks), taking its replies apart and finishing the load. What the load
+// shows goes through ParameterListView.
+#include "core/Shared.h"
+#include "link/Link.h"
+#include "parameters/ParamGrid.h"
+#include "parameters/ParameterListReader.h"
+
+#include <QTimer>
+
+class ParameterListView {
+public:
+    virtual ~ParameterListView() = default;
+    // A listing is about to be requested: the window is held, and a traced
+    // program is stopped before the line is used.
+    virtual void listingRequested() {}
+    // It was requested: the wait text and the progress at 0 %.
+    virtual void listingStarted() {}
+    virtual void listingProgress(int /*percent*/) {}
+    // Rows arrived and were parsed; the grid model holds them.
+    virtual void listingRowsParsed() {}
+    // The whole list is in; truncated: more than 200 rows came, the rest were dropped.
+    virtual void listingFinished(bool /*truncated*/) {}
+};
+
+class ParameterList {
+public:
+    ParameterList(Shared& s, Link& link, StatusPoll& poll);
+
+    void setView(ParameterListView* view) { view_ = view ? view : &noView_; }
+    // The load watchdog (Timer11) belongs to the connection set-up; the list
+    // only restarts it while rows arrive.
+    void setLoadWatchdog(QTimer* timer11) { timer11_ = timer11; }
+
+    ParamGrid Grid;
+    ParameterListReader Reader;
+    // Starts the whole listing a moment after the connect commands.
+    QTimer Timer15;
+
+    void DRIX_Parameter_Neu_Lesen();
+    // The twelve chunk requests of 20 parameters each (entries 1 to 240).
+    void queueChunkRequests();
+    void Timer15Timer();
+    // A receive event while a listing request is the head of the queue.
+    ReplyUse listReply(ReplyKind kind);
+    void resetCursors() { Reader.resetCursors(); }
+
+private:
+    Shared& s_;
+    Link& link_;
+    StatusPoll& poll_;
+    ParameterListView noView_;
+    ParameterListView* view_ = &noView_;
+    QTimer* timer11_ = nullptr;
+    void restartLoadWatchdog();
+    void finish();
+};
