@@ -95,32 +95,10 @@ void TForm1::createTimers() {
 void TForm1::createPorts() {
     Serial1 = new TSerial(this);
     Serial1->setObjectName("Serial1");
-    Serial1->setCOMPort(0);
-    Serial1->setThreadPriority(tpTimeCritical);
-    Serial1->setBaudrate(9600);
-    Serial1->setDataBits(db_8);
-    Serial1->setParityBit(none);
-    Serial1->setStopBits(sb_1);
-    Serial1->setBufSizeTrm(4096);
-    Serial1->setBufSizeRec(4096);
-    Serial1->setXOnChar(17);
-    Serial1->setXOffChar(19);
-    Serial1->setXOffLimit(1600);
-    Serial1->setXOnLimit(400);
-    Serial1->setAbortOnError(true);
-    Serial1->setSyncEventHandling(true);
-    Serial1->setEnableEvents(true);
-    Serial1->setSyncWait(true);
-    Serial1->OnRxChar = [this](QObject* sender) { Serial1EventChar(sender); };
-
     SerPort1 = new TSerPort(this);
     SerPort1->setObjectName("SerPort1");
-    SerPort1->setCOMPort(0);
-    SerPort1->setThreadPriority(tpTimeCritical);
-    SerPort1->setOut_DTR(false);
-    SerPort1->setOut_RTS(false);
-    SerPort1->setOut_TxD(true);
-    SerPort1->setPollingMode(false);
+    setUpLinePort(*Serial1, *SerPort1);
+    Serial1->OnRxChar = [this](QObject* sender) { Serial1EventChar(sender); };
 
     SerStdDlg1 = new TSerStdDlg(this);
     SerStdDlg1->setSerial(Serial1);

@@ -12,3 +12,29 @@ void SerialLinkPort::reopenIfVanished() {
     serial_->setActive(true);
     if (serial_->Active() && serPort_) serPort_->setActive(true);
 }
+
+void setUpLinePort(TSerial& serial, TSerPort& serPort) {
+    serial.setCOMPort(0);
+    serial.setThreadPriority(tpTimeCritical);
+    serial.setBaudrate(9600);
+    serial.setDataBits(db_8);
+    serial.setParityBit(none);
+    serial.setStopBits(sb_1);
+    serial.setBufSizeTrm(4096);
+    serial.setBufSizeRec(4096);
+    serial.setXOnChar(17);
+    serial.setXOffChar(19);
+    serial.setXOffLimit(1600);
+    serial.setXOnLimit(400);
+    serial.setAbortOnError(true);
+    serial.setSyncEventHandling(true);
+    serial.setEnableEvents(true);
+    serial.setSyncWait(true);
+
+    serPort.setCOMPort(0);
+    serPort.setThreadPriority(tpTimeCritical);
+    serPort.setOut_DTR(false);
+    serPort.setOut_RTS(false);
+    serPort.setOut_TxD(true);
+    serPort.setPollingMode(false);
+}

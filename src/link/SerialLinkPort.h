@@ -6,6 +6,9 @@
 class TSerial;
 class TSerPort;
 
+// The line settings every connection to the controllers starts from.
+void setUpLinePort(TSerial& serial, TSerPort& serPort);
+
 class SerialLinkPort : public LinkPort {
 public:
     SerialLinkPort(TSerial* serial, TSerPort* serPort) : serial_(serial), serPort_(serPort) {}

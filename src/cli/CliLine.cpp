@@ -1,0 +1,75 @@
+#include "cli/CliLine.h"
+
+#include "util/Cp1252.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTextStream>
+#include <QTimer>
+#include <unistd.h>
+
+CliLine::CliLine() {
+    setUpLinePort(Serial1, SerPort1);
+    Serial1.OnRxChar = [this](QObject*) { link.Serial1EventChar(); };
+    link.setPort(&port_);
+    link.setView(this);
+}
+
+CliLine::~CliLine() {
+    link.clearQueue();
+    Serial1.setActive(false);
+    SerPort1.setActive(false);
+}
+
+void CliLine::progress(const QString& text) {
+    if (!isatty(STDERR_FILENO)) return;
+    QTextStream(stderr) << text << '\n';
+}
+
+bool CliLine::open(int port, int baud, bool rs485, QString* error) {
+    COMManager().ScanPorts(99);
+    COMManager().RefreshPorts();
+    if (!COMManager().PortExists(port)) {
+        *error = QStringLiteral("COM%1 does not exist. `drix-cli ports` lists the ports present.").arg(port);
+        return false;
+    }
+    Serial1.setCOMPort(port);
+    SerPort1.setCOMPort(port);
+    Serial1.setBaudrate(baud);
+    Serial1.setActive(true);
+    if (!Serial1.Active()) {
+        *error = QStringLiteral("COM%1 (%2) could not be opened: %3")
+                     .arg(port)
+                     .arg(COMManager().PathOfPort(port), Serial1.LastError());
+        return false;
+    }
+    SerPort1.setActive(true);
+    S.RS485Mode = rs485;
+    return true;
+}
+
+bool CliLine::waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) return false;
+        QEventLoop loop;
+        QTimer::singleShot(std::min<qint64>(left, 20), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool CliLine::waitIdle(int timeoutMs) {
+    return waitFor([this] { return link.Queue.empty() && !S.DialogMessageMode; }, timeoutMs);
+}
+
+void CliLine::controllerMessage() {
+    Messages << cp1252::decode(S.RxText);
+    // Confirmed once the receive step that found it has finished.
+    QTimer::singleShot(0, [this] {
+        if (S.DialogMessageMode) link.messageConfirmed();
+    });
+}

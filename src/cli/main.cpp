@@ -1,0 +1,326 @@
+// drix-cli: the controllers from the command line, on the same core as the
+// window (link, serial layer, search, parameter list), with no display.
+#include "cli/CliLine.h"
+#include "cli/ParameterOutput.h"
+#include "connection/AccessValue.h"
+#include "connection/ConnectCommands.h"
+#include "connection/SearchReplies.h"
+#include "link/ReplyRules.h"
+#include "parameters/ParameterList.h"
+#include "parameters/ParameterViews.h"
+#include "parameters/editor/EditorValues.h"
+#include "parameters/editor/ValueInput.h"
+#include "serial/ById.h"
+#include "service/VersionReader.h"
+#include "texts/Catalogue.h"
+#include "texts/DataFiles.h"
+#include "texts/Descriptions.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+const char* const kHelp =
+    "drix-cli: DRIX and KDRIX controllers from the command line.\n"
+    "\n"
+    "Verbs:\n"
+    "  ports                        the COM table with the device behind each entry\n"
+    "      drix-cli ports\n"
+    "  scan [--port COMn]           searches ports, rates and drive addresses\n"
+    "      drix-cli scan --port COM2\n"
+    "  params [line] [--full] [--lang de|en] [--format text|json|csv]\n"
+    "                               reads the parameter list; searches first without --port\n"
+    "      drix-cli params --port COM1 --baud 19200 --address 1 --format json\n"
+    "  get PARAMETER [line]         one query\n"
+    "      drix-cli get P1010 --port COM1\n"
+    "  set PARAMETER=VALUE [line]   one write; a controller message goes to stderr\n"
+    "      drix-cli set P1010=3 --port COM1\n"
+    "\n"
+    "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
+    "Without --address the drive is asked for its address.\n"
+    "\n"
+    "Exit codes: 0 done, 1 the controller refused, 2 usage, 3 no port or no controller answered.\n";
+
+struct Options {
+    QString verb;
+    QStringList args;
+    int port = 0;
+    int baud = 19200;
+    QByteArray address;
+    bool rs485 = false;
+    bool full = false;
+    int language = 0;   // 0: the drive's own
+    OutputFormat format = OutputFormat::Text;
+};
+
+int usage(const QString& problem) {
+    err() << "drix-cli: " << problem << "\n" << "Try `drix-cli --help`.\n";
+    return ExitUsage;
+}
+
+// Parses the command line; returns an exit code when it is not usable.
+std::optional<int> parse(const QStringList& argv, Options& o) {
+    for (int i = 1; i < argv.size(); ++i) {
+        const QString a = argv[i];
+        const auto value = [&]() -> QString { return i + 1 < argv.size() ? argv[++i] : QString(); };
+        if (a == "--help" || a == "-h") {
+            out() << kHelp;
+            return ExitDone;
+        } else if (a == "--port") {
+            static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
+            const auto m = com.match(value());
+            if (!m.hasMatch()) return usage("--port takes COM1 to COM99");
+            o.port = m.captured(1).toInt();
+        } else if (a == "--baud") {
+            bool ok = false;
+            o.baud = value().toInt(&ok);
+            if (!ok || o.baud < 300 || o.baud > 921600) return usage("--baud takes a line speed such as 19200");
+        } else if (a == "--address") {
+            const QString v = value();
+            bool ok = false;
+            const int n = v.toInt(&ok);
+            if (!ok || n < 0 || n > 255) return usage("--address takes a drive address from 0 to 255");
+            o.address = QByteArray::number(n);
+        } else if (a == "--rs485") {
+            o.rs485 = true;
+        } else if (a == "--full") {
+            o.full = true;
+        } else if (a == "--lang") {
+            const QString v = value();
+            if (v != "de" && v != "en") return usage("--lang takes de or en");
+            o.language = v == "de" ? 1 : 2;
+        } else if (a == "--format") {
+            const QString v = value();
+            if (v == "text") o.format = OutputFormat::Text;
+            else if (v == "json") o.format = OutputFormat::Json;
+            else if (v == "csv") o.format = OutputFormat::Csv;
+            else return usage("--format takes text, json or csv");
+        } else if (a.startsWith("--")) {
+            return usage("unknown option " + a);
+        } else if (o.verb.isEmpty()) {
+            o.verb = a;
+        } else {
+            o.args << a;
+        }
+    }
+    if (o.verb.isEmpty()) return usage("no verb given");
+    return std::nullopt;
+}
+
+int ports() {
+    TCOMManager& m = COMManager();
+    m.ScanPorts(99);
+    m.RefreshPorts();
+    for (const QString& w : m.TableWarnings()) err() << w << '\n';
+    if (m.PortList().empty()) {
+        err() << "No serial port is present.\n";
+        return ExitNoController;
+    }
+    for (const TPortEntry& e : m.PortList()) {
+        const QString byId = serialByIdName(e.Path);
+        out() << e.Name << '\t' << e.Path << (byId.isEmpty() ? QString() : '\t' + byId) << '\n';
+    }
+    return ExitDone;
+}
+
+// Loads the texts and descriptions the parameter list is shown with.
+void loadTexts(Shared& s) {
+    const QString catalogue = findDataFile(QString::fromLatin1(kCatalogueFileName));
+    if (catalogue.isEmpty())
+        err() << "The text file " << kCatalogueFileName << " was not found in: " << dataDirectories().join(", ") << '\n';
+    else if (const CatalogueLoadResult r = loadCatalogueFile(catalogue, s); !r.error.isEmpty())
+        err() << r.error << '\n';
+    const QString german = findDataFile(QString::fromLatin1(kGermanDescriptionFile));
+    if (german.isEmpty()) {
+        err() << "The description file " << kGermanDescriptionFile << " was not found in: "
+              << dataDirectories().join(", ") << '\n';
+        return;
+    }
+    for (const QString& e : reloadDescriptionFiles(QFileInfo(german).absolutePath(), s)) err() << e << '\n';
+}
+
+// Answers the link hands to a connection without a window.
+void registerHandlers(CliLine& line, int language, QByteArray* queried) {
+    Shared& s = line.S;
+    line.link.setHandler(rkSettingQuery, [&s, language](const Reply& r) {
+        const QByteArray value = replyrules::valueOfLine(r.text);
+        if (r.text.contains("P265")) {
+            if (language == 0) s.Language = value == "0" ? 1 : 2;
+        } else {
+            s.P1017Is2 = value == "2";
+        }
+        return ReplyUse::Done;
+    });
+    line.link.setHandler(rkVersion, [&s](const Reply& r) {
+        const VersionAnswer v = readVersionAnswer(r.text, s.RS485Mode);
+        if (!v.complete) return ReplyUse::Wait;
+        s.FirmwareVersion = v.FirmwareVersion;
+        s.P1028Text = v.P1028Text;
+        s.ExtendedFirmware = v.ExtendedFirmware;
+        return ReplyUse::Done;
+    });
+    // A single query is read like a status value line.
+    line.link.setHandler(rkStatus, [queried](const Reply& r) {
+        if (queried) *queried = replyrules::valueOfLine(r.text.mid(r.text.lastIndexOf('\r', r.text.size() - 2) + 1));
+        return ReplyUse::Done;
+    });
+}
+
+int reportMessages(const CliLine& line) {
+    for (const QString& m : line.Messages) err() << m << '\n';
+    return line.Messages.isEmpty() ? ExitDone : ExitRefused;
+}
+
+// Opens the line of the options; asks the drive for its address when none was given.
+int openLine(CliLine& line, Options& o) {
+    if (o.port == 0) {
+        err() << "No port given: name one with --port COMn (`drix-cli ports` lists them).\n";
+        return ExitNoController;
+    }
+    QString error;
+    if (!line.open(o.port, o.baud, o.rs485, &error)) {
+        err() << error << '\n';
+        return ExitNoController;
+    }
+    if (o.address.isEmpty()) {
+        CliLine::progress(QStringLiteral("Asking the drives on COM%1 for their addresses").arg(o.port));
+        line.S.LinkState = 2;   // the answers of all drives are collected as the search does
+        line.link.rawWrite("#*P1050?\r");
+        line.waitFor([&] { return line.S.RxText.contains("\n\r"); }, 1500);
+        line.waitFor([] { return false; }, 150);   // the other drives of a bus
+        line.S.LinkState = 0;
+        if (!line.S.RxText.contains("P1050=")) {
+            err() << QStringLiteral("No controller answered on COM%1 at %2 baud.\n").arg(o.port).arg(o.baud);
+            return ExitNoController;
+        }
+        takeAddressAnswer(line.S, line.S.RxText);
+        line.link.resetReceive();
+        o.address = QByteArray::number(line.S.DriveAddresses[1]);
+    } else {
+        line.S.DriveCount = 1;
+        line.S.DriveAddresses[1] = o.address.toInt();
+    }
+    line.S.DriveAddress = o.address;
+    return ExitDone;
+}
+
+// Time for `bytes` to cross the line, with room for the drive to think.
+int lineTimeMs(int bytes, int baud) { return 2000 + bytes * 10 * 1000 / std::max(baud, 1) * 2; }
+
+int connect(CliLine& line, Options& o) {
+    if (const int rc = openLine(line, o); rc != ExitDone) return rc;
+    AccessValueResult access = loadAccessValue();
+    // The installation's default lives beside the other data files.
+    if (const QString shipped = findDataFile("drix-access.conf"); !access.ok && !shipped.isEmpty())
+        access = loadAccessValueFile(shipped);
+    if (!access.ok) err() << access.error << '\n';
+    for (const Command& c : directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
+        line.link.Senden_Zeichensatz(c.text, c.kind);
+    if (!line.waitIdle(lineTimeMs(400, o.baud))) {
+        err() << QStringLiteral("The drive at address %1 on COM%2 did not answer.\n").arg(QString::fromLatin1(o.address)).arg(o.port);
+        return ExitNoController;
+    }
+    line.S.Connected = true;
+    return ExitDone;
+}
+
+struct ListDone : ParameterListView {
+    bool finished = false;
+    void listingFinished(bool) override { finished = true; }
+};
+
+int readParameters(Options& o) {
+    CliLine line;
+    registerHandlers(line, o.language, nullptr);
+    loadTexts(line.S);
+    if (o.language) line.S.Language = std::uint8_t(o.language);
+    if (const int rc = connect(line, o); rc != ExitDone) return rc;
+    ParameterList list(line.S, line.link, line.Poll);
+    ListDone done;
+    list.setView(&done);
+    line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
+    CliLine::progress(QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)));
+    list.DRIX_Parameter_Neu_Lesen();
+    if (!line.waitFor([&] { return done.finished; }, lineTimeMs(6000, o.baud))) {
+        err() << "The parameter list did not arrive complete.\n";
+        return ExitNoController;
+    }
+    if (o.full) {
+        params::Alle_Parameter_Anzeigen(list.Grid, line.S);
+    } else {
+        params::Grundparameter_Anzeigen(list.Grid, line.S);
+    }
+    out() << formatParameters(outputRows(list.Grid), o.format);
+    return reportMessages(line);
+}
+
+// "P1010" or "1010": the parameter number.
+std::optional<int> parameterNumber(const QString& name) {
+    static const QRegularExpression re("^[Pp]?(\\d{1,4})$");
+    const auto m = re.match(name);
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+int get(Options& o) {
+    if (o.args.size() != 1) return usage("get takes one parameter, e.g. get P1010");
+    const auto n = parameterNumber(o.args[0]);
+    if (!n) return usage("not a parameter: " + o.args[0]);
+    CliLine line;
+    QByteArray value;
+    registerHandlers(line, 0, &value);
+    if (const int rc = openLine(line, o); rc != ExitDone) return rc;
+    line.link.Senden_Zeichensatz("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
+    if (!line.waitIdle(lineTimeMs(60, o.baud))) {
+        err() << "No answer from the drive.\n";
+        return ExitNoController;
+    }
+    if (const int rc = reportMessages(line); rc != ExitDone) return rc;
+    out() << value << '\n';
+    return ExitDone;
+}
+
+int set(Options& o) {
+    if (o.args.size() != 1 || !o.args[0].contains('=')) return usage("set takes PARAMETER=VALUE, e.g. set P1010=3");
+    const QString name = o.args[0].section('=', 0, 0);
+    const QString value = o.args[0].section('=', 1);
+    const auto n = parameterNumber(name);
+    if (!n) return usage("not a parameter: " + name);
+    if (const valueinput::Check c = valueinput::checkNumericEntry(value); !c.ok())
+        return usage("not a value: \"" + value + "\" (" + valueinput::reasonText(c.verdict, 2) + ")");
+    CliLine line;
+    registerHandlers(line, 0, nullptr);
+    if (const int rc = openLine(line, o); rc != ExitDone) return rc;
+    for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.Senden_Zeichensatz(c.text, c.kind);
+    if (!line.waitIdle(lineTimeMs(60, o.baud))) {
+        err() << "No answer from the drive.\n";
+        return ExitNoController;
+    }
+    return reportMessages(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("drix-cli");
+    Options o;
+    if (const auto rc = parse(app.arguments(), o)) return *rc;
+    if (o.verb == "ports") return ports();
+    if (o.verb == "params") return readParameters(o);
+    if (o.verb == "get") return get(o);
+    if (o.verb == "set") return set(o);
+    return usage("unknown verb " + o.verb);
+}
