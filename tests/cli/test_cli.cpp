@@ -1,0 +1,168 @@
+// drix-cli against the drix-sim executable over pseudo-terminals: what it
+// prints, its exit codes, and that it stands without widgets.
+#include "cli/ParameterOutput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct SimProcess {
+    QProcess process;
+    QString link;
+    SimProcess(const QString& dir, const QStringList& options) {
+        link = dir + "/sim";
+        process.start(QStringLiteral(DRIX_SIM_EXE), QStringList{"--link", link} + options);
+        process.waitForStarted(5000);
+        process.waitForReadyRead(5000);
+    }
+    ~SimProcess() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+Run cli(const QString& portPath, const QStringList& args, const QString& workDir) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DRIX_PORTS", "COM9=" + portPath);
+    env.insert("DRIX_ACCESS_VALUE", "12345678");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(DRIX_CLI_EXE), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QJsonArray jsonRows(const QByteArray& out) {
+    QJsonParseError e;
+    const QJsonDocument d = QJsonDocument::fromJson(out, &e);
+    return e.error == QJsonParseError::NoError ? d.array() : QJsonArray();
+}
+
+QString valueOf(const QJsonArray& rows, const QString& name) {
+    for (const auto& r : rows)
+        if (r.toObject().value("name").toString() == name) return r.toObject().value("value").toString();
+    return {};
+}
+}
+
+class TestCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir work;   // a working directory without data files
+
+private slots:
+    // The parameter list from one drive and from an RS-485 bus of three,
+    // whose broadcasts every drive acknowledges.
+    void params_data() {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QStringList>("line");
+        QTest::addColumn<QString>("addressShown");
+        QTest::newRow("one drive at 57600") << QStringList{"--baud", "57600", "--drives", "1"}
+                                            << QStringList{"--baud", "57600"} << "1";
+        QTest::newRow("bus 7,200,3 on RS-485, acks joined")
+            << QStringList{"--baud", "57600", "--drives", "7,200,3", "--rs485", "--broadcast-acks", "joined"}
+            << QStringList{"--baud", "57600", "--rs485"} << "3";
+        QTest::newRow("bus 7,200,3 on RS-485, acks apart")
+            << QStringList{"--baud", "57600", "--drives", "7,200,3", "--rs485", "--broadcast-acks", "separate"}
+            << QStringList{"--baud", "57600", "--rs485"} << "3";
+    }
+    void params() {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QStringList, line);
+        QFETCH(QString, addressShown);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), simOptions);
+        const Run r = cli(sim.link, QStringList{"params", "--port", "COM9", "--format", "json", "--full"} + line, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QJsonArray rows = jsonRows(r.out);
+        QVERIFY(rows.size() > 100);
+        QCOMPARE(valueOf(rows, "P1010"), QStringLiteral("1000"));
+        QCOMPARE(valueOf(rows, "P1050"), addressShown);   // the first drive in address order
+        // The descriptions were found although the working directory has none.
+        QVERIFY(!rows.first().toObject().value("description").toString().isEmpty());
+    }
+
+    void setAndGet() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--baud", "19200", "--drives", "4"});
+        Run r = cli(sim.link, {"set", "P1010=1200", "--port", "COM9", "--address", "4"}, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        r = cli(sim.link, {"get", "P1010", "--port", "COM9"}, work.path());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("1200"));
+        // Refused by the controller: its message on stderr, exit 1, value kept.
+        r = cli(sim.link, {"set", "P1010=99999999", "--port", "COM9", "--address", "4"}, work.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("**"));
+        r = cli(sim.link, {"get", "P1010", "--port", "COM9", "--address", "4"}, work.path());
+        QVERIFY(r.out.startsWith("1200"));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("port not in the table") << QStringList{"get", "P1010", "--port", "COM5"} << 3 << "COM5 does not exist";
+        QTest::newRow("no port") << QStringList{"get", "P1010"} << 3 << "No port given";
+        QTest::newRow("nobody at that rate") << QStringList{"get", "P1010", "--port", "COM9", "--baud", "9600"} << 3
+                                             << "No controller answered";
+        QTest::newRow("a second command in the value") << QStringList{"set", "P1010=3\r#*P1004=3", "--port", "COM9"} << 2
+                                                       << "not a value";
+        QTest::newRow("unknown verb") << QStringList{"frobnicate"} << 2 << "unknown verb";
+        QTest::newRow("bad rate") << QStringList{"params", "--baud", "fast"} << 2 << "--baud";
+    }
+    void refusals() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--baud", "19200"});
+        const Run r = cli(sim.link, args, work.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
+    }
+
+    void portsListsTheTable() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {});
+        const Run r = cli(sim.link, {"ports"}, work.path());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains(("COM9\t" + sim.link).toUtf8()));
+    }
+
+    void standsWithoutWidgets() {
+        QProcess ldd;
+        ldd.start("ldd", {QStringLiteral(DRIX_CLI_EXE)});
+        QVERIFY(ldd.waitForFinished(10000));
+        const QByteArray libs = ldd.readAllStandardOutput();
+        QVERIFY(libs.contains("Qt6Core"));
+        QVERIFY(!libs.contains("Qt6Widgets"));
+        QVERIFY(!libs.contains("Qt6Gui"));
+    }
+
+    void outputFormats() {
+        const QList<ParameterOutputRow> rows{{"Motor", {}, {}, {}, true},
+                                             {"Strom; max \"A\"", "P1010", "mA", "1200", false},
+                                             {"Modus", "P1014", "", "0", false}};
+        QCOMPARE(formatParameters(rows, OutputFormat::Csv),
+                 QStringLiteral("description;name;unit;value\n\"Strom; max \"\"A\"\"\";P1010;mA;1200\nModus;P1014;;0\n"));
+        const QJsonArray json = jsonRows(formatParameters(rows, OutputFormat::Json).toUtf8());
+        QCOMPARE(json.size(), 2);
+        QCOMPARE(json[0].toObject().value("group").toString(), QStringLiteral("Motor"));
+        QCOMPARE(json[1].toObject().value("value").toString(), QStringLiteral("0"));
+        QCOMPARE(formatParameters(rows, OutputFormat::Text),
+                 QStringLiteral("Motor\nStrom; max \"A\"  P1010  1200  mA\nModus           P1014     0\n"));
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "test_cli.moc"
