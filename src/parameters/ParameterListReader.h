@@ -1,20 +1,6 @@
 #pragma once
-// Reading the controller's parameter listing ("listp", whole or in chunks of
-// 20) into the parameter grid: the reply handling for the four listing reply
-// kinds, the record step that turns one listing line into a grid row, and the
-// data part of finishing a listing.
-//
-// Wiring in the main window (receive path, head of kind K = rkParamList*):
-//
-//     const ListReplyOutcome o = reader.handleReply(K);
-//     if (o.receiveProgress >= 0) showProgress(o.receiveProgress);   // Label17 p + "%", ProgressBar1 p
-//     if (o.restartTimer11) { stopTimer(11); if (!S.PollingActive) Timers[11]->start(); }
-//     if (o.parsed) { stopTimer(11); Liste_aktualisieren(); Timers[11]->start(); showProgress(o.parseProgress); }
-//     showGrid();                                                     // mirror the ParamGrid into StringGrid2
-//     if (o.finished) { ...finish steps on the window: 100 %, timers, Connected, "ver",
-//                       menus, Label7, the view (BasicViewSelected), window height... }
-//
-// Starting a listing (request, Timer15, device search): reader.resetCursors().
+// Reads the controller's parameter listing, whole or in chunks, into the
+// parameter grid, and tells the window what to show after each reply.
 #include "core/Shared.h"
 #include "parameters/ParamGrid.h"
 
