@@ -67,7 +67,7 @@ const QStringList kBlank = {"", "", "", ""};
 
 }
 
-class TestParameterViews : public QObject {
+class TestParameterGridViews : public QObject {
     Q_OBJECT
 private slots:
     void aliasBothWays_data();
@@ -84,7 +84,7 @@ private slots:
     void valueIntoTable();
 };
 
-void TestParameterViews::aliasBothWays_data()
+void TestParameterGridViews::aliasBothWays_data()
 {
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("shown");
@@ -106,7 +106,7 @@ void TestParameterViews::aliasBothWays_data()
     for (const auto& c : cases) QTest::newRow(c.sent[0] ? c.sent : "empty") << c.sent << c.shown << c.parameter;
 }
 
-void TestParameterViews::aliasBothWays()
+void TestParameterGridViews::aliasBothWays()
 {
     QFETCH(QString, sent);
     QFETCH(QString, shown);
@@ -116,7 +116,7 @@ void TestParameterViews::aliasBothWays()
     QCOMPARE(inverseAlias(sent), parameter);
 }
 
-void TestParameterViews::hiddenNames_data()
+void TestParameterGridViews::hiddenNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("stays");
@@ -129,14 +129,14 @@ void TestParameterViews::hiddenNames_data()
     for (const auto& c : cases) QTest::newRow(c.name[0] ? c.name : "empty") << c.name << c.stays;
 }
 
-void TestParameterViews::hiddenNames()
+void TestParameterGridViews::hiddenNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, stays);
     QCOMPARE(check2_Parameter(name), stays);
 }
 
-void TestParameterViews::basicView_data()
+void TestParameterGridViews::basicView_data()
 {
     QTest::addColumn<bool>("extended");
     QTest::addColumn<int>("language");
@@ -166,7 +166,7 @@ void TestParameterViews::basicView_data()
     QTest::newRow("extended: last row") << true << 1 << 66 << parameterRow("de", "P1132");
 }
 
-void TestParameterViews::basicView()
+void TestParameterGridViews::basicView()
 {
     QFETCH(bool, extended);
     QFETCH(int, language);
@@ -186,7 +186,7 @@ void TestParameterViews::basicView()
     QCOMPARE(rowOf(grid, row), cells);
 }
 
-void TestParameterViews::fullViewMaskRows_data()
+void TestParameterGridViews::fullViewMaskRows_data()
 {
     QTest::addColumn<bool>("fullViewShown");
     QTest::addColumn<QList<int>>("maskRows");
@@ -198,7 +198,7 @@ void TestParameterViews::fullViewMaskRows_data()
     QTest::newRow("full list already shown") << true << QList<int>{3, 3, 7, 3, 3, 3, 3, 3, 3};
 }
 
-void TestParameterViews::fullViewMaskRows()
+void TestParameterGridViews::fullViewMaskRows()
 {
     QFETCH(bool, fullViewShown);
     QFETCH(QList<int>, maskRows);
@@ -220,7 +220,7 @@ void TestParameterViews::fullViewMaskRows()
     QVERIFY(s->FullViewShown);
 }
 
-void TestParameterViews::fullViewFillsFromCurrentLanguage()
+void TestParameterGridViews::fullViewFillsFromCurrentLanguage()
 {
     auto s = sharedWithList();
     s->Language = 2;
@@ -239,7 +239,7 @@ void TestParameterViews::fullViewFillsFromCurrentLanguage()
     QCOMPARE(rowOf(grid, 0), (QStringList{"junk", "junk", "junk", "junk"}));
 }
 
-void TestParameterViews::storeLoadedFile()
+void TestParameterGridViews::storeLoadedFile()
 {
     // A parameter file loaded into the grid in English: the English plane
     // takes the file's descriptions, the German plane keeps RowDescriptions.
@@ -276,7 +276,7 @@ void TestParameterViews::storeLoadedFile()
     QCOMPARE(s->ParameterDescriptions[1][200].Key, QString());
 }
 
-void TestParameterViews::valueIntoTable_data()
+void TestParameterGridViews::valueIntoTable_data()
 {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<int>("row");
@@ -285,7 +285,7 @@ void TestParameterViews::valueIntoTable_data()
     QTest::newRow("no match") << QStringLiteral("P9999") << 0;
 }
 
-void TestParameterViews::valueIntoTable()
+void TestParameterGridViews::valueIntoTable()
 {
     QFETCH(QString, selected);
     QFETCH(int, row);
@@ -303,5 +303,5 @@ void TestParameterViews::valueIntoTable()
                      r == row ? QStringLiteral("123") : before[plane][r].Value);
 }
 
-QTEST_GUILESS_MAIN(TestParameterViews)
-#include "tst_parameter_views.moc"
+QTEST_GUILESS_MAIN(TestParameterGridViews)
+#include "test_parameter_grid_views.moc"

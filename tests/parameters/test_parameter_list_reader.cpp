@@ -52,7 +52,7 @@ QList<int> onlyKeys(std::initializer_list<std::pair<int, int>> keys)
 
 }
 
-class TestParameterList : public QObject {
+class TestParameterListReader : public QObject {
     Q_OBJECT
 private slots:
     void recordStep_data();
@@ -69,7 +69,7 @@ private slots:
     void randomBytesEndTheParse();
 };
 
-void TestParameterList::recordStep_data()
+void TestParameterListReader::recordStep_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("language");
@@ -141,7 +141,7 @@ void TestParameterList::recordStep_data()
         << QStringList{"Adresse", "P1010", "", "5"} << 2 << QStringList{"P1010"} << none;
 }
 
-void TestParameterList::recordStep()
+void TestParameterListReader::recordStep()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, language);
@@ -169,7 +169,7 @@ void TestParameterList::recordStep()
     QVERIFY(s->RxText.isEmpty());
 }
 
-void TestParameterList::rowDescriptionsHoldBothLanguages()
+void TestParameterListReader::rowDescriptionsHoldBothLanguages()
 {
     auto s = fixture::sharedWithCatalogue();
     s->Language = 2;
@@ -184,7 +184,7 @@ void TestParameterList::rowDescriptionsHoldBothLanguages()
     QCOMPARE(grid.cell(ParamGrid::colDescription, 2), QStringLiteral("Limit switches"));
 }
 
-void TestParameterList::wholeListingInPieces()
+void TestParameterListReader::wholeListingInPieces()
 {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 1;
@@ -241,7 +241,7 @@ void TestParameterList::wholeListingInPieces()
     QCOMPARE(keyRows(*s), onlyKeys({{KeyW, 2}, {KeyV, 4}, {KeyP41, 7}}));
 }
 
-void TestParameterList::chunkedListingWithEcho()
+void TestParameterListReader::chunkedListingWithEcho()
 {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 2;
@@ -287,7 +287,7 @@ void TestParameterList::chunkedListingWithEcho()
     QCOMPARE(keyRows(*s), onlyKeys({{KeyW, 2}, {KeyV, 4}}));
 }
 
-void TestParameterList::chunkedListingOnRs485Bus()
+void TestParameterListReader::chunkedListingOnRs485Bus()
 {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 3;
@@ -305,7 +305,7 @@ void TestParameterList::chunkedListingOnRs485Bus()
     QCOMPARE(rowOf(grid, 3), (QStringList{"Adresse", "P1010", "", "5"}));
 }
 
-void TestParameterList::replyGate_data()
+void TestParameterListReader::replyGate_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("rs485");
@@ -329,7 +329,7 @@ void TestParameterList::replyGate_data()
                                    << false;
 }
 
-void TestParameterList::replyGate()
+void TestParameterListReader::replyGate()
 {
     QFETCH(int, kind);
     QFETCH(bool, rs485);
@@ -353,7 +353,7 @@ void TestParameterList::replyGate()
     if (!parsed) QCOMPARE(reader.ListRow, 1);
 }
 
-void TestParameterList::receiveProgress_data()
+void TestParameterListReader::receiveProgress_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("received");
@@ -367,7 +367,7 @@ void TestParameterList::receiveProgress_data()
     QTest::newRow("chunks show none") << int(rkParamListChunk) << 900 << -1;
 }
 
-void TestParameterList::receiveProgress()
+void TestParameterListReader::receiveProgress()
 {
     QFETCH(int, kind);
     QFETCH(int, received);
@@ -380,7 +380,7 @@ void TestParameterList::receiveProgress()
     QCOMPARE(reader.handleReply(ReplyKind(kind)).receiveProgress, progress);
 }
 
-void TestParameterList::listLongerThanTables()
+void TestParameterListReader::listLongerThanTables()
 {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 1;
@@ -415,7 +415,7 @@ void TestParameterList::listLongerThanTables()
     QCOMPARE(s->KeyParameterRows[KeyW], std::uint8_t(1));
 }
 
-void TestParameterList::randomBytesEndTheParse()
+void TestParameterListReader::randomBytesEndTheParse()
 {
     static const QByteArray tokens[] = {"ok", "ok\r", "\r", "=", "ON", "OFF", "RS", "LF", "POS0", "POSR", "P3",
                                         "P336", "listp\r\r", ".20\r\r", "R7", "P1092", "W", "Z", "P1010=", "-1.5"};
@@ -453,5 +453,5 @@ void TestParameterList::randomBytesEndTheParse()
     }
 }
 
-QTEST_GUILESS_MAIN(TestParameterList)
-#include "tst_parameter_list.moc"
+QTEST_GUILESS_MAIN(TestParameterListReader)
+#include "test_parameter_list_reader.moc"

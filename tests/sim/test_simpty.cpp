@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -248,4 +248,4 @@ void TestSimPty::rejectsBadVariantOptions()
 }
 
 QTEST_GUILESS_MAIN(TestSimPty)
-#include "tst_simpty.moc"
+#include "test_simpty.moc"

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -717,4 +717,4 @@ void TestSimBus::relayedEchoIgnored()
 }
 
 QTEST_GUILESS_MAIN(TestSimBus)
-#include "tst_simbus.moc"
+#include "test_simbus.moc"
