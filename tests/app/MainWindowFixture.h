@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 struct MainWindowFixture {

@@ -7,7 +7,7 @@
 #include "ui_Unit3.h"
 #include "ui_Unit4.h"
 
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

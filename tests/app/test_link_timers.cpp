@@ -5,7 +5,7 @@
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestLinkTimers : public QObject {
     Q_OBJECT

@@ -12,7 +12,7 @@
 #include "ui_Unit2.h"
 #include "ui_Unit3.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";

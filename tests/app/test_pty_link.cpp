@@ -8,7 +8,7 @@
 #include "ui_Unit1.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 struct SimProcess {

@@ -7,7 +7,7 @@
 #include "ui_Unit1.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestStartUp : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "app/TitlePicture.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>

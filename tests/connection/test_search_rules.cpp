@@ -2,7 +2,7 @@
 #include "connection/RateTables.h"
 #include "connection/SearchReplies.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

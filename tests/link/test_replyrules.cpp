@@ -1,7 +1,7 @@
 #include "link/ReplyRules.h"
 #include "service/VersionReader.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace replyrules;
 

@@ -1,6 +1,6 @@
 #include "link/SendQueue.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSendQueue : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "SerialTestSupport.h"
 
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 class TestSerialInproc : public QObject {
     Q_OBJECT

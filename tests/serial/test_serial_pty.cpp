@@ -4,7 +4,7 @@
 #include "SerialTestSupport.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <termios.h>
 
 namespace {

@@ -2,7 +2,7 @@
 #include "SerialTestSupport.h"
 #include "serial/SerialSettingsText.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

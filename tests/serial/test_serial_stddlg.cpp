@@ -4,7 +4,7 @@
 #include "serial/SerialSettingsDialog.h"
 
 #include <QComboBox>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(SerialDialogValues::Flow)
 

@@ -14,7 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

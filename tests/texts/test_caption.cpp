@@ -1,7 +1,7 @@
 // The main window caption built from text 62.
 #include "texts/Caption.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 #include <set>
 
 class TestCatalogueUsage : public QObject {

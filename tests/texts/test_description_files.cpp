@@ -8,7 +8,7 @@
 #include "ParameterTable.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "texts/Descriptions.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
