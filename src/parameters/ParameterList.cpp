@@ -9,7 +9,16 @@ ParameterList::ParameterList(Shared& s, Link& link, StatusPoll& poll)
     Timer15.setInterval(50);
     QObject::connect(&Timer15, &QTimer::timeout, [this] { Timer15Timer(); });
     for (ReplyKind k : {rkParamListAll, rkParamListFirst, rkParamListChunk, rkParamListLast})
-        link_.setHandler(k, [this](const Reply& r) { return r.event == Reply::Answer ? listReply(r.kind) : ReplyUse::Wait; });
+        link_.setHandler(k, [this](const Reply& r) {
+            if (r.event == Reply::Answer) return listReply(r.kind);
+            // A reply that is only the acknowledgement (a bus without echo
+            // past the end of the list) still ends the load.
+            if (r.event == Reply::Acknowledged && (r.kind == rkParamListLast || r.kind == rkParamListAll)) {
+                Reader.finishListing();
+                finish();
+            }
+            return ReplyUse::Wait;
+        });
 }
 
 void ParameterList::DRIX_Parameter_Neu_Lesen() {

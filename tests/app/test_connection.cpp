@@ -4,13 +4,13 @@
 #include "MainWindowFixture.h"
 
 #include "connection/DeviceSearch.h"
-#include "connection/ManualConfig.h"
+#include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "serial/SerialSettingsDialog.h"
 #include "ui_Unit1.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
@@ -87,6 +87,43 @@ private slots:
         QCOMPARE(f.timer(8)->interval(), 1500);
         QVERIFY(inOrder(fx.allWritten(), {"#3ver\r", "#200ver\r", "#7ver\r", "#3ver\r", "#3listp1.20\r",
                                           "#3listp21.20\r", "#3listp221.20\r"}));
+    }
+
+    // An RS-485 bus of three acknowledges each broadcast three times, in one
+    // piece or a few milliseconds apart; the next command goes out only once
+    // the broadcast is done, so no command is written while the bus still
+    // answers a broadcast, and the list arrives whole.
+    void rs485BusOfThreeOneCommandInFlight_data() {
+        QTest::addColumn<int>("acks");
+        QTest::newRow("acknowledgements joined") << int(SimBroadcastAcks::Joined);
+        QTest::newRow("acknowledgements apart") << int(SimBroadcastAcks::Separate);
+    }
+    void rs485BusOfThreeOneCommandInFlight() {
+        QFETCH(int, acks);
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        o.addresses = {7, 200, 3};
+        o.rs485 = true;
+        o.broadcastAcks = SimBroadcastAcks(acks);
+        fx.attachSim(o);
+        InprocPort* port = InprocPort::find("a");
+        QByteArray last;
+        int writtenDuringBroadcast = 0;
+        const auto feed = port->onWrite;
+        port->onWrite = [&, feed](const QByteArray& b) {
+            if (last.startsWith("#*") && fx.sim->outputPending()) ++writtenDuringBroadcast;
+            last = b;
+            feed(b);
+        };
+        TForm1& f = fx.create();
+        QTRY_VERIFY2_WITH_TIMEOUT(loaded(f), qPrintable(QString::fromLatin1(fx.allWritten().replace('\r', "|"))), 20000);
+        QVERIFY(f.S.RS485Mode);
+        QCOMPARE(f.S.DriveCount, 3);
+        QCOMPARE(f.S.DriveAddress, QByteArray("3"));
+        QVERIFY(fx.allWritten().contains("#*p1716=12345678\r"));
+        QCOMPARE(writtenDuringBroadcast, 0);
+        QVERIFY(f.S.ParamRowCount > 150);
+        QVERIFY(f.Queue.size() <= 1);
     }
 
     // Drives that answer without an echo are found by the short probe; the

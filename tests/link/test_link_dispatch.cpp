@@ -2,7 +2,7 @@
 // pieces, against the link alone: what is written, what is handed to which
 // handler and the state that results must not depend on how the line cut the
 // reply into pieces.
-#include "link/Link.h"
+#include "link/LinkTestSupport.h"
 #include "service/VersionReader.h"
 
 #include <QRandomGenerator>
@@ -10,31 +10,6 @@
 #include <functional>
 
 namespace {
-
-// The line: every write is kept.
-struct RecordingPort : LinkPort {
-    QByteArray written;
-    QByteArray pending;
-    qint64 write(const QByteArray& b) override {
-        written += b;
-        return b.size();
-    }
-    QByteArray read() override { return std::exchange(pending, {}); }
-    void reopenIfVanished() override {}
-};
-
-// What the link showed.
-struct RecordingView : LinkView {
-    QStringList calls;
-    void programLineTimedOut(const QString&) override { calls << "programLineTimedOut"; }
-    void connectionLost() override { calls << "connectionLost"; }
-    void addressProbeFailed() override { calls << "addressProbeFailed"; }
-    void addressConfirmed() override { calls << "addressConfirmed"; }
-    void reconnected() override { calls << "reconnected"; }
-    void controllerMessage() override { calls << "controllerMessage"; }
-    void received(const QByteArray& piece, int, bool) override { terminal += piece; }
-    QByteArray terminal;
-};
 
 // A link with a recording port and view, and handlers that do what the
 // subsystems' handlers decide: when a value or listing is complete.

@@ -1,0 +1,31 @@
+#pragma once
+// A port and a view that record what the link wrote and showed.
+#include "link/Link.h"
+
+#include <QStringList>
+#include <utility>
+
+// The line: every write is kept.
+struct RecordingPort : LinkPort {
+    QByteArray written;
+    QByteArray pending;
+    qint64 write(const QByteArray& b) override {
+        written += b;
+        return b.size();
+    }
+    QByteArray read() override { return std::exchange(pending, {}); }
+    void reopenIfVanished() override {}
+};
+
+// What the link showed.
+struct RecordingView : LinkView {
+    QStringList calls;
+    void programLineTimedOut(const QString&) override { calls << "programLineTimedOut"; }
+    void connectionLost() override { calls << "connectionLost"; }
+    void addressProbeFailed() override { calls << "addressProbeFailed"; }
+    void addressConfirmed() override { calls << "addressConfirmed"; }
+    void reconnected() override { calls << "reconnected"; }
+    void controllerMessage() override { calls << "controllerMessage"; }
+    void received(const QByteArray& piece, int, bool) override { terminal += piece; }
+    QByteArray terminal;
+};
