@@ -1,7 +1,8 @@
-// Link benchmark: commands through the real queue, dispatcher, a
-// pseudo-terminal and drix-sim pacing its output at the wire rate; and the
+// Link benchmark: commands through the real queue, the link's reader, a
+// pseudo-terminal and drix-sim pacing both directions at the wire rate (a
+// reply starts no earlier than its command has crossed the line); and the
 // parameter list load. Prints each time as a ratio to the wire-time limit
-// (bytes on the line x 10 bit / baud) and the dispatcher's cost per byte.
+// (bytes sent and received x 10 bit / baud) and the reader's cost per byte.
 #include "app/Unit1.h"
 #include "app/ParameterListForm.h"
 #include "serial/COMManager.h"
@@ -66,12 +67,10 @@ double wireSeconds(quint64 bytes, int baud) { return double(bytes) * 10.0 / baud
 // the simulator paces its output; the tool's own bytes cost no wire time, so
 // the ratio to the received bytes alone is printed as well.
 void report(const char* what, int baud, const QString& load, quint64 sent, quint64 received, double seconds, bool ok) {
-    const double both = wireSeconds(sent + received, baud);
-    const double rx = wireSeconds(received, baud);
-    std::printf("%-8s %6d baud: %s, %llu bytes sent + %llu received, %.3f s; wire-time limit %.3f s, ratio %.2f "
-                "(to the received bytes alone: %.3f s, ratio %.2f)%s\n",
+    const double limit = wireSeconds(sent + received, baud);
+    std::printf("%-8s %6d baud: %s, %llu bytes sent + %llu received, %.3f s; wire-time limit %.3f s, ratio %.2f%s\n",
                 what, baud, qPrintable(load), static_cast<unsigned long long>(sent),
-                static_cast<unsigned long long>(received), seconds, both, seconds / both, rx, seconds / rx,
+                static_cast<unsigned long long>(received), seconds, limit, seconds / limit,
                 ok ? "" : "  DID NOT FINISH");
 }
 
@@ -123,11 +122,13 @@ void listBench(int baud, const QString& dir) {
            seconds, ok);
 }
 
-// The dispatcher alone: acknowledgements fed whole per line and byte by byte.
-void dispatcherCost(const QString& dir) {
-    usePorts(QString(), dir);
-    TForm1 f(nullptr, false);
-    f.S.DriveAddress = "1";
+// The link's reader alone, without a port or a window: acknowledgements fed
+// whole per line and byte by byte.
+void dispatcherCost() {
+    Shared s;
+    StatusPoll poll(s);
+    Link link(s, poll);
+    s.DriveAddress = "1";
     const int n = 20000;
     for (const bool bytewise : {false, true}) {
         QList<QByteArray> commands, replies;
@@ -136,22 +137,22 @@ void dispatcherCost(const QString& dir) {
             commands << c;
             replies << c + "\nok0\n\r";
         }
-        for (const QByteArray& c : commands) f.Queue.append(c);
+        for (const QByteArray& c : commands) link.Queue.append(c);
         quint64 total = 0;
         QElapsedTimer t;
         t.start();
         for (const QByteArray& r : replies) {
             total += r.size();
             if (bytewise) {
-                for (char ch : r) f.link.handlePiece(QByteArray(1, ch));
+                for (char ch : r) link.handlePiece(QByteArray(1, ch));
             } else {
-                f.link.handlePiece(r);
+                link.handlePiece(r);
             }
         }
         const double ns = double(t.nsecsElapsed()) / double(total);
-        std::printf("dispatcher %s: %.0f ns per received byte (%llu bytes, queue left %d)\n",
+        std::printf("reader %s: %.0f ns per received byte (%llu bytes, queue left %d)\n",
                     bytewise ? "single-byte pieces" : "whole-line pieces ", ns, static_cast<unsigned long long>(total),
-                    f.Queue.size());
+                    link.Queue.size());
     }
 }
 }
@@ -167,7 +168,6 @@ int main(int argc, char* argv[]) {
         QFile::copy(QStringLiteral(DRIX_DATA_DIR "/") + name, dir.filePath(name));
     for (int baud : {9600, 115200}) commandBench(baud, dir.path());
     for (int baud : {9600, 115200}) listBench(baud, dir.path());
-    
-    dispatcherCost(dir.path());
+    dispatcherCost();
     return 0;
 }
