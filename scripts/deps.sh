@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the tool and its tests need, when missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+packages=(build-essential cmake ninja-build lld pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-serialport-dev libjpeg-dev libudev-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
