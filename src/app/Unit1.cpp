@@ -6,7 +6,7 @@
 #include "app/Unit3.h"
 #include "app/Unit4.h"
 #include "connection/DeviceSearch.h"
-#include "connection/ManualConfig.h"
+#include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
@@ -23,16 +23,18 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     ui->setupUi(this);
     applyInitialVisibility(this);
     setEnabled(false);
+    createPorts();
+    // The search owns its timers; the window's numbering reaches them.
+    Search = std::make_unique<DeviceSearch>(S, link, Poll, Serial1, SerPort1);
+    Search->setView(this);
     createTimers();
     Timers[6]->start();  // the title picture goes after four seconds
-    createPorts();
 
     link.setView(this);
     linePort_ = std::make_unique<SerialLinkPort>(Serial1, SerPort1);
     link.setPort(linePort_.get());
 
     Texts = std::make_unique<LanguageSwitch>(*this);
-    Search = std::make_unique<DeviceSearch>(*this);
     Manual = std::make_unique<ManualConfig>(*this);
     Params = std::make_unique<ParameterListForm>(*this);
     // The listing's start-up timer is the parameter list's own.
@@ -73,12 +75,13 @@ void TForm1::createTimers() {
     // Intervals of the window layout; the Parts that arm a timer may change it.
     static const int intervals[22] = {0,    400, 300, 250,  100,  1000, 4000, 4000, 1000, 2000, 1000,
                                       2000, 3000, 10,  4000, 50,   500,  1000, 1000, 250,  100,  100};
-    // The poll's timer and the link's watchdogs belong to them.
+    // The poll's timer, the link's watchdogs and the search's timers belong to them.
     Timers[3] = &Poll.Timer3;
     Timers[7] = &link.Timer7;
     Timers[8] = &link.Timer8;
     Timers[9] = &link.Timer9;
     Timers[10] = &link.Timer10;
+    for (int n : {1, 11, 12, 16}) Timers[n] = Search->timer(n);
     for (int n = 1; n <= 21; ++n) {
         if (Timers[n]) {
             Timers[n]->setObjectName(QStringLiteral("Timer%1").arg(n));

@@ -1,6 +1,7 @@
 #pragma once
 // The main window. Its handlers keep the names of the window's events; each
 // one forwards to the subsystem that owns the logic.
+#include "connection/SearchView.h"
 #include "core/Shared.h"
 #include "link/Link.h"
 #include "link/SerialLinkPort.h"
@@ -26,7 +27,7 @@ class ParameterListForm;
 class QLabel;
 class QWidget;
 
-class TForm1 : public QMainWindow, public LinkView {
+class TForm1 : public QMainWindow, public LinkView, public SearchView {
     Q_OBJECT
 public:
     // runFormCreate false leaves the start-up sequence to the caller (tests).
@@ -98,6 +99,42 @@ public:
     void controllerMessage() override;
     void received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) override;
 
+    // What the device search shows in this window (SearchDisplay.cpp, SettingsDisplay.cpp).
+    void setSearchControlsEnabled(bool on, bool includeMaster) override;
+    void setMasterEnabled(bool on) override;
+    void enableWindow() override;
+    void connectionInitialising() override;
+    void adjustWindow() override;
+    void fitWindowAfterSearch() override;
+    void restoreViews() override;
+    void restartStartUp() override;
+    void resetData() override;
+    void clearAddressList() override;
+    void showSearching(const QString& text) override;
+    void hideSearching() override;
+    void setCancelVisible(bool on) override;
+    void setRetryVisible(bool on) override;
+    void showInterface(const QString& text) override;
+    void setInterfaceColour(const QString& colour) override;
+    void showDriveAddress(const QString& address) override;
+    void setLinkImageVisible(bool on) override;
+    void hidePosition() override;
+    void loadStarted() override;
+    void loadAbandoned() override;
+    void addAddressChoice(const QString& address) override;
+    void offerSingleAddress(const QString& address) override;
+    void showAddressChoice(const QString& address) override;
+    void showManualAddress(const QString& address) override;
+    void showManualAddressBox() override;
+    void reportError(const QString& text) override;
+    void reportNotice(const QString& text) override;
+    void applyHelpFile() override;
+    void resetListCursors() override;
+    void requestWholeList() override;
+    void requestListChunks() override;
+    void reloadParameters() override;
+    void scheduleProgramRead() override;
+
     // Views shared by several subsystems.
     void BitBtn1Click();
     void BitBtn2Click();
@@ -107,8 +144,8 @@ public:
     void Timer2Timer();
     void Timer20Timer();
     void setMenusEnabled(bool on, bool includeMaster);
-    void setViewButtonsVisible(bool on);
-    void showSplash(bool on);
+    void setViewButtonsVisible(bool on) override;
+    void showSplash(bool on) override;
     void traceStopSequence();
     void fitWindowToControls();
     // Height of each two-option group of the stacked parameter editors.

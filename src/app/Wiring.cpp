@@ -4,11 +4,12 @@
 #include "app/Unit1.h"
 
 #include "connection/DeviceSearch.h"
-#include "connection/ManualConfig.h"
+#include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
 #include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 
@@ -31,19 +32,28 @@ public:
 private:
     std::function<void()> onEnter_;
 };
+
+// Calls back when the watched widget is hidden.
+class HideFilter : public QObject {
+public:
+    HideFilter(QObject* parent, std::function<void()> onHide) : QObject(parent), onHide_(std::move(onHide)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) onHide_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onHide_;
+};
 }
 
 void TForm1::wireControls() {
     const auto onTimer = [this](int n, auto handler) { connect(timer(n), &QTimer::timeout, this, handler); };
-    onTimer(1, [this] { Search->Timer1Timer(); });
     onTimer(2, [this] { Timer2Timer(); });
     onTimer(6, [this] { Timer6Timer(); });
-    // Timer7 to Timer10 are the link's own.
-    onTimer(11, [this] { Search->Timer11Timer(); });
-    onTimer(12, [this] { Search->Timer12Timer(); });
+    // Timer7 to Timer10 are the link's own; Timer1, Timer11, Timer12 and Timer16 the search's.
     onTimer(13, [this] { Timer13Timer(); });
     onTimer(14, [this] { Manual->Timer14Timer(); });
-    onTimer(16, [this] { Search->Timer16Timer(); });
     onTimer(20, [this] { Timer20Timer(); });
 
     const auto onAction = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
@@ -67,6 +77,14 @@ void TForm1::wireControls() {
 
     // The port list: choosing an entry closes it.
     connect(ui->ComboBox2, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Manual->ComboBox2Exit(); });
+    // Closing the list without a choice is a close-up too (port 0, the
+    // settings dialog, applied). A choice hides the list before it is
+    // reported, so the close-up waits for it: once taken, the box is hidden.
+    ui->ComboBox2->view()->parentWidget()->installEventFilter(new HideFilter(this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!closing_ && !ui->ComboBox2->isHidden()) Manual->ComboBox2Exit();
+        });
+    }));
     connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { Manual->ListBox1DblClick(); });
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Manual->ListBox1DblClick(); });
     connect(ui->ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int) {

@@ -1,46 +1,99 @@
 #include "connection/DeviceSearch.h"
 
-#include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "connection/AccessValue.h"
-#include "connection/FormSettingsTarget.h"
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
-#include "app/ParameterListForm.h"
+#include "link/Link.h"
+#include "link/StatusPoll.h"
 #include "serial/Serial.h"
-#include "app/LanguageSwitch.h"
-#include "ui_Unit1.h"
 
-#include <QApplication>
+#include <algorithm>
 
 namespace {
 const QByteArray kFirstProbe = "#200\r#*quit\r";
 const QByteArray kCombinedProbe = "#*quit\r#200quit\r#200\r";
 const QByteArray kShortProbe = "#*quit\r";
 QByteArray num(int n) { return QByteArray::number(n); }
+
+// Enabling a running timer does not restart its countdown.
+void start(QTimer& t) {
+    if (!t.isActive()) t.start();
 }
 
-DeviceSearch::DeviceSearch(TForm1& form) : f(form) {
-    f.link.setSearchReceiver([this](std::uint8_t linkState) {
+// What reading the settings file changes outside the shared state: the line's
+// port, the timers, and the address choice the window shows.
+class SearchSettingsTarget : public SettingsTarget {
+public:
+    SearchSettingsTarget(DeviceSearch& search, TSerial& serial, SearchView& view)
+        : search_(search), serial_(serial), view_(view) {}
+    void setComPort(int port) override { serial_.setCOMPort(port); }
+    int comPort() const override { return serial_.COMPort(); }
+    void setBaudrate(int rate) override { serial_.setBaudrate(rate); }
+    int baudrate() const override { return serial_.Baudrate(); }
+    void setHandshakeRtsCts(bool on) override { serial_.setHandshakeRtsCts(on); }
+    int timerInterval(int timerNo) const override {
+        const QTimer* t = search_.timer(timerNo);
+        return t ? t->interval() : 0;
+    }
+    void setTimerInterval(int timerNo, int ms) override {
+        if (QTimer* t = search_.timer(timerNo)) t->setInterval(ms);
+    }
+    void addAddressChoice(const QString& address) override { view_.addAddressChoice(address); }
+    void showComboBox1(const QString& text) override { view_.showAddressChoice(text); }
+
+private:
+    DeviceSearch& search_;
+    TSerial& serial_;
+    SearchView& view_;
+};
+}
+
+DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* serial, TSerPort* serPort)
+    : s_(s), link_(link), poll_(poll), serial_(serial), serPort_(serPort) {
+    Timer1.setInterval(400);
+    Timer11.setInterval(2000);
+    Timer12.setInterval(3000);
+    Timer16.setInterval(500);
+    QObject::connect(&Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+    QObject::connect(&Timer11, &QTimer::timeout, [this] { Timer11Timer(); });
+    QObject::connect(&Timer12, &QTimer::timeout, [this] { Timer12Timer(); });
+    QObject::connect(&Timer16, &QTimer::timeout, [this] { Timer16Timer(); });
+
+    link_.setSearchReceiver([this](std::uint8_t linkState) {
         if (linkState == 1)
             scanAnswerTest();
         else
             addressQueryTest();
     });
-    f.link.setHandler(rkSearchVersion, [this](const Reply&) {
+    link_.setHandler(rkSearchVersion, [this](const Reply&) {
         versionAnswer();
         return ReplyUse::Wait;   // it releases the queue itself, once per drive
     });
     // The bare address that ends the search: on to the search's last steps.
-    f.link.setHandler(rkSearchDone, [this](const Reply&) {
-        f.startTimer(1);
-        f.S.LinkState = 2;
+    link_.setHandler(rkSearchDone, [this](const Reply&) {
+        start(Timer1);
+        s_.LinkState = 2;
         return ReplyUse::Done;
     });
 }
 
+QTimer* DeviceSearch::timer(int n) {
+    switch (n) {
+    case 1: return &Timer1;
+    case 3: return &poll_.Timer3;
+    case 7: return &link_.Timer7;
+    case 8: return &link_.Timer8;
+    case 9: return &link_.Timer9;
+    case 10: return &link_.Timer10;
+    case 11: return &Timer11;
+    case 12: return &Timer12;
+    case 16: return &Timer16;
+    default: return nullptr;
+    }
+}
+
 void DeviceSearch::reset() {
-    f.S.DriveCount = 0;
+    s_.DriveCount = 0;
     AddressCounter = -1;
     HighestAddressToScan = 10;
     AlternateProbe = false;
@@ -52,26 +105,19 @@ void DeviceSearch::reset() {
 }
 
 void DeviceSearch::openPorts() {
-    f.Serial1->setActive(true);
-    f.SerPort1->setActive(true);
+    serial_->setActive(true);
+    serPort_->setActive(true);
 }
 
 void DeviceSearch::closePorts() {
-    f.Serial1->setActive(false);
-    f.SerPort1->setActive(false);
-}
-
-void DeviceSearch::setSearchControlsEnabled(bool on) {
-    f.setMenusEnabled(on, true);
-    f.ui->BitBtn1->setEnabled(on);
-    f.ui->BitBtn2->setEnabled(on);
-    f.ui->BitBtn3->setEnabled(on);
+    serial_->setActive(false);
+    serPort_->setActive(false);
 }
 
 void DeviceSearch::readSettingsFile() {
-    FormSettingsTarget target(f);
-    const SettingsReadResult r = ::readSettingsFile(kSettingsFileName, f.S, target);
-    if (!r.error.isEmpty()) f.showError(r.error);
+    SearchSettingsTarget target(*this, *serial_, *view_);
+    const SettingsReadResult r = ::readSettingsFile(kSettingsFileName, s_, target);
+    if (!r.error.isEmpty()) view_->reportError(r.error);
 }
 
 const QByteArray& DeviceSearch::accessValue() {
@@ -79,32 +125,35 @@ const QByteArray& DeviceSearch::accessValue() {
         accessLoaded_ = true;
         const AccessValueResult r = loadAccessValue();
         if (r.ok)
-            f.S.AccessValue = r.value;
+            s_.AccessValue = r.value;
         else
-            f.showError(r.error);
+            view_->reportError(r.error);
     }
-    return f.S.AccessValue;
+    return s_.AccessValue;
 }
 
 void DeviceSearch::queueAccessValue(const QByteArray& target) {
     // Without a configured value nothing is written: an empty assignment
     // would only earn a controller message.
-    if (!accessValue().isEmpty()) f.Senden_Zeichensatz(target + "p1716=" + accessValue() + "\r");
+    if (!accessValue().isEmpty()) link_.Senden_Zeichensatz(target + "p1716=" + accessValue() + "\r");
 }
 
 void DeviceSearch::DRIX_Daten_Initialisieren() {
-    Shared& s = f.S;
-    f.ui->ListBox1->clear();
+    Shared& s = s_;
+    view_->clearAddressList();
     s.FullViewShown = true;
-    f.showSplash(true);
-    f.setViewButtonsVisible(false);
+    view_->showSplash(true);
+    view_->setViewButtonsVisible(false);
 
-    f.stopTimer(1);
+    Timer1.stop();
     closePorts();
-    f.Serial1->setBaudrate(19200);
+    // The ports are the initialisation's own again, whatever a manual
+    // configuration left behind.
+    link_.PortHeldClosed = false;
+    serial_->setBaudrate(19200);
     if (s.PortNumberCount > 0) {
-        f.Serial1->setCOMPort(s.PortNumbers[1]);
-        f.SerPort1->setCOMPort(s.PortNumbers[1]);
+        serial_->setCOMPort(s.PortNumbers[1]);
+        serPort_->setCOMPort(s.PortNumbers[1]);
     }
 
     s.Address200Present = false;
@@ -116,104 +165,96 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
         PortIndex = 1;
         SearchExhausted = false;
         openPorts();
-        f.ui->Label22->move(500, f.ui->Label22->y());
-        f.ui->Label22->setText("DRIX werden gesucht");
-        f.ui->Label22->show();
-        f.ui->Label22->raise();
-        f.ui->Button17->show();
-        f.ui->Button17->raise();
-        f.rawWrite(kFirstProbe);
-        f.timer(1)->setInterval(400);
-        f.startTimer(1);
-        setSearchControlsEnabled(false);
+        view_->showSearching(QStringLiteral("DRIX werden gesucht"));
+        view_->setCancelVisible(true);
+        link_.rawWrite(kFirstProbe);
+        Timer1.setInterval(400);
+        start(Timer1);
+        view_->setSearchControlsEnabled(false, true);
         // The menus and view buttons are off during the search, but the
         // window is usable so that its cancel button can be pressed.
-        f.setEnabled(true);
+        view_->enableWindow();
     }
 
     openPorts();
-    f.stopTimer(5);
-    f.stopTimer(9);
-    for (QWidget* w : {static_cast<QWidget*>(f.ui->MemoRxD), static_cast<QWidget*>(f.ui->MemoTxD),
-                       static_cast<QWidget*>(f.ui->Button13), static_cast<QWidget*>(f.ui->Button18)})
-        w->hide();
+    view_->connectionInitialising();
+    link_.Timer9.stop();
     s.ProgramWriteActive = false;
-    if (!s.Address200Present) f.ui->Master1->setEnabled(false);
-    if (f.Serial1->COMPort() > 0 && !f.Serial1->Active() && !f.Serial1->LastError().isEmpty())
-        f.statusBar()->showMessage(f.Serial1->LastError(), 10000);
+    if (!s.Address200Present) view_->setMasterEnabled(false);
+    if (serial_->COMPort() > 0 && !serial_->Active() && !serial_->LastError().isEmpty())
+        view_->reportNotice(serial_->LastError());
 
     if (s.Autoscan != 0) return;
     directConnection();
 }
 
 void DeviceSearch::directConnection() {
-    Shared& s = f.S;
-    f.ui->Button17->hide();
+    Shared& s = s_;
+    view_->setCancelVisible(false);
     s.DriveAddress = num(s.DriveAddresses[1]);
-    if (s.DriveAddress == "200") f.rawWrite(kFirstProbe);
+    if (s.DriveAddress == "200") link_.rawWrite(kFirstProbe);
 
     const QByteArray a = "#" + s.DriveAddress;
-    f.Senden_Zeichensatz(a + "quit\r", rkSearchQuit);
-    f.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
-    f.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
-    f.Senden_Zeichensatz(a + "ver\r", rkVersion);
+    link_.Senden_Zeichensatz(a + "quit\r", rkSearchQuit);
+    link_.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
+    link_.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
+    link_.Senden_Zeichensatz(a + "ver\r", rkVersion);
     s.SingleListRequest = s.DriveCount <= 1 || s.RS485Mode;
-    f.Senden_Zeichensatz(a + "P1028=" + s.P1028Text + "\r");
-    f.Senden_Zeichensatz(a + "p1035=0\r");
+    link_.Senden_Zeichensatz(a + "P1028=" + s.P1028Text + "\r");
+    link_.Senden_Zeichensatz(a + "p1035=0\r");
     queueAccessValue(a);
     s.SaveSettingsPending = false;
 
-    f.timer(12)->setInterval(3000);
-    f.startTimer(12);
-    setSearchControlsEnabled(false);
+    Timer12.setInterval(3000);
+    start(Timer12);
+    view_->setSearchControlsEnabled(false, true);
     s.Connected = true;
     s.DriveAddress = num(s.DriveAddresses[1]);
 
-    f.ui->Label2->setText(directConnectionLabel(f.Serial1->COMPort(), f.Serial1->Baudrate()));
-    f.startTimer(20);
+    view_->showInterface(directConnectionLabel(serial_->COMPort(), serial_->Baudrate()));
+    view_->scheduleProgramRead();
 }
 
 void DeviceSearch::Timer12Timer() {
-    f.Timer6Timer();
-    TForm1::setLabelColour(f.ui->Label2, QString());
-    f.ui->Label6->setText(QString::fromLatin1(f.S.DriveAddress));
-    f.stopTimer(12);
-    f.startTimer(3);
-    f.S.PollingActive = true;
-    f.Fenster_Justieren();
-    f.Params->neulesen1Click();
+    view_->restoreViews();
+    view_->setInterfaceColour(QString());
+    view_->showDriveAddress(QString::fromLatin1(s_.DriveAddress));
+    Timer12.stop();
+    poll_.resume();
+    view_->adjustWindow();
+    view_->reloadParameters();
 }
 
 void DeviceSearch::Automatisch1Click() {
-    f.init_daten();
+    view_->resetData();
     SkipSettingsFile = true;
-    f.S.Autoscan = 1;
-    f.Serial1->setHandshakeRtsCts(false);
+    s_.Autoscan = 1;
+    serial_->setHandshakeRtsCts(false);
     DRIX_Daten_Initialisieren();
 }
 
-void DeviceSearch::Button11Click() { f.FormCreate(); }
+void DeviceSearch::Button11Click() { view_->restartStartUp(); }
 
 void DeviceSearch::Button17Click() {
-    f.ui->Button17->hide();
-    if (f.S.LinkState == 1) {
+    view_->setCancelVisible(false);
+    if (s_.LinkState == 1) {
         AlternateProbe = false;
         SearchExhausted = true;
     }
-    f.Texts->applyHelpFile();
+    view_->applyHelpFile();
 }
 
 void DeviceSearch::Timer1Timer() {
-    if (f.S.LinkState == 2) {
+    if (s_.LinkState == 2) {
         finishSearch();
         return;
     }
-    if (f.S.LinkState == 1) scanStep();
+    if (s_.LinkState == 1) scanStep();
 }
 
 void DeviceSearch::scanStep() {
-    Shared& s = f.S;
-    f.stopTimer(1);
+    Shared& s = s_;
+    Timer1.stop();
     closePorts();
     s.RxText.clear();
     AlternateProbe = !AlternateProbe;
@@ -221,16 +262,16 @@ void DeviceSearch::scanStep() {
     if (!AlternateProbe && !SearchExhausted) {
         if (PortIndex < s.PortNumberCount) {
             ++PortIndex;
-            f.Serial1->setCOMPort(s.PortNumbers[PortIndex]);
+            serial_->setCOMPort(s.PortNumbers[PortIndex]);
         } else {
             PortIndex = 1;
-            f.Serial1->setCOMPort(s.PortNumbers[1]);
-            const int next = nextSearchRate(f.Serial1->Baudrate());
+            serial_->setCOMPort(s.PortNumbers[1]);
+            const int next = nextSearchRate(serial_->Baudrate());
             if (next == 0) {
                 SearchExhausted = true;
             } else {
-                f.Serial1->setBaudrate(next);
-                f.timer(1)->setInterval(400);
+                serial_->setBaudrate(next);
+                Timer1.setInterval(400);
             }
         }
     }
@@ -238,211 +279,206 @@ void DeviceSearch::scanStep() {
         searchExhausted();
         return;
     }
-    f.ui->Label2->setText(QStringLiteral("COM%1:%2").arg(f.Serial1->COMPort()).arg(f.Serial1->Baudrate()));
+    view_->showInterface(QStringLiteral("COM%1:%2").arg(serial_->COMPort()).arg(serial_->Baudrate()));
     openPorts();
-    f.rawWrite(AlternateProbe ? kShortProbe : kCombinedProbe);
-    f.startTimer(1);
+    link_.rawWrite(AlternateProbe ? kShortProbe : kCombinedProbe);
+    start(Timer1);
 }
 
 void DeviceSearch::searchExhausted() {
-    Shared& s = f.S;
-    f.stopTimer(1);
+    Shared& s = s_;
+    Timer1.stop();
     const QStringList ports = COMManager().PortNames();
-    f.showError(ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed") : s.text(176));
-    TForm1::setLabelColour(f.ui->Label2, "red");
-    f.ui->Label2->setText(s.text(74));
-    f.ui->Label22->hide();
-    f.ui->Button17->hide();
-    f.Serial1->setCOMPort(ports.isEmpty() ? 0 : ports.first().mid(3).toInt());
-    f.ui->Position->hide();
-    f.ui->Label5->hide();
-    f.ui->Image2->hide();
+    view_->reportError(ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed")
+                                       : s.text(176));
+    view_->setInterfaceColour(QStringLiteral("red"));
+    view_->showInterface(s.text(74));
+    view_->hideSearching();
+    view_->setCancelVisible(false);
+    serial_->setCOMPort(ports.isEmpty() ? 0 : ports.first().mid(3).toInt());
+    view_->hidePosition();
+    view_->setLinkImageVisible(false);
     s.LinkState = 0;
-    f.showSplash(false);
-    f.setViewButtonsVisible(true);
-    f.setEnabled(true);
-    f.Fenster_Justieren();
-    f.setMenusEnabled(true, false);
-    f.ui->BitBtn1->setEnabled(true);
-    f.ui->BitBtn2->setEnabled(true);
-    f.ui->BitBtn3->setEnabled(true);
+    keepAnAddressForTheProbe();
+    view_->showSplash(false);
+    view_->setViewButtonsVisible(true);
+    view_->enableWindow();
+    view_->adjustWindow();
+    view_->setSearchControlsEnabled(true, false);
+}
+
+// A search that found nothing hands over to the manual configuration, whose
+// address choice saves the current address for the reconnect probe. Neither
+// may go out with an empty address ("#\r" would earn answers from whatever
+// listens to it): the address stored in the settings file serves, and
+// without one the probe sends nothing.
+void DeviceSearch::keepAnAddressForTheProbe() {
+    Shared& s = s_;
+    if (s.DriveAddress.isEmpty()) s.DriveAddress = storedDriveAddressOfFile(kSettingsFileName);
+    if (s.SavedDriveAddress.isEmpty()) s.SavedDriveAddress = s.DriveAddress;
 }
 
 void DeviceSearch::scanAnswerTest() {
-    Shared& s = f.S;
+    Shared& s = s_;
     SearchReply = s.RxText;
     if (!SearchReply.contains('#') && !AlternateProbe) return;
     if (!scanAnswerFound(SearchReply, AlternateProbe)) return;
 
-    const int rate = f.Serial1->Baudrate();
+    const int rate = serial_->Baudrate();
     const QStringList ports = COMManager().PortNames();
     const QString portName = PortIndex >= 1 && PortIndex <= ports.size() ? ports.at(PortIndex - 1)
-                                                                         : QStringLiteral("COM%1").arg(f.Serial1->COMPort());
+                                                                         : QStringLiteral("COM%1").arg(serial_->COMPort());
     s.InterfaceText = searchInterfaceText(portName, rate);
     // A line that answered without echoing the probe is an RS-485 bus: the
     // link must then take a bare "ok" as the acknowledgement, or it would
     // wait for echoes that never come.
     s.RS485Mode = !SearchReply.contains('#');
     const SearchRateTimers timers = searchRateTimers(rate);
-    f.timer(3)->setInterval(timers.timer3Base);
-    f.timer(16)->setInterval(timers.timer16);
-    TForm1::setLabelColour(f.ui->Label2, QString());
-    f.ui->Label2->setText(s.InterfaceText);
-    f.ui->Image2->show();
+    poll_.Timer3.setInterval(timers.timer3Base);
+    Timer16.setInterval(timers.timer16);
+    view_->setInterfaceColour(QString());
+    view_->showInterface(s.InterfaceText);
+    view_->setLinkImageVisible(true);
     s.LinkState = 2;
     s.RxText.clear();
-    f.startTimer(16);
-    f.stopTimer(1);
-    if (rate == 38400) f.timer(1)->setInterval(800);
+    start(Timer16);
+    Timer1.stop();
+    if (rate == 38400) Timer1.setInterval(800);
 }
 
 void DeviceSearch::addressQueryTest() {
-    Shared& s = f.S;
+    Shared& s = s_;
     if (!addressQueryComplete(s.RxText, s.DriveAddress, s.RS485Mode)) return;
-    f.ui->Button11->hide();
+    view_->setRetryVisible(false);
     if (AddressQueryStep == 0) s.RxText.clear();
 }
 
 void DeviceSearch::Timer16Timer() {
-    Shared& s = f.S;
+    Shared& s = s_;
     if (AddressQueryStep == 0) {
-        f.stopTimer(16);
+        Timer16.stop();
         s.RxText.clear();
         s.DriveAddress = "P1050";
-        f.rawWrite("#*P1050?\r");
+        link_.rawWrite("#*P1050?\r");
         AddressQueryStep = 1;
-        f.startTimer(16);
+        start(Timer16);
         return;
     }
-    f.stopTimer(16);
+    Timer16.stop();
     if (AddressQueryStep != 1) return;
     AddressQueryStep = 2;
 
     takeAddressAnswer(s, s.RxText);
     if (s.DriveCount > 1) {
-        for (int i = 1; i <= s.DriveCount; ++i) addAddressChoice(f, QString::number(s.DriveAddresses[i]));
-        f.timer(8)->setInterval(s.DriveCount * 500);
+        for (int i = 1; i <= s.DriveCount; ++i) view_->addAddressChoice(QString::number(s.DriveAddresses[i]));
+        link_.Timer8.setInterval(s.DriveCount * 500);
     } else {
-        f.ui->ComboBox1->addItem(QString::number(s.DriveAddresses[1]));
-        f.ui->ListBox1->addItem(QString::number(s.DriveAddresses[1]));
-        f.ui->ComboBox1->setCurrentIndex(0);
-        f.ui->ListBox1->setCurrentRow(0);
+        view_->offerSingleAddress(QString::number(s.DriveAddresses[1]));
     }
     s.DriveAddress = num(s.DriveAddresses[1]);
-    f.ui->Label6->setText(QString::fromLatin1(s.DriveAddress));
+    view_->showDriveAddress(QString::fromLatin1(s.DriveAddress));
     s.RxText.clear();
-    f.ui->Button11->hide();
+    view_->setRetryVisible(false);
     s.LinkState = 0;
 
-    f.Senden_Zeichensatz("#" + s.DriveAddress + "ver\r", rkSearchVersion);
+    link_.Senden_Zeichensatz("#" + s.DriveAddress + "ver\r", rkSearchVersion);
     VersionIndex = 1;
     FirmwareDates[0] = s.DriveCount;
 }
 
 void DeviceSearch::versionAnswer() {
-    Shared& s = f.S;
+    Shared& s = s_;
     if (!s.RxText.contains("Version")) return;
     const VersionDate d = versionDateNumber(s.RxText);
     if (!d.complete) return;
-    f.link.takeValueLine(s.RxText.indexOf('\r', s.RxText.indexOf("Version")));
+    link_.takeValueLine(s.RxText.indexOf('\r', s.RxText.indexOf("Version")));
     if (!OldFirmwareSeen && isOldFirmware(d.dateNumber)) OldFirmwareSeen = true;
     if (VersionIndex >= 1 && VersionIndex <= kMaxDrives) FirmwareDates[VersionIndex] = d.dateNumber;
 
     if (VersionIndex < s.DriveCount) {
         ++VersionIndex;
-        f.Senden_Zeichensatz("#" + num(s.DriveAddresses[VersionIndex]) + "ver\r", rkSearchVersion);
-        f.Liste_aktualisieren();
+        link_.Senden_Zeichensatz("#" + num(s.DriveAddresses[VersionIndex]) + "ver\r", rkSearchVersion);
+        link_.Liste_aktualisieren();
     } else if (OldFirmwareSeen) {
         const FirmwareFinish plan = planFirmwareFinish(FirmwareDates, s);
         for (int address : plan.p1127Addresses) {
-            f.Senden_Zeichensatz("#" + num(address) + "P1127=1\r");
-            f.Liste_aktualisieren();
+            link_.Senden_Zeichensatz("#" + num(address) + "P1127=1\r");
+            link_.Liste_aktualisieren();
         }
-        f.Senden_Zeichensatz("#" + num(plan.doneAddress) + "\r", rkSearchDone);
-        f.Liste_aktualisieren();
+        link_.Senden_Zeichensatz("#" + num(plan.doneAddress) + "\r", rkSearchDone);
+        link_.Liste_aktualisieren();
     } else {
-        f.startTimer(1);
+        start(Timer1);
         s.LinkState = 2;
-        f.Liste_aktualisieren();
+        link_.Liste_aktualisieren();
     }
 }
 
 void DeviceSearch::finishSearch() {
-    Shared& s = f.S;
+    Shared& s = s_;
     s.LinkState = 0;
-    f.link.AckOwed = false;
-    f.ui->Label22->hide();
-    f.stopTimer(1);
+    link_.AckOwed = false;
+    view_->hideSearching();
+    Timer1.stop();
     if (s.DriveCount != 0) s.Connected = true;
 
-    f.showSplash(false);
-    f.setViewButtonsVisible(true);
-    f.ui->Button11->hide();
+    view_->showSplash(false);
+    view_->setViewButtonsVisible(true);
+    view_->setRetryVisible(false);
+    view_->fitWindowAfterSearch();
 
-    f.resize(f.ui->Image6->x() + f.ui->Image6->width() + 50, f.height());
-    f.move(f.x(), 20);
-    f.Params->adjustGridToWindow();
-
-    if (!f.Serial1->Active()) openPorts();
+    if (!serial_->Active()) openPorts();
     if (s.DriveAddress == "0") s.DriveAddress = "200";
     if (s.DriveCount != 0) {
         s.DriveAddress = num(s.DriveAddresses[1]);
         const QString shown = QString::fromLatin1(s.DriveAddress);
-        f.ui->Label6->setText(shown);
-        f.ui->ComboBox1->setCurrentText(shown);
-        f.Form2->showAddress(shown);
+        view_->showDriveAddress(shown);
+        view_->showAddressChoice(shown);
+        view_->showManualAddress(shown);
     }
 
     const int drives = std::max(1, s.DriveCount);
-    f.timer(3)->setInterval(f.timer(3)->interval() * drives);
-    f.timer(11)->setInterval(drives * 2000);
-    f.timer(9)->setInterval(drives * 2000);
-    if (s.DriveCount > 1) f.Form2->showAddressBox(true);
+    poll_.Timer3.setInterval(poll_.Timer3.interval() * drives);
+    Timer11.setInterval(drives * 2000);
+    link_.Timer9.setInterval(drives * 2000);
+    if (s.DriveCount > 1) view_->showManualAddressBox();
     s.SingleListRequest = s.DriveCount <= 1;
 
     if (!s.Connected) return;
     s.RxText.clear();
     const QByteArray a = "#" + s.DriveAddress;
-    f.Senden_Zeichensatz(a + "ver\r", rkVersion);
-    f.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
-    f.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
-    f.Senden_Zeichensatz("#*P1028=" + s.P1028Text + "\r");
-    f.Senden_Zeichensatz("#*p1035=0\r");
+    link_.Senden_Zeichensatz(a + "ver\r", rkVersion);
+    link_.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
+    link_.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
+    link_.Senden_Zeichensatz("#*P1028=" + s.P1028Text + "\r");
+    link_.Senden_Zeichensatz("#*p1035=0\r");
     queueAccessValue("#*");
-    f.ui->Button17->hide();
-    f.Params->resetCursors();
+    view_->setCancelVisible(false);
+    view_->resetListCursors();
     if (s.SingleListRequest) {
-        f.startTimer(15);
+        view_->requestWholeList();
     } else {
-        f.Params->queueChunkRequests();
+        view_->requestListChunks();
     }
-    f.ui->Label17->setText("0%");
-    f.ui->Label17->show();
-    f.ui->ProgressBar1->setValue(0);
-    f.ui->ProgressBar1->show();
-    f.stopTimer(2);
-    f.startTimer(11);
+    view_->loadStarted();
+    start(Timer11);
     s.Connected = false;
 }
 
 void DeviceSearch::Timer11Timer() {
-    Shared& s = f.S;
-    f.stopTimer(11);
-    f.stopTimer(2);
-    f.ui->Label3->hide();
-    f.ui->ProgressBar1->hide();
-    if (!RetryOnce) f.showError(s.text(146));
-    TForm1::setLabelColour(f.ui->Label2, "red");
-    f.ui->Label2->setText(s.text(74));
-    f.ui->Label6->clear();
-    f.ui->Label17->hide();
-    f.setEnabled(true);
-    f.startTimer(3);
-    s.PollingActive = true;
+    Shared& s = s_;
+    Timer11.stop();
+    view_->loadAbandoned();
+    if (!RetryOnce) view_->reportError(s.text(146));
+    view_->setInterfaceColour(QStringLiteral("red"));
+    view_->showInterface(s.text(74));
+    view_->showDriveAddress(QString());
+    view_->enableWindow();
+    poll_.resume();
     if (RetryOnce) {
         RetryOnce = false;
-        f.FormCreate();
+        view_->restartStartUp();
     } else {
-        f.ui->Button11->show();
+        view_->setRetryVisible(true);
     }
 }

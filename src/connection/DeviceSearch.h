@@ -1,16 +1,34 @@
 #pragma once
 // Finding the controllers: the automatic search over ports, rates and drive
-// addresses, and the direct connection with the stored interface.
+// addresses, and the direct connection with the stored interface. No
+// widgets: it works on the shared state, the link, the status poll and the
+// serial ports, runs its own timers, and shows what it does through its view.
 #include "connection/SearchReplies.h"
+#include "connection/SearchView.h"
+#include "core/Shared.h"
 
 #include <QByteArray>
+#include <QTimer>
 #include <cstdint>
 
-class TForm1;
+class Link;
+class StatusPoll;
+class TSerial;
+class TSerPort;
 
 class DeviceSearch {
 public:
-    explicit DeviceSearch(TForm1& form);
+    // serial carries the line, serPort its modem lines; both are opened and
+    // closed together. Both must outlive the search.
+    DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* serial, TSerPort* serPort);
+    DeviceSearch(const DeviceSearch&) = delete;
+    DeviceSearch& operator=(const DeviceSearch&) = delete;
+
+    void setView(SearchView* view) { view_ = view ? view : &noView_; }
+
+    // Port and rate scan (400 ms), parameter-list load time-out, end of the
+    // direct connection's wait (3000 ms), address query.
+    QTimer Timer1, Timer11, Timer12, Timer16;
 
     // State of the search (reset by init_daten).
     int PortIndex = 1;
@@ -51,14 +69,26 @@ public:
     // Queues the access value for parameter 1716 to `target` ("#" + address, or "#*").
     void queueAccessValue(const QByteArray& target);
 
+    // Timer n of the window's numbering where the search sets or reads it:
+    // its own (1, 11, 12, 16), the poll's (3) and the link's (7 to 10);
+    // nullptr for any other.
+    QTimer* timer(int n);
+
 private:
-    TForm1& f;
+    Shared& s_;
+    Link& link_;
+    StatusPoll& poll_;
+    TSerial* serial_;
+    TSerPort* serPort_;
+    SearchView noView_;
+    SearchView* view_ = &noView_;
+    bool accessLoaded_ = false;
+
     void openPorts();
     void closePorts();
     void searchExhausted();
     void directConnection();
     void finishSearch();
     void scanStep();
-    void setSearchControlsEnabled(bool on);
-    bool accessLoaded_ = false;
+    void keepAnAddressForTheProbe();
 };

@@ -164,6 +164,23 @@ SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarg
     return result;
 }
 
+QByteArray storedDriveAddress(const QByteArray& fileBytes) {
+    textfile::LineReader reader(fileBytes);
+    for (int line = 1; line < 7; ++line) reader.read();
+    const auto list = valueOf(reader.read(), "DRIXNr=");
+    if (!list) return {};
+    const qsizetype comma = list->indexOf(',');
+    const textfile::Decimal first = textfile::readDecimal(comma < 0 ? *list : list->left(comma));
+    if (!first.wellFormed) return {};
+    return QByteArray::number(first.value == 0 ? 1 : first.value);
+}
+
+QByteArray storedDriveAddressOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return storedDriveAddress(file.readAll());
+}
+
 int storedBaudrate(int rate) {
     return isSupportedRate(rate) ? rate : 19200;
 }

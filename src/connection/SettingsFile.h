@@ -43,6 +43,14 @@ void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t);
 // nothing else; an unreadable one does the same and returns an error text.
 SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarget& t);
 
+// The first drive address on line 7 ("DRIXNr="), whatever line 2 says: the
+// address that a search which found nothing leaves for the reconnect probe.
+// Empty when the line is missing or its first address is not a well-formed
+// number; 0 gives "1", as reading the file does.
+QByteArray storedDriveAddress(const QByteArray& fileBytes);
+// The same of the file at path; empty when it is missing or unreadable.
+QByteArray storedDriveAddressOfFile(const QString& path);
+
 struct SerialSettingsValues {
     int comPort = 0;
     int baudrate = 19200;

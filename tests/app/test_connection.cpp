@@ -10,6 +10,8 @@
 #include "serial/SerialSettingsDialog.h"
 #include "ui_Unit1.h"
 
+#include <QAbstractItemView>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -307,6 +309,143 @@ private slots:
         fx.attachSim(o);
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 8000);
         QVERIFY(f.Serial1->Active());
+    }
+
+    // A manual configuration closes the port on purpose: the reconnect probe
+    // of a lost link goes on, but does not open the port behind the user's
+    // back; the configuration opens it again when it is applied.
+    void manualConfigurationKeepsThePortClosed() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        fx.attachSim(o);
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        fx.sim->dropNextReply();
+        f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
+        f.timer(9)->setInterval(300);
+        f.stopTimer(9);
+        f.startTimer(9);
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+
+        f.SerStdDlg1->AskUser = [](SerialDialogValues&) { return true; };
+        f.Manual->ManuellKonfigurieren1Click();
+        QVERIFY(!f.Serial1->Active());
+        QSignalSpy probes(f.timer(10), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(probes.count() >= 2, 5000);
+        QVERIFY(f.timer(10)->isActive());
+        QVERIFY(!f.Serial1->Active());
+        QVERIFY(f.link.PortHeldClosed);
+
+        f.ui->ComboBox2->setCurrentIndex(0);
+        f.Manual->ComboBox2Exit();
+        QVERIFY(!f.link.PortHeldClosed);
+        QVERIFY(f.Serial1->Active());
+        // The probe finds the drive on the reopened port.
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
+        QCOMPARE(f.S.DriveAddress, QByteArray("1"));
+    }
+
+    // A search that is cancelled or finds nothing leaves an address for the
+    // reconnect probe: the one stored in the settings file, or none, in which
+    // case no probe goes out at all; never the empty address "#\r".
+    void failedSearchNeverProbesAnEmptyAddress_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QByteArray>("address");
+        const QByteArray stored = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                                  "Hardwarehandshake=0\r\nAnzahl DRIX=1\r\nDRIXNr=4\r\nRS485=0\r\n";
+        QTest::newRow("cancelled, address stored") << stored << true << QByteArray("4");
+        QTest::newRow("nothing found, address stored") << stored << false << QByteArray("4");
+        QTest::newRow("cancelled, no address stored") << kAutoscan << true << QByteArray();
+        QTest::newRow("nothing found, no address stored") << kAutoscan << false << QByteArray();
+    }
+    void failedSearchNeverProbesAnEmptyAddress() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, cancel);
+        QFETCH(QByteArray, address);
+        const QList<QByteArray> probe = address.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{"#" + address + "\r"};
+        MainWindowFixture fx("COM1=inproc:a", settings);
+        TForm1& f = fx.create();
+        QCOMPARE(f.S.LinkState, std::uint8_t(1));
+        if (cancel) f.Search->Button17Click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 15000);
+        QCOMPARE(f.S.DriveAddress, address);
+        QCOMPARE(f.S.SavedDriveAddress, address);
+
+        // The reconnect probe, as after a lost link.
+        fx.written.clear();
+        f.Timer10Timer();
+        QCOMPARE(fx.written, probe);
+        f.clearQueue();
+
+        // The manual configuration, with an address nobody answers: the
+        // address probe's time-out falls back to the saved address.
+        f.SerStdDlg1->AskUser = [](SerialDialogValues&) { return true; };
+        f.Manual->ManuellKonfigurieren1Click();
+        f.ui->ComboBox2->setCurrentIndex(0);
+        f.Manual->ComboBox2Exit();
+        QVERIFY(f.Serial1->Active());
+        fx.written.clear();
+        f.ui->ListBox1->setCurrentRow(0);
+        f.Manual->ListBox1DblClick();
+        QVERIFY(f.timer(8)->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.timer(8)->isActive(), 5000);
+        QVERIFY(!f.S.Connected);
+        QCOMPARE(fx.written, QList<QByteArray>{"#1\r"} + probe);
+    }
+
+    // Closing the port list without choosing an entry is a close-up like a
+    // choice: no port (0), the settings dialog, and the interface applied.
+    void portListClosedWithoutAChoice() {
+        MainWindowFixture fx("COM1=inproc:a,COM4=inproc:b", kAutoscan);
+        TForm1& f = fx.create();
+        f.Search->Button17Click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 3000);
+        int asked = 0;
+        f.SerStdDlg1->AskUser = [&asked](SerialDialogValues& v) {
+            ++asked;
+            v.Baudrate = 9600;
+            return true;
+        };
+        f.Manual->ManuellKonfigurieren1Click();
+        QVERIFY(f.ui->ComboBox2->view()->isVisible());
+        f.ui->ComboBox2->hidePopup();
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->ComboBox2->isHidden(), 3000);
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.Serial1->COMPort(), 0);
+        QVERIFY(!f.Serial1->Active());
+        QVERIFY(!f.link.PortHeldClosed);
+        QVERIFY(f.ui->Label16->isHidden());
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM0:  9600 baud - address"));
+        QVERIFY(f.S.SaveSettingsPending);
+        QVERIFY(f.ui->ListBox1->isVisibleTo(&f));
+        QCOMPARE(f.ui->ListBox1->count(), 1);
+    }
+
+    // A choice in the open list is taken once: the list hides before the
+    // choice is reported, and that close-up is not handled a second time.
+    void portChosenInTheOpenListIsTakenOnce() {
+        MainWindowFixture fx("COM1=inproc:a,COM4=inproc:b", kAutoscan);
+        TForm1& f = fx.create();
+        f.Search->Button17Click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 3000);
+        int asked = 0;
+        f.SerStdDlg1->AskUser = [&asked](SerialDialogValues& v) {
+            ++asked;
+            v.Baudrate = 9600;
+            return true;
+        };
+        f.Manual->ManuellKonfigurieren1Click();
+        QAbstractItemView* list = f.ui->ComboBox2->view();
+        QVERIFY(list->isVisible());
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->ComboBox2->isHidden(), 3000);
+        QCoreApplication::processEvents();   // runs a second close-up, if one was queued
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.Serial1->COMPort(), 4);
+        QVERIFY(f.Serial1->Active());
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - address"));
     }
 };
 

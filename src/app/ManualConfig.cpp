@@ -1,4 +1,4 @@
-#include "connection/ManualConfig.h"
+#include "app/ManualConfig.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -28,6 +28,9 @@ void ManualConfig::ManuellKonfigurieren1Click() {
     f.closeTerminal();
     f.Serial1->setActive(false);
     f.SerPort1->setActive(false);
+    // Closed on purpose: the reconnect probe must not open it again while
+    // the user chooses the interface.
+    f.link.PortHeldClosed = true;
     f.stopTimer(3);
     s.PollingActive = false;
     f.stopTimer(9);
@@ -59,6 +62,7 @@ void ManualConfig::Combobox2_Exit_Handler() {
     f.ui->Label16->hide();
     f.ui->ComboBox1->setCurrentText("1");
     Achse1Click();
+    f.link.PortHeldClosed = false;
     f.Serial1->setActive(true);
     f.SerPort1->setActive(true);
     if (!f.Serial1->Active() && f.Serial1->COMPort() > 0) f.showError(f.Serial1->LastError());
