@@ -38,7 +38,7 @@ void TForm1::init_daten() {
     S.RxText.clear();
     S.LinkState = 0;
     S.Connected = false;
-    S.PollingActive = false;
+    Poll.hold();
     S.TerminalOpen = S.TerminalTyping = S.MasterMode = S.ProgramReadActive = false;
     S.FirmwareVersion = 0;
     S.P1028Text = "40";
@@ -182,7 +182,7 @@ void TForm1::FormClose() {
     for (QTimer* t : Timers)
         if (t) t->stop();
     link.BroadcastQuiet.stop();
-    S.PollingActive = false;
+    Poll.hold();
     clearQueue();
     // Ports are deactivated before anything else goes, which stops their
     // event delivery while the window still exists.

@@ -4,6 +4,8 @@
 #include "cli/ParameterOutput.h"
 #include "connection/AccessValue.h"
 #include "connection/ConnectCommands.h"
+#include "connection/DeviceSearch.h"
+#include "connection/SearchView.h"
 #include "connection/SearchReplies.h"
 #include "link/ReplyRules.h"
 #include "parameters/ParameterList.h"
@@ -236,12 +238,28 @@ int connect(CliLine& line, Options& o) {
     return ExitDone;
 }
 
+struct Found {
+    int port = 0, baud = 0;
+    bool rs485 = false;
+    QList<int> addresses;
+};
+
 struct ListDone : ParameterListView {
     bool finished = false;
     void listingFinished(bool) override { finished = true; }
 };
 
+int runSearch(const Options& o, Found& found);
+
 int readParameters(Options& o) {
+    if (o.port == 0) {
+        Found found;
+        if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
+        o.port = found.port;
+        o.baud = found.baud;
+        o.rs485 = found.rs485;
+        if (o.address.isEmpty()) o.address = QByteArray::number(found.addresses.first());
+    }
     CliLine line;
     registerHandlers(line, o.language, nullptr);
     loadTexts(line.S);
@@ -311,6 +329,66 @@ int set(Options& o) {
     return reportMessages(line);
 }
 
+
+// What the search shows, for a terminal: the progress, and its errors.
+struct CliSearchView : SearchView {
+    QStringList errors;
+    void showInterface(const QString& text) override { CliLine::progress(text); }
+    void reportError(const QString& text) override { errors << text; }
+    void reportNotice(const QString& text) override { CliLine::progress(text); }
+};
+
+
+// The automatic search over the ports (or the one named), the rates and
+// the drive addresses, as the window runs it.
+int runSearch(const Options& o, Found& found) {
+    CliLine line;
+    registerHandlers(line, 0, nullptr);
+    COMManager().ScanPorts(99);
+    COMManager().RefreshPorts();
+    Shared& s = line.S;
+    for (const TPortEntry& e : COMManager().PortList()) {
+        if (o.port && e.Number != o.port) continue;
+        if (s.PortNumberCount + 1 >= int(s.PortNumbers.size())) break;
+        s.PortNumbers[++s.PortNumberCount] = e.Number;
+    }
+    if (o.port && s.PortNumberCount == 0) {
+        err() << QStringLiteral("COM%1 does not exist. `drix-cli ports` lists the ports present.\n").arg(o.port);
+        return ExitNoController;
+    }
+    DeviceSearch search(s, line.link, line.Poll, &line.Serial1, &line.SerPort1);
+    CliSearchView view;
+    search.setView(&view);
+    search.SkipSettingsFile = true;
+    s.Autoscan = 1;
+    search.DRIX_Daten_Initialisieren();
+    // Done when the search handed over to the parameter load, or gave up.
+    const bool ended = line.waitFor([&] { return s.LinkState == 0 && !search.Timer1.isActive() && !search.Timer16.isActive(); },
+                                    600000);
+    for (const QString& e : view.errors) err() << e << '\n';
+    if (!ended || s.DriveCount == 0) {
+        if (view.errors.isEmpty()) err() << "No controller answered.\n";
+        return ExitNoController;
+    }
+    found.port = line.Serial1.COMPort();
+    found.baud = line.Serial1.Baudrate();
+    found.rs485 = s.RS485Mode;
+    for (int i = 1; i <= s.DriveCount; ++i) found.addresses << s.DriveAddresses[i];
+    return ExitDone;
+}
+
+int scan(const Options& o) {
+    Found found;
+    if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
+    QStringList addresses;
+    for (int a : found.addresses) addresses << QString::number(a);
+    out() << QStringLiteral("COM%1\t%2\t%3\t%4\n")
+                 .arg(found.port)
+                 .arg(found.baud)
+                 .arg(found.rs485 ? "RS-485" : "RS-232", addresses.join(','));
+    return ExitDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +397,7 @@ int main(int argc, char** argv) {
     Options o;
     if (const auto rc = parse(app.arguments(), o)) return *rc;
     if (o.verb == "ports") return ports();
+    if (o.verb == "scan") return scan(o);
     if (o.verb == "params") return readParameters(o);
     if (o.verb == "get") return get(o);
     if (o.verb == "set") return set(o);

@@ -9,7 +9,7 @@ class SearchView {
 public:
     virtual ~SearchView() = default;
 
-    // The window around the search (Parts 1.1, 1.2).
+    // The window around the search.
     // The splash picture Image1 covers the window (on) or goes (off).
     virtual void showSplash(bool /*on*/) {}
     // The view buttons BitBtn1, BitBtn2, BitBtn3 shown or hidden.
@@ -37,7 +37,7 @@ public:
     // The main window's start-up again (FormCreate; it ends in a new
     // DRIX_Daten_Initialisieren): Button11, the retry after a failed load.
     virtual void restartStartUp() {}
-    // Part 1.1's data initialisation (init_daten), before a search from the menu.
+    // The data initialisation (init_daten), before a search from the menu.
     virtual void resetData() {}
 
     // Labels and buttons of the search.
@@ -64,7 +64,7 @@ public:
     // The load ended without the list: Timer2 stopped; Label3, ProgressBar1 and Label17 hidden.
     virtual void loadAbandoned() {}
 
-    // The address choice (Part 5.1) and the manual window's address box (Part 8.1).
+    // The address choice and the manual window's address box.
     // Adds an address to ComboBox1 and ListBox1; the list grows as it fills.
     virtual void addAddressChoice(const QString& /*address*/) {}
     // One drive found: both boxes get its address, their first item selected.
@@ -81,10 +81,10 @@ public:
     virtual void reportError(const QString& /*text*/) {}
     // A passing notice (the port could not be opened).
     virtual void reportNotice(const QString& /*text*/) {}
-    // The window's and the application's help file by language (Part 2.1).
+    // The window's and the application's help file by language.
     virtual void applyHelpFile() {}
 
-    // The parameter list and the program (Parts 6.1, 7.2), through the window for now.
+    // The parameter list and the program, through the window for now.
     // NameCount, ListRow and CatalogueIndex back to 1.
     virtual void resetListCursors() {}
     // The whole list in one request, a moment after the connect commands (Timer15).

@@ -24,7 +24,7 @@ public:
     void clearRow(int row);
 
     // Rows shown, header row included. Cells at or past the count keep their
-    // text; they are only not shown, as in the original grid.
+    // text; they are only not shown.
     int rowCount() const { return rowCount_; }
     // Clamped to 1..kRows.
     void setRowCount(int count);

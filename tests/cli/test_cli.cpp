@@ -91,6 +91,26 @@ private slots:
         QVERIFY(!rows.first().toObject().value("description").toString().isEmpty());
     }
 
+    // The automatic search over the rates and addresses of the port named.
+    void scan_data() {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("one drive at 57600") << QStringList{"--baud", "57600", "--drives", "1"}
+                                            << "COM9\t57600\tRS-232\t1\n";
+        QTest::newRow("bus 7,200,3 on RS-485")
+            << QStringList{"--baud", "57600", "--drives", "7,200,3", "--rs485", "--broadcast-acks", "separate"}
+            << "COM9\t57600\tRS-485\t3,200,7\n";
+    }
+    void scan() {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QString, found);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), simOptions);
+        const Run r = cli(sim.link, {"scan", "--port", "COM9"}, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(QString::fromLatin1(r.out), found);
+    }
+
     void setAndGet() {
         QTemporaryDir tmp;
         SimProcess sim(tmp.path(), {"--baud", "19200", "--drives", "4"});
@@ -113,6 +133,7 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("port not in the table") << QStringList{"get", "P1010", "--port", "COM5"} << 3 << "COM5 does not exist";
         QTest::newRow("no port") << QStringList{"get", "P1010"} << 3 << "No port given";
+        QTest::newRow("scan of a missing port") << QStringList{"scan", "--port", "COM5"} << 3 << "COM5 does not exist";
         QTest::newRow("nobody at that rate") << QStringList{"get", "P1010", "--port", "COM9", "--baud", "9600"} << 3
                                              << "No controller answered";
         QTest::newRow("a second command in the value") << QStringList{"set", "P1010=3\r#*P1004=3", "--port", "COM9"} << 2
