@@ -15,7 +15,7 @@ int rowsToStore(int n)
 }
 }
 
-int languagePlane(const Shared& s)
+int languagePlane(const TextsShared& s)
 {
     return s.Language == 2 ? 2 : 1;
 }
@@ -53,7 +53,7 @@ void storeList(const ParamGrid& grid, Shared& s, int n)
     Sortieren_Parameter(grid, s, n);
 }
 
-int Parameterwert_in_Par_Text(Shared& s, const QString& value, const QString& selectedRowName)
+int Parameterwert_in_Par_Text(TextsShared& s, const QString& value, const QString& selectedRowName)
 {
     const int plane = languagePlane(s);
     for (int r = 1; r <= kListRows; ++r) {

@@ -14,7 +14,7 @@ constexpr int kFieldLength = 50;
 constexpr int kListRows = kParamRows - 1;
 
 // Plane of ParameterDescriptions for the current language (1 or 2).
-int languagePlane(const Shared& s);
+int languagePlane(const TextsShared& s);
 
 // Parameter_Sichern(n): rows 1..n of both planes := (RowDescriptions[r] in
 // that language, grid columns 1, 2, 3 of row r). n is clipped to 0..200.
@@ -31,6 +31,6 @@ void storeList(const ParamGrid& grid, Shared& s, int n);
 // Parameterwert_in_Par_Text: sets Value, in both planes, of the first row
 // 1..200 whose Key (current plane) equals `selectedRowName` (column 1 of the
 // grid's selected row). Returns that row, or 0 when none matched (nothing changes).
-int Parameterwert_in_Par_Text(Shared& s, const QString& value, const QString& selectedRowName);
+int Parameterwert_in_Par_Text(TextsShared& s, const QString& value, const QString& selectedRowName);
 
 }

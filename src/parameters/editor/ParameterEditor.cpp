@@ -534,17 +534,9 @@ void ParameterEditor::setValueCell(int row, const QString& value)
     view_.setGridCell(ParamGrid::colValue, row, value);
 }
 
-// Parameterwert_in_Par_Text on the texts part alone: the first row
-// 1..200 whose Key (current plane) is `name` gets `value` in both planes.
 void ParameterEditor::storeValue(const QString& name, const QString& value)
 {
-    const int plane = texts_.Language == 2 ? 2 : 1;
-    for (int r = 1; r <= params::kListRows; ++r) {
-        if (texts_.ParameterDescriptions[plane][r].Key != name) continue;
-        texts_.ParameterDescriptions[1][r].Value = value.left(params::kFieldLength);
-        texts_.ParameterDescriptions[2][r].Value = value.left(params::kFieldLength);
-        return;
-    }
+    params::Parameterwert_in_Par_Text(texts_, value, name);
 }
 
 void ParameterEditor::send(const Command& c)
