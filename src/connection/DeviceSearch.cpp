@@ -1,6 +1,7 @@
 #include "connection/DeviceSearch.h"
 
 #include "connection/AccessValue.h"
+#include "connection/ConnectCommands.h"
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
 #include "link/Link.h"
@@ -194,15 +195,9 @@ void DeviceSearch::directConnection() {
     s.DriveAddress = num(s.DriveAddresses[1]);
     if (s.DriveAddress == "200") link_.rawWrite(kFirstProbe);
 
-    const QByteArray a = "#" + s.DriveAddress;
-    link_.Senden_Zeichensatz(a + "quit\r", rkSearchQuit);
-    link_.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
-    link_.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
-    link_.Senden_Zeichensatz(a + "ver\r", rkVersion);
+    for (const Command& c : directConnectionCommands(s.DriveAddress, s.P1028Text, accessValue()))
+        link_.Senden_Zeichensatz(c.text, c.kind);
     s.SingleListRequest = s.DriveCount <= 1 || s.RS485Mode;
-    link_.Senden_Zeichensatz(a + "P1028=" + s.P1028Text + "\r");
-    link_.Senden_Zeichensatz(a + "p1035=0\r");
-    queueAccessValue(a);
     s.SaveSettingsPending = false;
 
     Timer12.setInterval(3000);
