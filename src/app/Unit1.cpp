@@ -8,6 +8,7 @@
 #include "connection/DeviceSearch.h"
 #include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
+#include "app/ParameterEditorDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
@@ -41,6 +42,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     delete Timers[15];
     Timers[15] = &Params->List.Timer15;
     Timers[15]->setObjectName(QStringLiteral("Timer15"));
+    Editor = std::make_unique<ParameterEditorDisplay>(*this);
 
     // The other windows exist before start-up runs, so that nothing it
     // reaches is missing.
@@ -144,6 +146,8 @@ void TForm1::Timer13Timer() {
 void TForm1::messageDialogConfirmed() {
     setEnabled(true);
     Form2->setEnabled(true);
+    // A write the controller refused shows its old value again.
+    Editor->editor().restorePreviousValue();
     link.messageConfirmed();
 }
 

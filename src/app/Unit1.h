@@ -24,6 +24,7 @@ class DeviceSearch;
 class ManualConfig;
 class LanguageSwitch;
 class ParameterListForm;
+class ParameterEditorDisplay;
 class QLabel;
 class QWidget;
 
@@ -59,6 +60,8 @@ public:
     std::unique_ptr<ManualConfig> Manual;
     std::unique_ptr<LanguageSwitch> Texts;
     std::unique_ptr<ParameterListForm> Params;
+    // The parameter editor beside the grid (Editor->editor() is its logic).
+    std::unique_ptr<ParameterEditorDisplay> Editor;
 
     // Start-up and shutdown.
     void FormCreate();

@@ -7,6 +7,7 @@
 #include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
 #include "app/LanguageSwitch.h"
+#include "app/ParameterEditorDisplay.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -74,6 +75,7 @@ void TForm1::wireControls() {
     onClick(ui->Button5, [this] { Button5Click(); });
     onClick(ui->Button11, [this] { Search->Button11Click(); });
     onClick(ui->Button17, [this] { Search->Button17Click(); });
+    Editor->wire();
 
     // The port list: choosing an entry closes it.
     connect(ui->ComboBox2, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Manual->ComboBox2Exit(); });
