@@ -1,6 +1,7 @@
 // What the link shows in the main window, and the answers this window reads
 // itself (settings queries, version, the end of a download or transfer).
 #include "app/Unit1.h"
+#include "app/ManualConfig.h"
 
 #include "app/Unit2.h"
 #include "link/ReplyRules.h"
@@ -39,9 +40,15 @@ void TForm1::connectionLost() {
     ui->Label8->hide();
 }
 
-void TForm1::addressProbeFailed() { ui->Label6->clear(); }
+void TForm1::addressProbeFailed() {
+    ui->Label6->clear();
+    Manual->driveSilent();
+}
 
-void TForm1::addressConfirmed() { ui->Label6->setText(QString::fromLatin1(S.DriveAddress)); }
+void TForm1::addressConfirmed() {
+    ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
+    Manual->driveAnswered();
+}
 
 void TForm1::reconnected() {
     ui->Button11->hide();

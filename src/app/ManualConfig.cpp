@@ -144,7 +144,14 @@ void ManualConfig::DRIX_ini_file_schreiben() {
     f.Senden_Zeichensatz(a + "p1035=0\r");
     f.Search->queueAccessValue(a);
     s.SaveSettingsPending = false;
-    const SerialSettingsValues port{f.Serial1->COMPort(), f.Serial1->Baudrate(), f.Serial1->HandshakeRtsCts()};
-    const QString error = writeSettingsFile(kSettingsFileName, s, port);
+    PendingSettings = SerialSettingsValues{f.Serial1->COMPort(), f.Serial1->Baudrate(), f.Serial1->HandshakeRtsCts()};
+}
+
+void ManualConfig::driveAnswered() {
+    if (!PendingSettings) return;
+    const QString error = writeSettingsFile(kSettingsFileName, f.S, *PendingSettings);
+    PendingSettings.reset();
     if (!error.isEmpty()) f.showError(error);
 }
+
+void ManualConfig::driveSilent() { PendingSettings.reset(); }

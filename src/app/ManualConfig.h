@@ -1,5 +1,9 @@
 #pragma once
 // Setting the interface by hand and choosing the drive address.
+#include "connection/SettingsFile.h"
+
+#include <optional>
+
 class TForm1;
 
 class ManualConfig {
@@ -14,6 +18,11 @@ public:
     void ListBox1DblClick();
     void ComboBox1KeyPress(int key);
     void DRIX_ini_file_schreiben();
+    // The chosen drive answered its address probe: the settings are saved
+    // now, and only now. Silent: they are dropped.
+    void driveAnswered();
+    void driveSilent();
+    std::optional<SerialSettingsValues> PendingSettings;
 
 private:
     TForm1& f;

@@ -104,13 +104,7 @@ void TForm1::INI_Prozedur() {
     S.Language = 1;
     Params->setHeaderTexts();
 
-    S.PortNumbers.fill(0);
-    S.PortNumberCount = 0;
-    const QStringList names = COMManager().PortNames();
-    for (const QString& name : names) {
-        if (S.PortNumberCount >= static_cast<int>(S.PortNumbers.size()) - 1) break;
-        S.PortNumbers[++S.PortNumberCount] = name.mid(3).toInt();
-    }
+    Search->takePresentPorts();
 
     Search->DRIX_Daten_Initialisieren();
 }

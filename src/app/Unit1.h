@@ -105,6 +105,7 @@ public:
     // What the device search shows in this window (SearchDisplay.cpp, SettingsDisplay.cpp).
     void setSearchControlsEnabled(bool on, bool includeMaster) override;
     void setMasterEnabled(bool on) override;
+    void setOfflineMenus() override;
     void enableWindow() override;
     void connectionInitialising() override;
     void adjustWindow() override;
@@ -147,6 +148,8 @@ public:
     void Timer2Timer();
     void Timer20Timer();
     void setMenusEnabled(bool on, bool includeMaster);
+    // The Parameter menu's entries that need a drive.
+    void connectedEntriesEnabled(bool on);
     void setViewButtonsVisible(bool on) override;
     void showSplash(bool on) override;
     void traceStopSequence();

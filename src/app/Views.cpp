@@ -163,6 +163,21 @@ void TForm1::setMenusEnabled(bool on, bool includeMaster) {
     for (QMenu* m : {ui->Datei1, ui->Sprache1, ui->Parameter1, ui->Info1}) m->setEnabled(on);
     for (QAction* a : {ui->Manuell1, ui->Achse1, ui->Terminal1, ui->Beenden2}) a->setEnabled(on);
     if (includeMaster) ui->Master1->setEnabled(on);
+    // Entries that the offline state switched off come back with their menu.
+    if (on) connectedEntriesEnabled(true);
+}
+
+void TForm1::connectedEntriesEnabled(bool on) {
+    ui->DRIX1->setEnabled(on);
+    for (QAction* a : {ui->nachFunktionSortieren1, ui->ffnen1, ui->Parameterffnen1, ui->ParameterSpeichern1})
+        a->setEnabled(on);
+}
+
+void TForm1::setOfflineMenus() {
+    setMenusEnabled(false, true);
+    for (QMenu* m : {ui->Sprache1, ui->Parameter1, ui->Info1}) m->setEnabled(true);
+    ui->Beenden2->setEnabled(true);
+    connectedEntriesEnabled(false);
 }
 
 void TForm1::closeTerminal() {

@@ -105,6 +105,16 @@ void DeviceSearch::reset() {
     SkipSettingsFile = false;
 }
 
+void DeviceSearch::takePresentPorts() {
+    COMManager().RefreshPorts();
+    s_.PortNumbers.fill(0);
+    s_.PortNumberCount = 0;
+    for (const QString& name : COMManager().PortNames()) {
+        if (s_.PortNumberCount >= static_cast<int>(s_.PortNumbers.size()) - 1) break;
+        s_.PortNumbers[++s_.PortNumberCount] = name.mid(3).toInt();
+    }
+}
+
 void DeviceSearch::openPorts() {
     serial_->setActive(true);
     serPort_->setActive(true);
@@ -159,6 +169,16 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
 
     s.Address200Present = false;
     if (!SkipSettingsFile) readSettingsFile();
+    if (SearchAllNext) {
+        // From the first port at the first rate, as if nothing were stored.
+        SearchAllNext = false;
+        s.Autoscan = 1;
+        serial_->setBaudrate(19200);
+        if (s.PortNumberCount > 0) {
+            serial_->setCOMPort(s.PortNumbers[1]);
+            serPort_->setCOMPort(s.PortNumbers[1]);
+        }
+    }
 
     if (s.Autoscan == 1) {
         SearchReply.clear();
@@ -225,10 +245,15 @@ void DeviceSearch::Automatisch1Click() {
     SkipSettingsFile = true;
     s_.Autoscan = 1;
     serial_->setHandshakeRtsCts(false);
+    // A device may have come or gone since the list was made.
+    takePresentPorts();
     DRIX_Daten_Initialisieren();
 }
 
-void DeviceSearch::Button11Click() { view_->restartStartUp(); }
+void DeviceSearch::Button11Click() {
+    if (s_.Autoscan == 0) SearchAllNext = true;
+    view_->restartStartUp();
+}
 
 void DeviceSearch::Button17Click() {
     view_->setCancelVisible(false);
@@ -475,5 +500,6 @@ void DeviceSearch::Timer11Timer() {
         view_->restartStartUp();
     } else {
         view_->setRetryVisible(true);
+        view_->setOfflineMenus();
     }
 }

@@ -41,11 +41,16 @@ public:
     bool OldFirmwareSeen = false;
     bool RetryOnce = true;          // one automatic restart after a failed load
     bool SkipSettingsFile = false;  // the menu search does not read DRIX.ini
+    // "DRIX suchen" after a failed direct connection searches every port and
+    // rate instead of trying the stored setting again (kept across reset()).
+    bool SearchAllNext = false;
     int HighestAddressToScan = 10;
     int AddressCounter = -1;
     bool AddressScanWrapped = false;
 
     void reset();
+    // The ports present now, rescanned, as the list the search goes through.
+    void takePresentPorts();
 
     void DRIX_Daten_Initialisieren();
     void Automatisch1Click();

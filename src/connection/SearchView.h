@@ -20,6 +20,9 @@ public:
     virtual void setSearchControlsEnabled(bool /*on*/, bool /*includeMaster*/) {}
     // Master1 alone (it needs a drive at address 200).
     virtual void setMasterEnabled(bool /*on*/) {}
+    // No drive answered: only what needs no connection stays usable
+    // (language, interface settings, info, exit).
+    virtual void setOfflineMenus() {}
     // The window takes input again (the cancel button during a search, the
     // menus after it).
     virtual void enableWindow() {}

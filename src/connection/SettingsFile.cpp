@@ -144,19 +144,20 @@ void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t) {
 SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarget& t) {
     SettingsReadResult result;
     QFile file(path);
+    // Without stored settings there is nothing to connect to directly: search.
     if (!file.exists()) {
-        s.Autoscan = 0;
+        s.Autoscan = 1;
         return result;
     }
     result.fileFound = true;
     if (!file.open(QIODevice::ReadOnly)) {
-        s.Autoscan = 0;
+        s.Autoscan = 1;
         result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        s.Autoscan = 0;
+        s.Autoscan = 1;
         result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
         return result;
     }

@@ -5,6 +5,12 @@
 
 #include <QTest>
 
+namespace {
+// A stored direct connection to COM1 at 19200, drive address 7.
+const QByteArray kDirect = "DRIX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                           "Hardwarehandshake=0\r\nAnzahl DRIX=1\r\nDRIXNr=7,\r\nRS485=0\r\n";
+}
+
 class TestStartUp : public QObject {
     Q_OBJECT
 private slots:
@@ -15,7 +21,6 @@ private slots:
         QCOMPARE(f.S.PortNumbers[1], 3);
         QCOMPARE(f.S.PortNumbers[2], 12);
         QCOMPARE(f.windowTitle(), QStringLiteral("BRENKA - DRIX/KDRIX Ansteuerung  V2.13"));
-        QVERIFY(!f.isEnabled());
         QVERIFY(f.ui->Image1->isVisibleTo(&f));
         QVERIFY(f.timer(6)->isActive());
         QCOMPARE(f.ui->StringGrid1->rowCount(), 1000);
@@ -26,10 +31,14 @@ private slots:
         QCOMPARE(f.ui->StringGrid2->horizontalHeaderItem(0)->text(), f.S.text(64));
         QVERIFY(!f.S.text(64).isEmpty());
 
-        // Without a settings file the tool connects directly to the first port.
+        // Without a settings file there is nothing to connect to directly:
+        // the search starts on the first port, with the window usable for
+        // its cancel button.
+        QCOMPARE(f.S.LinkState, std::uint8_t(1));
         QCOMPARE(f.Serial1->COMPort(), 3);
         QVERIFY(f.Serial1->Active());
-        QCOMPARE(fx.written.value(0), QByteArray("#0quit\r"));
+        QVERIFY(f.isEnabled());
+        QCOMPARE(fx.written.value(0), QByteArray("#200\r#*quit\r"));
 
         f.Timer6Timer();
         QVERIFY(!f.ui->Image1->isVisibleTo(&f));
@@ -39,11 +48,11 @@ private slots:
     }
 
     void secondStartUpStartsClean() {
-        MainWindowFixture fx;
+        MainWindowFixture fx("COM1=inproc:a", kDirect);
         TForm1& f = fx.create();
         const int firstRun = f.Queue.size();
         QVERIFY(firstRun > 1);
-        f.S.RxText = "#0quit";
+        f.S.RxText = "#7quit";
         f.init_daten();
         QVERIFY(f.Queue.empty());
         QCOMPARE(f.Queue.PendingCount, 0);
@@ -54,11 +63,11 @@ private slots:
         fx.written.clear();
         f.FormCreate();
         QCOMPARE(f.Queue.size(), firstRun);
-        QCOMPARE(fx.written.value(0), QByteArray("#0quit\r"));
+        QCOMPARE(fx.written.value(0), QByteArray("#7quit\r"));
     }
 
     void shutdownSendsNothing() {
-        MainWindowFixture fx;
+        MainWindowFixture fx("COM1=inproc:a", kDirect);
         TForm1& f = fx.create();
         QVERIFY(f.Queue.size() > 1);
         InprocPort* port = InprocPort::find("a");
@@ -68,11 +77,11 @@ private slots:
         QVERIFY(f.Queue.empty());
         for (int n = 1; n <= 21; ++n) QVERIFY2(!f.timer(n)->isActive(), qPrintable(QString::number(n)));
         // An answer that still arrives releases nothing.
-        port->deliver("#0quit\r\nok0\n\r");
+        port->deliver("#7quit\r\nok0\n\r");
         QCoreApplication::processEvents();
         f.Liste_aktualisieren();
         QVERIFY(fx.written.isEmpty());
-        QVERIFY(!QFile::exists(fx.dir.filePath("DRIX.ini")));
+        QCOMPARE(QFile(fx.dir.filePath("DRIX.ini")).size(), qint64(kDirect.size()));
     }
 };
 

@@ -83,7 +83,7 @@ private slots:
     void addressList();
     void linesWithoutKeyChangeNothing();
     void helpNamesAreTakenExactly();
-    void missingFileOnlySwitchesSearchOff();
+    void missingFileOnlySwitchesSearchOn();
     void unreadableFileIsReported();
 
     void writtenLines_data();
@@ -423,10 +423,10 @@ void TestSettingsFile::helpNamesAreTakenExactly() {
     QCOMPARE(s->HelpFileEnglish, QString());
 }
 
-void TestSettingsFile::missingFileOnlySwitchesSearchOff() {
+void TestSettingsFile::missingFileOnlySwitchesSearchOn() {
     QTemporaryDir dir;
     auto s = std::make_unique<Shared>();
-    s->Autoscan = 1;
+    s->Autoscan = 0;
     s->DriveCount = 4;
     s->InterfaceText = QStringLiteral("COM1:");
     RecordingTarget t;
@@ -434,7 +434,8 @@ void TestSettingsFile::missingFileOnlySwitchesSearchOff() {
     const SettingsReadResult r = readSettingsFile(dir.filePath(QStringLiteral("DRIX.ini")), *s, t);
     QVERIFY(!r.fileFound);
     QVERIFY(r.error.isEmpty());
-    QCOMPARE(s->Autoscan, std::uint8_t(0));
+    // Nothing stored to connect to directly: the search runs.
+    QCOMPARE(s->Autoscan, std::uint8_t(1));
     QCOMPARE(s->DriveCount, 4);
     QCOMPARE(s->InterfaceText, QStringLiteral("COM1:"));
     QCOMPARE(t.setComPortCalls, 0);
@@ -445,12 +446,12 @@ void TestSettingsFile::unreadableFileIsReported() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DRIX.ini")));
     auto s = std::make_unique<Shared>();
-    s->Autoscan = 1;
+    s->Autoscan = 0;
     RecordingTarget t;
     const SettingsReadResult r = readSettingsFile(dir.filePath(QStringLiteral("DRIX.ini")), *s, t);
     QVERIFY(r.fileFound);
     QVERIFY(r.error.contains(QStringLiteral("DRIX.ini")));
-    QCOMPARE(s->Autoscan, std::uint8_t(0));
+    QCOMPARE(s->Autoscan, std::uint8_t(1));
     QCOMPARE(t.setComPortCalls, 0);
 }
 

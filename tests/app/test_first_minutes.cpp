@@ -1,0 +1,91 @@
+// What a new user meets in the first minutes: a wrong stored rate is no dead
+// end, and the settings file is written only for a drive that answered.
+#include "MainWindowFixture.h"
+
+#include "app/ManualConfig.h"
+#include "connection/DeviceSearch.h"
+#include "serial/SerStdDlg.h"
+#include "serial/SerialSettingsDialog.h"
+#include "serial/Serial.h"
+#include "ui_Unit1.h"
+
+#include <QTest>
+
+namespace {
+const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
+const QByteArray kStored57600 = "DRIX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=57600\r\n"
+                                "Hardwarehandshake=0\r\nAnzahl DRIX=1\r\nDRIXNr=1,\r\nRS485=0\r\n";
+
+bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
+
+// The manual configuration of COM4 at `rate`, then address 1 chosen; the
+// dialog is answered with `confirm`.
+void configureByHand(TForm1& f, int rate, bool confirm) {
+    f.SerStdDlg1->AskUser = [rate, confirm](SerialDialogValues& v) {
+        v.Baudrate = rate;
+        return confirm;
+    };
+    f.Manual->ManuellKonfigurieren1Click();
+    if (!f.ui->ComboBox2->isVisibleTo(&f)) return;
+    f.ui->ComboBox2->setCurrentIndex(1);
+    f.Manual->ComboBox2Exit();
+    if (f.ui->ListBox1->count() == 0) return;
+    f.ui->ListBox1->setCurrentRow(0);
+    f.Manual->ListBox1DblClick();
+}
+}
+
+class TestFirstMinutes : public QObject {
+    Q_OBJECT
+private slots:
+    // A stored rate the drive does not use: the direct connection fails, the
+    // menus that need no drive stay usable, and "DRIX suchen" searches every
+    // port and rate instead of repeating the stored setting.
+    void wrongStoredRateEndsConnectedAfterTheSearch() {
+        MainWindowFixture fx("COM1=inproc:a", kStored57600);
+        fx.attachSim({});
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button11->isVisibleTo(&f), 20000);
+        for (QMenu* m : {f.ui->Sprache1, f.ui->Parameter1, f.ui->Info1}) QVERIFY2(m->isEnabled(), qPrintable(m->objectName()));
+        QVERIFY(f.ui->Schnittstelle1->isEnabled() && f.ui->Automatisch1->isEnabled() && f.ui->ManuellKonfigurieren1->isEnabled());
+        QVERIFY(f.ui->Beenden2->isEnabled());
+        QVERIFY(!f.ui->DRIX1->isEnabled());
+        QVERIFY(!f.ui->Manuell1->isEnabled() && !f.ui->Datei1->isEnabled());
+
+        QTest::mouseClick(f.ui->Button11, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QCOMPARE(f.Serial1->Baudrate(), 19200);
+        QVERIFY(f.ui->DRIX1->isEnabled() && f.ui->Manuell1->isEnabled());
+    }
+
+    // The settings file is written only once the chosen drive has answered.
+    void settingsFileOnlyForADriveThatAnswered_data() {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("drive answers") << 9600 << true << true;
+        QTest::newRow("wrong rate: drive silent") << 57600 << true << false;
+        QTest::newRow("dialog cancelled") << 9600 << false << false;
+    }
+    void settingsFileOnlyForADriveThatAnswered() {
+        QFETCH(int, rate);
+        QFETCH(bool, confirm);
+        QFETCH(bool, written);
+        MainWindowFixture fx("COM1=inproc:a,COM4=inproc:b", kAutoscan);
+        QFile::remove(fx.dir.filePath("DRIX.ini"));
+        SimBusOptions o;
+        o.baudRate = 9600;
+        fx.attachSim(o, "b");
+        TForm1& f = fx.create();
+        f.Search->Button17Click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 5000);
+        configureByHand(f, rate, confirm);
+        // The probe's answer, or its watchdog, ends it either way.
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && !f.timer(8)->isActive(), 8000);
+        QCOMPARE(QFile::exists(fx.dir.filePath("DRIX.ini")), written);
+        QVERIFY(!f.Manual->PendingSettings);
+    }
+};
+
+QTEST_MAIN(TestFirstMinutes)
+#include "test_first_minutes.moc"
