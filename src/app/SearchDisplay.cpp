@@ -99,7 +99,12 @@ void TForm1::showManualAddressBox() { Form2->showAddressBox(true); }
 
 void TForm1::reportError(const QString& text) { showError(text); }
 
-void TForm1::reportNotice(const QString& text) { statusBar()->showMessage(text, 10000); }
+void TForm1::reportNotice(const QString& text) {
+    // A field of its own beside the fixed line, so that neither covers the other.
+    NoticeField->setText(text);
+    NoticeField->setToolTip(text);
+    NoticeTimer.start();
+}
 
 void TForm1::applyHelpFile() { Texts->applyHelpFile(); }
 

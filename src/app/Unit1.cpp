@@ -23,6 +23,7 @@
 TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
     applyInitialVisibility(this);
+    placeInterfaceStatus();
     setEnabled(false);
     createPorts();
     // The search owns its timers; the window's numbering reaches them.
@@ -55,8 +56,18 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     if (!title.isNull()) ui->Image1->setPixmap(QPixmap::fromImage(title));
 
     // The fixed line of the status bar; passing notices cover it for a while.
-    ui->StatusBar1->addWidget(new QLabel(QStringLiteral("DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  "
-                                                        "Service- und Programmiersoftware V2.13")));
+    auto* fixedLine = new QLabel(QStringLiteral("DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  "
+                                                "Service- und Programmiersoftware V2.13"));
+    // A notice beside it takes the room it needs; the fixed line gives way.
+    fixedLine->setMinimumWidth(1);
+    fixedLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->StatusBar1->addWidget(fixedLine, 1);
+    NoticeField = new QLabel;
+    NoticeField->setObjectName(QStringLiteral("NoticeField"));
+    ui->StatusBar1->addPermanentWidget(NoticeField);
+    NoticeTimer.setSingleShot(true);
+    NoticeTimer.setInterval(15000);
+    connect(&NoticeTimer, &QTimer::timeout, this, [this] { NoticeField->clear(); });
     wireControls();
     registerReplyHandlers();
     if (runFormCreate) FormCreate();

@@ -154,6 +154,7 @@ public:
     void showSplash(bool on) override;
     void traceStopSequence();
     void fitWindowToControls();
+    void placeInterfaceStatus();
     // Height of each two-option group of the stacked parameter editors.
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
@@ -166,6 +167,9 @@ public:
     void showError(const QString& text, const QString& title = QString());
     // Every message shown, newest last (read by tests and the status line).
     QStringList ShownMessages;
+    // Passing notices, right in the status bar; cleared after a while.
+    QLabel* NoticeField = nullptr;
+    QTimer NoticeTimer;
 
     // Label colours.
     static void setLabelColour(QLabel* label, const QString& colour);

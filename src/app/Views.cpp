@@ -187,3 +187,16 @@ void TForm1::closeTerminal() {
     S.TerminalOpen = false;
     S.TerminalTyping = false;
 }
+
+void TForm1::placeInterfaceStatus() {
+    // The interface text, then the drive address after it, then the drive
+    // pictures: measured with the fonts in use, so that the longest port and
+    // rate text and a three-digit address overlap nothing.
+    const int textWidth = ui->Label2->fontMetrics().horizontalAdvance(QStringLiteral("COM88:230400 Baud - address")) + 6;
+    ui->Label2->setGeometry(ui->Label2->x(), ui->Label2->y(), textWidth, ui->Label2->height());
+    const int addressWidth = ui->Label6->fontMetrics().horizontalAdvance(QStringLiteral("200")) + 8;
+    ui->Label6->setGeometry(ui->Label2->x() + textWidth, ui->Label6->y(), addressWidth, ui->Label6->height());
+    const int pictureLeft = std::max(ui->Image2->x(), ui->Label6->x() + addressWidth + 4);
+    for (QWidget* w : {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6})
+        w->move(pictureLeft, w->y());
+}

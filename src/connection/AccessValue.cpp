@@ -58,6 +58,7 @@ AccessValueResult loadAccessValue() {
     const QString user = QDir::home().filePath(QStringLiteral(".config/drix/access.conf"));
     if (QFileInfo::exists(user)) return loadAccessValueFile(user);
     AccessValueResult r;
+    r.missing = true;
     r.error = QStringLiteral(
         "Kein Zugangswert eingerichtet (%1, ~/.config/drix/access.conf oder DRIX_ACCESS_VALUE) / "
         "no access value configured (%1, ~/.config/drix/access.conf or DRIX_ACCESS_VALUE)")

@@ -17,6 +17,7 @@ struct AccessValueResult {
     QByteArray value;  // the 8 digits when ok
     QString source;    // where it came from: the file path or "DRIX_ACCESS_VALUE"
     QString error;     // German / English text for the user when not ok
+    bool missing = false;  // nothing configured at all (not an error in what is there)
 };
 
 // The 8 digits as they stand, or an error naming what is wrong (never the value).

@@ -137,6 +137,11 @@ const QByteArray& DeviceSearch::accessValue() {
         const AccessValueResult r = loadAccessValue();
         if (r.ok)
             s_.AccessValue = r.value;
+        else if (r.missing)
+            // Working without one is allowed: said once, in the status line.
+            view_->reportNotice(s_.Language == 2
+                                    ? QStringLiteral("No access value set up: P1716 not written")
+                                    : QStringLiteral("Kein Zugangswert eingerichtet: P1716 nicht geschrieben"));
         else
             view_->reportError(r.error);
     }
