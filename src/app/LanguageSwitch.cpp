@@ -1,4 +1,5 @@
 #include "app/LanguageSwitch.h"
+#include "texts/DataFiles.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -70,8 +71,11 @@ void applyText(QWidget* window, const TextPlace& place, const QString& text) {
 }
 
 void LanguageSwitch::init_Texte() {
-    const CatalogueLoadResult r = loadCatalogueFile(QString::fromLatin1(kCatalogueFileName), f.S);
-    if (!r.error.isEmpty()) f.showError(r.error);
+    const QString name = QString::fromLatin1(kCatalogueFileName);
+    const QString path = locateDataFile(name);
+    const CatalogueLoadResult r = loadCatalogueFile(path.isEmpty() ? name : path, f.S);
+    if (path.isEmpty()) f.showError(missingDataFileText(name));
+    else if (!r.error.isEmpty()) f.showError(r.error);
 }
 
 void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {

@@ -32,3 +32,16 @@ QString findDataFile(const QString& name) {
     }
     return {};
 }
+
+QString locateDataFile(const QString& name, const QString& preferredDir) {
+    if (!preferredDir.isEmpty()) {
+        const QFileInfo info(QDir(preferredDir).filePath(name));
+        if (info.isFile()) return info.filePath();
+    }
+    return findDataFile(name);
+}
+
+QString missingDataFileText(const QString& name) {
+    const QString where = dataDirectories().join(QStringLiteral("\n"));
+    return QStringLiteral("%1 wurde nicht gefunden. Gesucht in:\n%2\n\n%1 was not found. Looked in:\n%2").arg(name, where);
+}

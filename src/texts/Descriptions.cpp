@@ -1,4 +1,5 @@
 #include "texts/Descriptions.h"
+#include "texts/DataFiles.h"
 
 #include "texts/TextLines.h"
 #include "util/Cp1252.h"
@@ -82,12 +83,17 @@ DescriptionLoadResult loadDescriptionFile(const QString& path, int language, Sha
 QStringList reloadDescriptionFiles(const QString& startDirectory, Shared& s) {
     clearDescriptionRows(s);
     QStringList errors;
-    const QDir dir(startDirectory);
-    const DescriptionLoadResult german =
-        loadDescriptionFile(dir.filePath(QString::fromLatin1(kGermanDescriptionFile)), 1, s);
-    if (!german.error.isEmpty()) errors << german.error;
-    const DescriptionLoadResult english =
-        loadDescriptionFile(dir.filePath(QString::fromLatin1(kEnglishDescriptionFile)), 2, s);
-    if (!english.error.isEmpty()) errors << english.error;
+    // The start folder first, then wherever the tool's data is installed.
+    const std::pair<const char*, int> files[] = {{kGermanDescriptionFile, 1}, {kEnglishDescriptionFile, 2}};
+    for (const auto& [fileName, language] : files) {
+        const QString name = QString::fromLatin1(fileName);
+        const QString path = locateDataFile(name, startDirectory);
+        if (path.isEmpty()) {
+            errors << missingDataFileText(name);
+            continue;
+        }
+        const DescriptionLoadResult r = loadDescriptionFile(path, language, s);
+        if (!r.error.isEmpty()) errors << r.error;
+    }
     return errors;
 }

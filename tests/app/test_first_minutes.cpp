@@ -85,6 +85,20 @@ private slots:
         QCOMPARE(QFile::exists(fx.dir.filePath("DRIX.ini")), written);
         QVERIFY(!f.Manual->PendingSettings);
     }
+
+    // Started in a folder that holds none of the text and description files
+    // (as from the top of the repository), the tool finds the shipped ones.
+    void dataFilesFoundFromAnotherFolder() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        for (const char* name : {"DRIX-Texte.ini", "Par-dt.ini", "Par-engl.ini"}) QVERIFY(QFile::remove(fx.dir.filePath(name)));
+        fx.attachSim({});
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QCOMPARE(f.ui->Sprache1->title(), QStringLiteral("Sprache"));
+        QVERIFY(!f.S.text(64).isEmpty());
+        QVERIFY(!f.S.ParameterDescriptions[1][1].Description.isEmpty());
+        QVERIFY2(f.ShownMessages.isEmpty(), qPrintable(f.ShownMessages.join('|')));
+    }
 };
 
 QTEST_MAIN(TestFirstMinutes)

@@ -1,6 +1,7 @@
 // Parameter description files: the colon and comma rules, field length, the
 // end of the data and the row limit.
 #include "texts/Descriptions.h"
+#include "texts/DataFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +36,8 @@ private slots:
     void moreThan201LinesIsAnError();
     void clearingKeepsValuesAndRow201();
     void reloadReadsBothLanguagesFromStartDirectory();
-    void missingFilesAreSkippedSilently();
+    void fileMissingHereComesFromTheDataFolders();
+    void fileMissingEverywhereIsNamed();
 };
 
 void TestDescriptions::fields_data() {
@@ -162,18 +164,31 @@ void TestDescriptions::reloadReadsBothLanguagesFromStartDirectory() {
     QCOMPARE(s->ParameterDescriptions[2][2].Unit, QStringLiteral("V"));
 }
 
-void TestDescriptions::missingFilesAreSkippedSilently() {
+// Started in a folder without its German descriptions (as from the top of
+// the repository), the tool still finds the shipped ones.
+void TestDescriptions::fileMissingHereComesFromTheDataFolders() {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("Par-engl.ini")), "Head\r\nSpeed:P91,V\r\n");
     auto s = std::make_unique<Shared>();
     s->ParameterDescriptions[1][1].Description = QStringLiteral("stale");
     QVERIFY(reloadDescriptionFiles(dir.path(), *s).isEmpty());
-    QVERIFY(s->ParameterDescriptions[1][1].Description.isEmpty());
+    const QString shipped = findDataFile(QStringLiteral("Par-dt.ini"));
+    QVERIFY(!shipped.isEmpty() && !shipped.startsWith(dir.path()));
+    QVERIFY(!s->ParameterDescriptions[1][1].Description.isEmpty());
+    QVERIFY(s->ParameterDescriptions[1][1].Description != QStringLiteral("stale"));
+    // The start folder's own file wins over the shipped one.
     QCOMPARE(s->ParameterDescriptions[2][1].Key, QStringLiteral("P91"));
 
     const DescriptionLoadResult r = loadDescriptionFile(dir.filePath(QStringLiteral("Par-dt.ini")), 1, *s);
     QVERIFY(!r.fileFound);
     QVERIFY(r.error.isEmpty());
+}
+
+void TestDescriptions::fileMissingEverywhereIsNamed() {
+    QVERIFY(locateDataFile(QStringLiteral("no-such-file.ini")).isEmpty());
+    const QString text = missingDataFileText(QStringLiteral("no-such-file.ini"));
+    QVERIFY(text.contains(QStringLiteral("no-such-file.ini")));
+    for (const QString& folder : dataDirectories()) QVERIFY2(text.contains(folder), qPrintable(folder));
 }
 
 QTEST_GUILESS_MAIN(TestDescriptions)
