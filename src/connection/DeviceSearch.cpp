@@ -59,6 +59,15 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
     QObject::connect(&Timer11, &QTimer::timeout, [this] { Timer11Timer(); });
     QObject::connect(&Timer12, &QTimer::timeout, [this] { Timer12Timer(); });
     QObject::connect(&Timer16, &QTimer::timeout, [this] { Timer16Timer(); });
+    VersionGuard.setSingleShot(true);
+    QObject::connect(&VersionGuard, &QTimer::timeout, [this] {
+        link_.clearQueue();
+        endSearch(s_.Language == 2 ? QStringLiteral("The drive found did not answer the version query. Please check the "
+                                                    "cable and the power supply and search again.")
+                                   : QStringLiteral("Die gefundene DRIX hat die Versionsabfrage nicht beantwortet. Bitte "
+                                                    "Kabel und Spannungsversorgung prüfen und erneut suchen."),
+                  true);
+    });
 
     link_.setSearchReceiver([this](std::uint8_t linkState) {
         if (linkState == 1)
@@ -72,6 +81,7 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
     });
     // The bare address that ends the search: on to the search's last steps.
     link_.setHandler(rkSearchDone, [this](const Reply&) {
+        VersionGuard.stop();
         start(Timer1);
         s_.LinkState = 2;
         return ReplyUse::Done;
@@ -100,6 +110,8 @@ void DeviceSearch::reset() {
     AlternateProbe = false;
     AddressScanWrapped = false;
     AddressQueryStep = 0;
+    AddressQueryRepeated = false;
+    VersionGuard.stop();
     OldFirmwareSeen = false;
     FirmwareDates.fill(0);
     SkipSettingsFile = false;
@@ -262,11 +274,15 @@ void DeviceSearch::Button11Click() {
 
 void DeviceSearch::Button17Click() {
     view_->setCancelVisible(false);
-    if (s_.LinkState == 1) {
-        AlternateProbe = false;
-        SearchExhausted = true;
-    }
     view_->applyHelpFile();
+    // Cancelled at any step: said as such, not as "no drive found".
+    if (!searchRunning()) return;
+    link_.clearQueue();
+    endSearch(s_.Language == 2 ? QStringLiteral("Search cancelled.") : QStringLiteral("Suche abgebrochen."), false);
+}
+
+bool DeviceSearch::searchRunning() const {
+    return s_.LinkState == 1 || s_.LinkState == 2 || Timer16.isActive() || VersionGuard.isActive();
 }
 
 void DeviceSearch::Timer1Timer() {
@@ -311,13 +327,26 @@ void DeviceSearch::scanStep() {
 }
 
 void DeviceSearch::searchExhausted() {
+    const QStringList ports = COMManager().PortNames();
+    endSearch(ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed") : s_.text(176), true);
+}
+
+void DeviceSearch::endSearch(const QString& message, bool asError) {
     Shared& s = s_;
     Timer1.stop();
+    Timer16.stop();
+    VersionGuard.stop();
+    AddressQueryStep = 0;
+    AlternateProbe = false;
+    closePorts();
     const QStringList ports = COMManager().PortNames();
-    view_->reportError(ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed")
-                                       : s.text(176));
+    if (asError)
+        view_->reportError(message);
+    else
+        view_->reportNotice(message);
     view_->setInterfaceColour(QStringLiteral("red"));
-    view_->showInterface(s.text(74));
+    // No connection was made, so none was lost.
+    view_->showInterface(s.Language == 2 ? QStringLiteral("Not connected") : QStringLiteral("Nicht verbunden"));
     view_->hideSearching();
     view_->setCancelVisible(false);
     serial_->setCOMPort(ports.isEmpty() ? 0 : ports.first().mid(3).toInt());
@@ -394,6 +423,21 @@ void DeviceSearch::Timer16Timer() {
     AddressQueryStep = 2;
 
     takeAddressAnswer(s, s.RxText);
+    if (s.DriveCount == 0) {
+        // The answer was lost: asked once more, then the search ends.
+        if (!AddressQueryRepeated) {
+            AddressQueryRepeated = true;
+            AddressQueryStep = 0;
+            start(Timer16);
+            return;
+        }
+        endSearch(s.Language == 2 ? QStringLiteral("A drive answered the search but not the address query. Please "
+                                                   "check the cable and search again.")
+                                  : QStringLiteral("Eine DRIX hat auf die Suche, aber nicht auf die Adressabfrage "
+                                                   "geantwortet. Bitte das Kabel prüfen und erneut suchen."),
+                  true);
+        return;
+    }
     if (s.DriveCount > 1) {
         for (int i = 1; i <= s.DriveCount; ++i) view_->addAddressChoice(QString::number(s.DriveAddresses[i]));
         link_.Timer8.setInterval(s.DriveCount * 500);
@@ -407,6 +451,7 @@ void DeviceSearch::Timer16Timer() {
     s.LinkState = 0;
 
     link_.Senden_Zeichensatz("#" + s.DriveAddress + "ver\r", rkSearchVersion);
+    VersionGuard.start(versionWait());
     VersionIndex = 1;
     FirmwareDates[0] = s.DriveCount;
 }
@@ -423,6 +468,7 @@ void DeviceSearch::versionAnswer() {
     if (VersionIndex < s.DriveCount) {
         ++VersionIndex;
         link_.Senden_Zeichensatz("#" + num(s.DriveAddresses[VersionIndex]) + "ver\r", rkSearchVersion);
+        VersionGuard.start(versionWait());
         link_.Liste_aktualisieren();
     } else if (OldFirmwareSeen) {
         const FirmwareFinish plan = planFirmwareFinish(FirmwareDates, s);
@@ -433,10 +479,16 @@ void DeviceSearch::versionAnswer() {
         link_.Senden_Zeichensatz("#" + num(plan.doneAddress) + "\r", rkSearchDone);
         link_.Liste_aktualisieren();
     } else {
+        VersionGuard.stop();
         start(Timer1);
         s.LinkState = 2;
         link_.Liste_aktualisieren();
     }
+}
+
+int DeviceSearch::versionWait() const {
+    // Well above a version line's wire time at the slowest rate searched.
+    return std::max(1500, 3 * Timer16.interval());
 }
 
 void DeviceSearch::finishSearch() {

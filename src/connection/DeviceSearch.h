@@ -29,6 +29,8 @@ public:
     // Port and rate scan (400 ms), parameter-list load time-out, end of the
     // direct connection's wait (3000 ms), address query.
     QTimer Timer1, Timer11, Timer12, Timer16;
+    // Ends the search's version pass when a drive does not answer its "ver".
+    QTimer VersionGuard;
 
     // State of the search (reset by init_daten).
     int PortIndex = 1;
@@ -36,6 +38,7 @@ public:
     bool SearchExhausted = false;
     QByteArray SearchReply;
     std::uint8_t AddressQueryStep = 0;
+    bool AddressQueryRepeated = false;  // a lost answer to "#*P1050?" is asked for once more
     int VersionIndex = 0;
     FirmwareDateTable FirmwareDates{};
     bool OldFirmwareSeen = false;
@@ -92,6 +95,11 @@ private:
     void openPorts();
     void closePorts();
     void searchExhausted();
+    // Ends the search where it stands: nothing more is sent or awaited, the
+    // window is usable, and `message` says why (an error box, or a notice).
+    void endSearch(const QString& message, bool asError);
+    bool searchRunning() const;
+    int versionWait() const;
     void directConnection();
     void finishSearch();
     void scanStep();

@@ -23,6 +23,8 @@ bool addressQueryComplete(const QByteArray& rxText, const QByteArray& driveAddre
 
 QList<int> parseAddressAnswer(const QByteArray& rxText) {
     QList<int> addresses;
+    // No value line at all: the answer was lost, which is not a drive at 0.
+    if (!rxText.contains('=')) return addresses;
     QByteArray copy = rxText;
     do {
         const qsizetype eq = copy.indexOf('=');

@@ -163,7 +163,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 15000);
         QCOMPARE(f.ShownMessages.value(0), f.S.text(176));
         QVERIFY(!f.S.text(176).isEmpty());
-        QCOMPARE(f.ui->Label2->text(), f.S.text(74));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
         QVERIFY(!f.Serial1->Active());
         QVERIFY(!f.timer(1)->isActive());
         // The whole rate chain was tried.
@@ -187,7 +187,11 @@ private slots:
         QVERIFY(!f.ui->Datei1->menuAction()->isEnabled());
         f.Search->Button17Click();
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0, 3000);
-        QCOMPARE(f.ShownMessages.value(0), f.S.text(176));
+        // Said as cancelled, not as "no drive found", and no link was lost.
+        QVERIFY(f.ShownMessages.isEmpty());
+        QCOMPARE(f.NoticeField->text(), QStringLiteral("Suche abgebrochen."));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
+        QVERIFY(f.ui->Sprache1->isEnabled() && f.ui->Parameter1->isEnabled());
         QVERIFY(!f.Serial1->Active());
     }
 

@@ -6,6 +6,7 @@
 #include "connection/DeviceSearch.h"
 #include "serial/SerStdDlg.h"
 #include "serial/SerialSettingsDialog.h"
+#include "serial/InprocPort.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
@@ -98,6 +99,50 @@ private slots:
         QVERIFY(!f.S.text(64).isEmpty());
         QVERIFY(!f.S.ParameterDescriptions[1][1].Description.isEmpty());
         QVERIFY2(f.ShownMessages.isEmpty(), qPrintable(f.ShownMessages.join('|')));
+    }
+
+    // Every step of the search ends, by its answer or by a time-out, in a
+    // result the user can act on.
+    void lostAnswersDuringTheSearch_data() {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("times");        // how many of them are lost
+        QTest::addColumn<bool>("vanish");      // the controller goes away instead
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("address query lost once") << QByteArray("#*P1050?\r") << 1 << false << true;
+        QTest::newRow("address query never answered") << QByteArray("#*P1050?\r") << 99 << false << false;
+        QTest::newRow("version never answered") << QByteArray("ver\r") << 99 << false << false;
+        QTest::newRow("controller vanishes at the address query") << QByteArray("#*P1050?\r") << 1 << true << false;
+    }
+    void lostAnswersDuringTheSearch() {
+        QFETCH(QByteArray, command);
+        QFETCH(int, times);
+        QFETCH(bool, vanish);
+        QFETCH(bool, connects);
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        fx.attachSim({});
+        InprocPort* port = InprocPort::find("a");
+        auto forward = port->onWrite;
+        int lost = 0;
+        port->onWrite = [&, forward, port](const QByteArray& b) {
+            if (b.contains(command) && lost < times) {
+                ++lost;
+                fx.written << b;
+                if (vanish) QTimer::singleShot(0, [port] { port->vanish(); });
+                return;
+            }
+            forward(b);
+        };
+        TForm1& f = fx.create();
+        if (connects) {
+            QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+            QVERIFY(f.ShownMessages.isEmpty());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(lost > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled() && !f.ShownMessages.isEmpty(), 15000);
+        QVERIFY(f.ui->Label22->isHidden());          // "DRIX werden gesucht" is gone
+        QVERIFY(f.ui->Sprache1->isEnabled() && f.ui->Parameter1->isEnabled() && f.ui->Beenden2->isEnabled());
+        QVERIFY(!f.Search->timer(16)->isActive() && !f.Search->VersionGuard.isActive());
     }
 };
 

@@ -105,8 +105,8 @@ void TestSearchRules::addressAnswer_data() {
     QTest::newRow("RS-485, no echo") << QByteArray("P1050=12\n\rP1050=13\n\r") << QList<int>{12, 13};
     QTest::newRow("low 8 bits only") << QByteArray("P1050=300\n\r") << QList<int>{44};
     QTest::newRow("very long number, low 8 bits") << QByteArray("P1050=4294967553\n\r") << QList<int>{1};
-    QTest::newRow("empty answer: one drive at 0") << QByteArray() << QList<int>{0};
-    QTest::newRow("echo only: one drive at 0") << QByteArray("#*P1050?\r\n") << QList<int>{0};
+    QTest::newRow("empty answer: lost, no drive") << QByteArray() << QList<int>{};
+    QTest::newRow("echo only: lost, no drive") << QByteArray("#*P1050?\r\n") << QList<int>{};
     QTest::newRow("value not a number") << QByteArray("P1050=**\n\r") << QList<int>{0};
     QTest::newRow("last answer cut off") << QByteArray("P1050=7\n\rP1050=20") << QList<int>{7, 20};
     QTest::newRow("answer without LF CR") << QByteArray("P1050=5") << QList<int>{5};
