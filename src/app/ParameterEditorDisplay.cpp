@@ -26,7 +26,6 @@ using C = editor::EditorControl;
 
 namespace {
 bool isRadioGroup(C c) { return c >= C::RadioGroup1 && c <= C::RadioGroup10; }
-bool isCheckBox(C c) { return c >= C::CheckBox1 && c <= C::CheckBox17; }
 
 // Enter and Escape in Edit1; Enter in the grid.
 class KeyFilter : public QObject {
