@@ -23,6 +23,7 @@ void EncoderDisplay::openTerminal() {
                        static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
         w->move(left, w->y());
         w->show();
+        w->raise();  // above the position labels beside the grid
     }
     if (f.width() > 900) {
         for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {

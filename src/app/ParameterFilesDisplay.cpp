@@ -26,7 +26,7 @@ bool ParameterFilesDisplay::confirmResetWarning(const QString& warning) {
 }
 
 QString ParameterFilesDisplay::chooseSaveFile(const QString& filter) {
-    QFileDialog dialog(&f, QString(), QStringLiteral("*.par"), filter);
+    QFileDialog dialog(&f, f.ui->ParameterSpeichern1->text().remove('&'), QStringLiteral("*.par"), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("par"));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
@@ -34,7 +34,7 @@ QString ParameterFilesDisplay::chooseSaveFile(const QString& filter) {
 }
 
 QString ParameterFilesDisplay::chooseOpenFile(const QString& filter) {
-    QFileDialog dialog(&f, QString(), QString(), filter);
+    QFileDialog dialog(&f, f.ui->Parameterffnen1->text().remove('&'), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("par"));
