@@ -315,6 +315,32 @@ private slots:
         QVERIFY(f.Form4->isHidden());
         QVERIFY(!f.Encoder->Setup.EncoderStarted);
     }
+
+    // The P51 answer is lost: the set-up ends after its time-out, gives back
+    // what it changed, says so, and the link watchdog runs again.
+    void encoderSetupWithoutPositionAnswer() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        fx.attachSim({});
+        fx.sim->drive(1)->execute("P44=1");
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        f.Encoder->Setup.StepTimeoutMs = 300;
+
+        f.ui->EncoderAutoset1->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.allWritten().contains("#1P12?\r"), 5000);
+        fx.sim->dropNextReply();  // the next command is the P51 query
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form4->isVisible(), 5000);
+        QCOMPARE(f.Form4->ui->Label1->text(), QStringLiteral("Encoder Auto Setup: keine Antwort der DRIX"));
+        QVERIFY(!f.S.EncoderSetupActive);
+        QVERIFY(f.timer(9)->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        const QByteArray all = fx.allWritten();
+        QVERIFY(all.contains("#1P51?\r"));
+        QVERIFY(all.contains("#1P1054=1\r"));
+        QCOMPARE(fx.sim->drive(1)->valueText("P44"), QStringLiteral("1"));
+        QCOMPARE(fx.sim->drive(1)->valueText("P1029"), QStringLiteral("0"));
+        QVERIFY(f.S.Connected);
+    }
 };
 
 QTEST_MAIN(TestParameterSets)
