@@ -81,7 +81,14 @@ void wireEncoderSetup(TForm1& form) {
     // The window's numbering reaches the set-up's own timer.
     form.Timers[17]->stop();
     form.Timers[17] = &setup.Timer17;
-    QObject::connect(form.ui->EncoderAutoset1, &QAction::triggered, d, [&setup] { setup.EncoderAutoset1Click(); });
+    QObject::connect(form.ui->EncoderAutoset1, &QAction::triggered, d, [&form, &setup] {
+        // A new set-up replaces the last result; its pop-up must not end the new one's start.
+        if (!form.S.EncoderSetupActive) {
+            form.Form4->Timer1.stop();
+            form.Form4->hide();
+        }
+        setup.EncoderAutoset1Click();
+    });
     form.Form4->onHidden = [&setup] { setup.popupClosed(); };
     form.link.setHandler(rkEncoderQuery, [&setup](const Reply& r) { return setup.encoderReply(r.text); });
     form.link.addWatcher(rkStatus, [&setup](const Reply& r) {

@@ -340,6 +340,15 @@ private slots:
         QCOMPARE(fx.sim->drive(1)->valueText("P44"), QStringLiteral("1"));
         QCOMPARE(fx.sim->drive(1)->valueText("P1029"), QStringLiteral("0"));
         QVERIFY(f.S.Connected);
+
+        // Started again while the pop-up still shows: the old result goes,
+        // and its timer cannot disturb the new set-up.
+        QVERIFY(f.Form4->Timer1.isActive());
+        f.ui->EncoderAutoset1->trigger();
+        QVERIFY(f.Form4->isHidden());
+        QVERIFY(!f.Form4->Timer1.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form4->isVisible(), 5000);
+        QCOMPARE(f.Form4->ui->Label1->text(), QStringLiteral("Encoder mit  200 Strichen"));
     }
 };
 
