@@ -250,6 +250,29 @@ private slots:
         QCOMPARE(fx.sim->drive(1)->valueText("P1010"), QStringLiteral("2000"));
     }
 
+    // A transfer whose answers stop: the window is given back and the link
+    // is taken as lost, so the reconnect probe finds the drive again.
+    void transferWithoutAnswersGivesTheWindowBack() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        fx.attachSim({});
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        f.Params->ffnen1Click();
+        f.Files->Sets.TransferWatchdog.setInterval(200);
+        f.ShownMessages.clear();
+        fx.sim->dropNextReply();  // the trace stop that opens the transfer
+        fx.written.clear();
+        f.ui->Button8->click();
+        QVERIFY(!f.isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Files->Sets.TransferActive, 5000);
+        QVERIFY(f.isEnabled());
+        QVERIFY(f.ui->Label8->isHidden());
+        QCOMPARE(f.ShownMessages.size(), 1);
+        QVERIFY(f.ShownMessages[0].contains("antwortet nicht"));
+        QVERIFY(!fx.allWritten().contains("P1010="));  // the rows behind it went with the queue
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && f.S.DriveAddress == "1" && f.S.PollingActive, 10000);
+    }
+
     void encoderAutoSetup_data() {
         QTest::addColumn<double>("counts");
         QTest::addColumn<int>("language");

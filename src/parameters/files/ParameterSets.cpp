@@ -6,6 +6,9 @@
 ParameterSets::ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid& grid, ParameterSetsView& view)
     : s_(s), link_(link), poll_(poll), grid_(grid), view_(view)
 {
+    // The poll's own watchdog interval: long enough for any answer at the slowest rate.
+    TransferWatchdog.setInterval(10000);
+    QObject::connect(&TransferWatchdog, &QTimer::timeout, &TransferWatchdog, [this] { TransferWatchdogTimer(); });
 }
 
 void ParameterSets::Button3Click()
@@ -84,7 +87,34 @@ void ParameterSets::Button8Click()
     for (const Command& c : t.commands) link_.Senden_Zeichensatz(c.text, c.kind);
     if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
     // Nothing to write: no acknowledgement will end the transfer.
-    if (t.commands.isEmpty()) endTransfer();
+    if (t.commands.isEmpty()) {
+        endTransfer();
+        return;
+    }
+    sentAtLastTick_ = link_.Queue.Sent;
+    TransferWatchdog.start();
+}
+
+void ParameterSets::TransferWatchdogTimer()
+{
+    if (!TransferActive) {
+        TransferWatchdog.stop();
+        return;
+    }
+    if (s_.DialogMessageMode || link_.Queue.Sent != sentAtLastTick_) {
+        sentAtLastTick_ = link_.Queue.Sent;
+        return;
+    }
+    TransferWatchdog.stop();
+    TransferActive = false;
+    lastRejected_ = false;
+    s_.ProgramWriteActive = false;
+    view_.transferEnded();
+    // As the connection watchdog does: the queue goes, the reconnect probe starts.
+    link_.Timer9Timer();
+    view_.showError(s_.Language == 1
+                        ? QStringLiteral("Die DRIX antwortet nicht mehr; die Parameter wurden nicht alle übertragen.")
+                        : QStringLiteral("The DRIX stopped answering; not all parameters were written."));
 }
 
 ReplyUse ParameterSets::transferReply(const Reply& reply)
@@ -108,6 +138,7 @@ ReplyUse ParameterSets::transferReply(const Reply& reply)
 
 void ParameterSets::endTransfer()
 {
+    TransferWatchdog.stop();
     TransferActive = false;
     lastRejected_ = false;
     link_.Timer7.stop();

@@ -10,6 +10,7 @@
 #include "parameters/files/ParameterTransfer.h"
 
 #include <QString>
+#include <QTimer>
 
 class ParameterSetsView {
 public:
@@ -56,6 +57,13 @@ public:
     ReplyUse transferReply(const Reply& reply);
     bool TransferActive = false;
 
+    // The transfer holds the poll and the connection watchdog off, so it
+    // watches itself: when no command has been answered for this long (and
+    // no controller message waits for the user), the link is taken as lost
+    // and the window is given back.
+    QTimer TransferWatchdog;
+    void TransferWatchdogTimer();
+
 private:
     void endTransfer();
     QString refusedNotice(const QList<params::RefusedRow>& refused) const;
@@ -66,4 +74,5 @@ private:
     ParamGrid& grid_;
     ParameterSetsView& view_;
     bool lastRejected_ = false;
+    quint64 sentAtLastTick_ = 0;
 };
