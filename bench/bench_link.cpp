@@ -4,7 +4,9 @@
 // parameter list load. Prints each time as a ratio to the wire-time limit
 // (bytes sent and received x 10 bit / baud) and the reader's cost per byte.
 #include "app/Unit1.h"
+#include "app/ParameterFilesDisplay.h"
 #include "app/ParameterListForm.h"
+#include "app/Unit3.h"
 #include "serial/COMManager.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
@@ -122,6 +124,37 @@ void listBench(int baud, const QString& dir) {
            seconds, ok);
 }
 
+// Every row of the full list written back to the drive (Button8), until the
+// last assignment is acknowledged; controller messages are confirmed at once.
+void transferBench(int baud, const QString& dir) {
+    Sim sim;
+    if (!startSim(sim, baud, dir)) return;
+    TForm1 f(nullptr, false);
+    f.S.StartDirectory = QDir::currentPath();
+    f.Texts->init_Texte();
+    prepare(f, baud);
+    f.S.SingleListRequest = true;
+    f.timer(11)->setInterval(20000);
+    f.Params->neulesen1Click();
+    if (!waitFor([&] { return !f.timer(11)->isActive() && f.Queue.empty() && f.isEnabled(); }, 120000)) return;
+    f.Params->ffnen1Click();
+    const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
+    int messages = 0;
+    QElapsedTimer t;
+    t.start();
+    f.Files->Sets.Button8Click();
+    const bool ok = waitFor([&] {
+        if (f.S.DialogMessageMode && f.OKBottomDlg->isVisible()) {
+            f.OKBottomDlg->OKBtnClick();
+            ++messages;
+        }
+        return !f.Files->Sets.TransferActive;
+    }, 120000);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    report("transfer", baud, QStringLiteral("%1 rows, %2 messages confirmed").arg(f.S.ParamRowCount - 1).arg(messages),
+           f.link.BytesWritten - w0, f.link.BytesRead - r0, seconds, ok);
+}
+
 // The link's reader alone, without a port or a window: acknowledgements fed
 // whole per line and byte by byte.
 void dispatcherCost() {
@@ -168,6 +201,7 @@ int main(int argc, char* argv[]) {
         QFile::copy(QStringLiteral(DRIX_DATA_DIR "/") + name, dir.filePath(name));
     for (int baud : {9600, 115200}) commandBench(baud, dir.path());
     for (int baud : {9600, 115200}) listBench(baud, dir.path());
+    for (int baud : {9600, 115200}) transferBench(baud, dir.path());
     dispatcherCost();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "PtyLink.h"
 #include "SimBus.h"
 
+#include <cmath>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
     const QCommandLineOption encoder(QStringLiteral("encoder-counts"),
                                      QStringLiteral("Encoder counts per position unit, 0 for none (default 4)."),
                                      QStringLiteral("counts"), QStringLiteral("4"));
+    const QCommandLineOption encoderReversed(QStringLiteral("encoder-reversed"),
+                                             QStringLiteral("The encoder counts against the motor's direction."));
     const QCommandLineOption inputs(QStringLiteral("inputs"), QStringLiteral("Inputs I1..I8 as a number (default 0)."),
                                     QStringLiteral("bits"), QStringLiteral("0"));
     const QCommandLineOption adc(QStringLiteral("adc"), QStringLiteral("Analogue input reading (default 512)."),
@@ -123,6 +126,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("ms"), QStringLiteral("3"));
     const QCommandLineOption dump(QStringLiteral("dump-parameters"),
                                   QStringLiteral("Print the parameter table as tab-separated lines and exit."));
+    parser.addOption(encoderReversed);
     parser.addOptions({baud, drives, rs485, firmware, link, pace, eepromDir, ackGap, encoder, inputs, adc,
                        dropReply, byteByByte, garbage, garbageEvery, delay, vanishAfter, returnAfter, lineEnd,
                        broadcastAcks, broadcastGap, dump});
@@ -176,7 +180,11 @@ int main(int argc, char** argv)
     options.broadcastGapMs = parser.value(broadcastGap).toInt(&ok);
     if (!ok || options.broadcastGapMs < 0)
         return fail(QStringLiteral("bad --broadcast-gap ") + parser.value(broadcastGap));
-    options.encoderCounts = parser.value(encoder).toDouble();
+    options.encoderCounts = parser.value(encoder).toDouble(&ok);
+    if (!ok || !std::isfinite(options.encoderCounts))
+        return fail(QStringLiteral("bad --encoder-counts ") + parser.value(encoder));
+    if (parser.isSet(encoderReversed))
+        options.encoderCounts = -std::abs(options.encoderCounts);
     options.inputs = parser.value(inputs).toInt();
     options.analogue = parser.value(adc).toInt();
     if (parser.isSet(dropReply) && !parseIntList(parser.value(dropReply), &options.faults.dropReplies))

@@ -1,5 +1,5 @@
 // What the link shows in the main window, and the answers this window reads
-// itself (settings queries, version, the end of a download or transfer).
+// itself (settings queries, version, the end of a download).
 #include "app/Unit1.h"
 #include "app/ManualConfig.h"
 
@@ -103,19 +103,6 @@ void TForm1::registerReplyHandlers() {
         S.FirmwareVersion = v.FirmwareVersion;
         S.P1028Text = v.P1028Text;
         S.ExtendedFirmware = v.ExtendedFirmware;
-        return ReplyUse::Done;
-    });
-    // The last assignment of a full transfer, and the "quit" that ends a download.
-    link.setHandler(rkParameterTransfer, [this](const Reply& r) {
-        if (r.event != Reply::Acknowledged) return ReplyUse::Wait;
-        stopTimer(2);
-        stopTimer(7);
-        ui->Label4->hide();
-        ui->Label8->hide();
-        Poll.resume();
-        setEnabled(true);
-        S.ProgramWriteActive = false;
-        Params->neulesen1Click();
         return ReplyUse::Done;
     });
     link.setHandler(rkProgramEnd, [this](const Reply& r) {

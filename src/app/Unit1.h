@@ -25,6 +25,8 @@ class ManualConfig;
 class LanguageSwitch;
 class ParameterListForm;
 class ParameterEditorDisplay;
+class ParameterFilesDisplay;
+class EncoderDisplay;
 class QLabel;
 class QWidget;
 
@@ -62,6 +64,9 @@ public:
     std::unique_ptr<ParameterListForm> Params;
     // The parameter editor beside the grid (Editor->editor() is its logic).
     std::unique_ptr<ParameterEditorDisplay> Editor;
+    // Children of the window, made by wireParameterFiles and wireEncoderSetup.
+    ParameterFilesDisplay* Files = nullptr;
+    EncoderDisplay* Encoder = nullptr;
 
     // Start-up and shutdown.
     void FormCreate();

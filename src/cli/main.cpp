@@ -1,6 +1,7 @@
 // drix-cli: the controllers from the command line, on the same core as the
 // window (link, serial layer, search, parameter list), with no display.
 #include "cli/CliLine.h"
+#include "cli/CliVerbs.h"
 #include "cli/ParameterOutput.h"
 #include "connection/AccessValue.h"
 #include "connection/ConnectCommands.h"
@@ -45,6 +46,13 @@ const char* const kHelp =
     "  params [line] [--full] [--lang de|en] [--format text|json|csv]\n"
     "                               reads the parameter list; searches first without --port\n"
     "      drix-cli params --port COM1 --baud 19200 --address 1 --format json\n"
+    "  params save|write|diff FILE.par [line]\n"
+    "                               save: the drive's list to a parameter file; write: the\n"
+    "                               file's rows to the drive (status rows left out); diff: the\n"
+    "                               rows that differ, exit 0 when they agree, 1 when not\n"
+    "      drix-cli params write axis-x.par --port COM1 --address 2\n"
+    "  store [line]                 the drive's parameters into its EEPROM (psave)\n"
+    "      drix-cli store --port COM1 --address 2\n"
     "  get PARAMETER [line]         one query\n"
     "      drix-cli get P1010 --port COM1\n"
     "  set PARAMETER=VALUE [line]   one write; a controller message goes to stderr\n"
@@ -54,18 +62,6 @@ const char* const kHelp =
     "Without --address the drive is asked for its address.\n"
     "\n"
     "Exit codes: 0 done, 1 the controller refused, 2 usage, 3 no port or no controller answered.\n";
-
-struct Options {
-    QString verb;
-    QStringList args;
-    int port = 0;
-    int baud = 19200;
-    QByteArray address;
-    bool rs485 = false;
-    bool full = false;
-    int language = 0;   // 0: the drive's own
-    OutputFormat format = OutputFormat::Text;
-};
 
 int usage(const QString& problem) {
     err() << "drix-cli: " << problem << "\n" << "Try `drix-cli --help`.\n";
@@ -252,29 +248,9 @@ struct ListDone : ParameterListView {
 int runSearch(const Options& o, Found& found);
 
 int readParameters(Options& o) {
-    if (o.port == 0) {
-        Found found;
-        if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
-        o.port = found.port;
-        o.baud = found.baud;
-        o.rs485 = found.rs485;
-        if (o.address.isEmpty()) o.address = QByteArray::number(found.addresses.first());
-    }
     CliLine line;
-    registerHandlers(line, o.language, nullptr);
-    loadTexts(line.S);
-    if (o.language) line.S.Language = std::uint8_t(o.language);
-    if (const int rc = connect(line, o); rc != ExitDone) return rc;
     ParameterList list(line.S, line.link, line.Poll);
-    ListDone done;
-    list.setView(&done);
-    line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
-    CliLine::progress(QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)));
-    list.DRIX_Parameter_Neu_Lesen();
-    if (!line.waitFor([&] { return done.finished; }, lineTimeMs(6000, o.baud))) {
-        err() << "The parameter list did not arrive complete.\n";
-        return ExitNoController;
-    }
+    if (const int rc = readDriveList(o, line, list); rc != ExitDone) return rc;
     if (o.full) {
         params::Alle_Parameter_Anzeigen(list.Grid, line.S);
     } else {
@@ -391,6 +367,43 @@ int scan(const Options& o) {
 
 }  // namespace
 
+QTextStream& cliOut() { return out(); }
+QTextStream& cliErr() { return err(); }
+int cliUsage(const QString& problem) { return usage(problem); }
+int reportControllerMessages(const CliLine& line) { return reportMessages(line); }
+int lineTime(int bytes, int baud) { return lineTimeMs(bytes, baud); }
+
+int openDrive(Options& o, CliLine& line) {
+    if (o.port == 0) {
+        Found found;
+        if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
+        o.port = found.port;
+        o.baud = found.baud;
+        o.rs485 = found.rs485;
+        if (o.address.isEmpty()) o.address = QByteArray::number(found.addresses.first());
+    }
+    registerHandlers(line, o.language, nullptr);
+    loadTexts(line.S);
+    if (o.language) line.S.Language = std::uint8_t(o.language);
+    return connect(line, o);
+}
+
+int readDriveList(Options& o, CliLine& line, ParameterList& list) {
+    if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
+    ListDone done;
+    list.setView(&done);
+    line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
+    CliLine::progress(QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)));
+    list.DRIX_Parameter_Neu_Lesen();
+    const bool finished = line.waitFor([&] { return done.finished; }, lineTimeMs(6000, o.baud));
+    list.setView(nullptr);
+    if (!finished) {
+        err() << "The parameter list did not arrive complete.\n";
+        return ExitNoController;
+    }
+    return ExitDone;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("drix-cli");
@@ -398,6 +411,8 @@ int main(int argc, char** argv) {
     if (const auto rc = parse(app.arguments(), o)) return *rc;
     if (o.verb == "ports") return ports();
     if (o.verb == "scan") return scan(o);
+    if (o.verb == "params" && !o.args.isEmpty()) return parameterFileVerb(o);
+    if (o.verb == "store") return storeVerb(o);
     if (o.verb == "params") return readParameters(o);
     if (o.verb == "get") return get(o);
     if (o.verb == "set") return set(o);

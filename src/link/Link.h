@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <vector>
 
 class Link {
 public:
@@ -23,6 +24,11 @@ public:
     void setView(LinkView* view) { view_ = view ? view : &noView_; }
     // One handler per reply kind; a second registration replaces the first.
     void setHandler(ReplyKind kind, ReplyHandler handler) { handlers_.at(kind) = std::move(handler); }
+    // Reads the replies of a kind besides its handler, after it, without a
+    // say in what becomes of them (the encoder set-up reads the status answers).
+    void addWatcher(ReplyKind kind, std::function<void(const Reply&)> watcher) {
+        watchers_.at(kind).push_back(std::move(watcher));
+    }
     // Receives the line while the device search runs (LinkState 1 or 2).
     void setSearchReceiver(std::function<void(std::uint8_t linkState)> r) { searchReceiver_ = std::move(r); }
 
@@ -79,6 +85,7 @@ private:
     LinkView noView_;
     LinkView* view_ = &noView_;
     std::array<ReplyHandler, kReplyKindCount> handlers_{};
+    std::array<std::vector<std::function<void(const Reply&)>>, kReplyKindCount> watchers_{};
     std::function<void(std::uint8_t)> searchReceiver_;
     quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
     ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns

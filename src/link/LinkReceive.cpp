@@ -25,10 +25,12 @@ bool ackStillArriving(const QByteArray& text) {
 }
 
 ReplyUse Link::deliver(ReplyKind kind, Reply::Event event, const QByteArray& text) {
-    const ReplyHandler& h = handlers_.at(kind);
-    if (!h) return ReplyUse::Wait;
     const Senden_Zeichenliste* head = Queue.head();
-    return h(Reply{kind, event, head ? head->Text : QByteArray(), text});
+    const Reply reply{kind, event, head ? head->Text : QByteArray(), text};
+    const ReplyHandler& h = handlers_.at(kind);
+    const ReplyUse use = h ? h(reply) : ReplyUse::Wait;
+    for (const auto& watch : watchers_.at(kind)) watch(reply);
+    return use;
 }
 
 void Link::Serial1EventChar() {

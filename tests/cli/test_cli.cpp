@@ -2,6 +2,7 @@
 // prints, its exit codes, and that it stands without widgets.
 #include "cli/ParameterOutput.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,6 +126,60 @@ private slots:
         QVERIFY(r.err.contains("**"));
         r = cli(sim.link, {"get", "P1010", "--port", "COM9", "--address", "4"}, work.path());
         QVERIFY(r.out.startsWith("1200"));
+    }
+
+    // One drive's parameters copied to another through a file, as a
+    // commissioning script does it: save, diff, write, diff, store.
+    void parameterFileFromOneDriveToAnother() {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("axis.par");
+        {
+            QTemporaryDir aDir;
+            SimProcess a(aDir.path(), {"--drives", "1"});
+            Run r = cli(a.link, {"set", "P1010=2500", "--port", "COM9", "--address", "1"}, work.path());
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            r = cli(a.link, {"params", "save", file, "--port", "COM9", "--address", "1"}, work.path());
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+        }
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.startsWith("DRIX-Parameter\r\n"));
+        QVERIFY(bytes.contains(":P1010=2500 [ mA]\r\n"));
+
+        QDir().mkpath(tmp.filePath("eeprom"));
+        QTemporaryDir bDir;
+        SimProcess b(bDir.path(), {"--drives", "1", "--eeprom-dir", tmp.filePath("eeprom")});
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        Run r = cli(b.link, QStringList{"params", "diff", file} + line, work.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("P1010") && r.out.contains("2500") && r.out.contains("1000"), r.out.constData());
+
+        // The rows the drive takes are written; what it rejects is reported.
+        r = cli(b.link, QStringList{"params", "write", file} + line, work.path());
+        QVERIFY2(r.exitCode == 0 || (r.exitCode == 1 && r.err.contains("**")), r.err.constData());
+        r = cli(b.link, QStringList{"params", "diff", file} + line, work.path());
+        QVERIFY2(r.exitCode == 0, r.out.constData());
+        QVERIFY(r.out.contains("agree"));
+
+        r = cli(b.link, QStringList{"set", "P1012=16"} + line, work.path());
+        QCOMPARE(r.exitCode, 0);
+        r = cli(b.link, QStringList{"params", "diff", file} + line, work.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out.count('\n'), 2);  // the heading and the one row
+        QVERIFY2(r.out.contains("P1012") && r.out.contains("16"), r.out.constData());
+
+        r = cli(b.link, QStringList{"store"} + line, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QFile eeprom(tmp.filePath("eeprom/drive1.eeprom"));
+        QVERIFY(eeprom.open(QIODevice::ReadOnly));
+        const QByteArray stored = eeprom.readAll();
+        QVERIFY(stored.contains("P1010=2500"));
+        QVERIFY(stored.contains("P1012=16"));
+
+        r = cli(b.link, QStringList{"params", "diff", tmp.filePath("missing.par")} + line, work.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("missing.par"));
     }
 
     void refusals_data() {

@@ -450,6 +450,26 @@ private slots:
         QVERIFY(f.s.RxText.isEmpty());
     }
 
+    // A watcher reads the replies of its kind after the handler, and has no
+    // say in what becomes of them; a kind without a handler is watched too.
+    void watchersReadBesideTheHandler() {
+        LinkFixture f;
+        QStringList seen;
+        f.link.addWatcher(rkStatus, [&](const Reply& r) {
+            f.delivered << "watched";
+            seen << "status:" + QString::fromLatin1(r.command + r.text);
+        });
+        f.link.addWatcher(rkOutputQuery, [&](const Reply& r) { seen << "output:" + QString::fromLatin1(r.text); });
+        f.link.Senden_Zeichensatz("#P1300?\r", rkStatus);
+        f.link.Senden_Zeichensatz("#O1?\r", rkOutputQuery);
+        f.link.handlePiece("#P1300?\rP1300=5\n\r");
+        QCOMPARE(f.delivered, (QStringList{"5/0:#P1300?\\rP1300=5\\r", "watched"}));
+        QCOMPARE(seen, QStringList{"status:#P1300?\r#P1300?\rP1300=5\r"});
+        f.link.handlePiece("#O1?\rO1=1\n\r");
+        QCOMPARE(seen.last(), QStringLiteral("output:#O1?\rO1=1\r"));
+        QVERIFY(f.link.Queue.empty());
+    }
+
     // Garbage never grows RxText without bound while nothing is asked.
     void garbageWithEmptyQueueIsDropped() {
         LinkFixture f;

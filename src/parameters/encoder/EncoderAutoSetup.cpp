@@ -1,5 +1,9 @@
 #include "parameters/encoder/EncoderAutoSetup.h"
 
+#include "manual/PollCycle.h"
+#include "manual/StatusReply.h"
+#include "parameters/ParameterAliases.h"
+#include "parameters/ParameterStore.h"
 #include "parameters/files/ParameterAssignment.h"
 #include "util/Cp1252.h"
 
@@ -31,25 +35,20 @@ EncoderAutoSetup::EncoderAutoSetup(Shared& shared, ParamGrid& grid, EncoderSetup
 void EncoderAutoSetup::EncoderAutoset1Click()
 {
     if (s_.EncoderSetupActive) return;
-    SavedP44.clear();
-    SavedP76.clear();
-    SavedP160.clear();
+    SavedP44 = listValue(QStringLiteral("P44"));
+    SavedP76 = listValue(QStringLiteral("P76"));
+    SavedP160 = listValue(QStringLiteral("P160"));
+    SavedV = listValue(params::inverseAlias(QStringLiteral("V")));
+    SavedW = listValue(params::inverseAlias(QStringLiteral("W")));
     SavedPosition.clear();
-    for (int r = 1; r < ParamGrid::kRows; ++r) {
-        const QString name = grid_.cell(ParamGrid::colName, r);
-        const QString value = grid_.cell(ParamGrid::colValue, r);
-        if (name == QLatin1String("P44") && SavedP44.isEmpty()) SavedP44 = value;
-        if (name == QLatin1String("P76") && SavedP76.isEmpty()) SavedP76 = value;
-        if (name == QLatin1String("P160")) {
-            SavedP160 = value;
-            break;
-        }
-    }
     view_.holdLinkWatchdog();
     s_.EncoderSetupActive = true;
     EncoderStarted = false;
     EncoderStep = 0;
     view_.openTerminal();
+    const QList<Command> poll = manual::pollQueries(s_.DriveAddress, s_.FirmwareVersion);
+    send_(poll.first());  // the position
+    send_(poll.last());   // the inputs
     GuardTimer.start(ArmTimeoutMs);
 }
 
@@ -57,10 +56,20 @@ void EncoderAutoSetup::EncoderAutoset_Strings()
 {
     if (!s_.EncoderSetupActive || EncoderStarted) return;
     EncoderStarted = true;
+    // The position before the test state sets P51 to 0 and moves the motor;
+    // a status answer that comes later must not replace it.
+    SavedPosition = LastPosition;
     sendAll(encoder::testStateBodies());
     EncoderStep = 0;
     Timer17.start(1000);
     GuardTimer.start(StepTimeoutMs + 1000);
+}
+
+void EncoderAutoSetup::statusAnswer(const QByteArray& reply)
+{
+    const manual::StatusDisplay d = manual::readStatusReply(reply, s_);
+    if (d.position) LastPosition = d.position->trimmed();
+    if (d.item == manual::StatusItem::Inputs) EncoderAutoset_Strings();
 }
 
 void EncoderAutoSetup::Timer17Timer()
@@ -72,25 +81,23 @@ void EncoderAutoSetup::Timer17Timer()
     GuardTimer.start(StepTimeoutMs);
 }
 
-void EncoderAutoSetup::encoderReply()
+ReplyUse EncoderAutoSetup::encoderReply(const QByteArray& rxText)
 {
-    const QString text = cp1252::decode(s_.RxText);
+    const QString text = cp1252::decode(rxText);
     const std::optional<QString> p12 = valueLine(text, QStringLiteral("P12="));
     const std::optional<QString> p51 = p12 ? std::nullopt : valueLine(text, QStringLiteral("P51="));
-    if (!p12 && !p51) return;  // not complete yet
+    if (!p12 && !p51) return ReplyUse::Wait;  // not complete yet
 
-    s_.RxText.clear();
-    view_.releaseQueueHead();
-    if (!s_.EncoderSetupActive) return;  // a query left over from a set-up that gave up
+    if (!s_.EncoderSetupActive) return ReplyUse::Done;  // a query left over from a set-up that gave up
     if (p12)
         readP12(*p12);
     else if (EncoderStep == 1)
         readP51(*p51);
+    return ReplyUse::Done;
 }
 
 void EncoderAutoSetup::readP12(const QString& value)
 {
-    SavedPosition = view_.positionText().trimmed();
     if (encoder::leadingNumber(value) == 32.0) sendAll({QStringLiteral("P12=0")});
     EncoderStep = 1;
     Timer17.start(100);
@@ -100,7 +107,7 @@ void EncoderAutoSetup::readP12(const QString& value)
 void EncoderAutoSetup::readP51(const QString& value)
 {
     const std::optional<double> position = encoder::leadingNumber(value);
-    const encoder::EncoderSavedValues saved{SavedP44, SavedP76, SavedP160, SavedPosition};
+    const encoder::EncoderSavedValues saved = savedValues();
     if (!position) {
         const encoder::RestoreList restore = encoder::restoreList(saved);
         sendAll(restore.bodies);
@@ -116,8 +123,9 @@ void EncoderAutoSetup::readP51(const QString& value)
     const encoder::EncoderResult result = encoder::encoderResult(*position, s_.Language);
     const encoder::RestoreList sent = encoder::resultBodies(result, saved);
     sendAll(sent.bodies);
-    // The grid shows what P1054 holds in the end.
+    // The grid and the list show what P1054 holds in the end.
     const QString factor = result.noEncoder ? QStringLiteral("1") : result.factorText;
+    params::Parameterwert_in_Par_Text(s_, factor, QStringLiteral("P1054"));
     for (int r = 1; r < ParamGrid::kRows; ++r) {
         if (grid_.cell(ParamGrid::colName, r) == QLatin1String("P1054")) {
             grid_.setCell(ParamGrid::colValue, r, factor);
@@ -140,8 +148,7 @@ void EncoderAutoSetup::GuardTimerTimer()
             s_.RxText.clear();
             view_.releaseQueueHead();
         }
-        const encoder::RestoreList restore =
-            encoder::restoreList({SavedP44, SavedP76, SavedP160, SavedPosition});
+        const encoder::RestoreList restore = encoder::restoreList(savedValues());
         sendAll(restore.bodies);
         sendAll(encoder::noEncoderBodies());
         leftOut = restore.leftOut;
@@ -165,6 +172,21 @@ void EncoderAutoSetup::finish()
     s_.EncoderSetupActive = false;
     view_.resumeLink();
     view_.closeTerminal();
+}
+
+encoder::EncoderSavedValues EncoderAutoSetup::savedValues() const
+{
+    return {SavedP44, SavedP76, SavedP160, SavedPosition, SavedV, SavedW};
+}
+
+QString EncoderAutoSetup::listValue(const QString& name) const
+{
+    const int plane = params::languagePlane(s_);
+    for (int r = 1; r < s_.ParamRowCount && r <= params::kListRows; ++r) {
+        const ParameterRow& row = s_.ParameterDescriptions[plane][r];
+        if (params::inverseAlias(row.Key) == name) return row.Value;
+    }
+    return {};
 }
 
 QString EncoderAutoSetup::withLeftOut(const QString& text, const QStringList& leftOut) const

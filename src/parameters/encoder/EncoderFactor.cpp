@@ -77,6 +77,10 @@ RestoreList restoreList(const EncoderSavedValues& saved)
     if (fit(QStringLiteral("P76"), saved.P76)) inputs += QStringLiteral("P76=") + saved.P76;
     if (fit(QStringLiteral("P160"), saved.P160)) inputs += QStringLiteral("P160=") + saved.P160;
     if (!inputs.isEmpty()) list.bodies << inputs;
+    QStringList motion;
+    if (fit(QStringLiteral("V"), saved.V)) motion << QStringLiteral("V=") + saved.V;
+    if (fit(QStringLiteral("W"), saved.W)) motion << QStringLiteral("W=") + saved.W;
+    if (!motion.isEmpty()) list.bodies << motion.join(QLatin1Char(' '));
     if (fit(QStringLiteral("P51"), saved.position)) list.bodies << QStringLiteral("P51=") + saved.position;
     return list;
 }

@@ -49,6 +49,8 @@ struct EncoderSavedValues {
     QString P76;
     QString P160;
     QString position;  // P51 before the test move
+    QString V;         // speed and travel, which the test move sets
+    QString W;
 };
 
 struct RestoreList {
@@ -60,8 +62,8 @@ struct RestoreList {
 QStringList testStateBodies();
 
 // "P44=a" "P76=b" "P160=c" as one command with nothing between them, then
-// "P51=" + the position. An empty value, or one holding CR, LF or "#", is
-// left out rather than sent.
+// "V=v W=w", then "P51=" + the position. An empty value, or one holding CR,
+// LF or "#", is left out rather than sent.
 RestoreList restoreList(const EncoderSavedValues& saved);
 
 // The factor back to 1 and the encoder inputs off.

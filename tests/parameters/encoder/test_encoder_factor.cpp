@@ -112,22 +112,23 @@ void TestEncoderFactor::result()
 void TestEncoderFactor::commandsAfterTheRead_data()
 {
     QTest::addColumn<double>("position");
-    QTest::addColumn<QStringList>("saved");  // P44, P76, P160, position
+    QTest::addColumn<QStringList>("saved");  // P44, P76, P160, position, V, W
     QTest::addColumn<QStringList>("bodies");
     QTest::addColumn<QStringList>("leftOut");
-    const QStringList saved{"1", "3", "0", "1000"};
+    const QStringList saved{"1", "3", "0", "1000", "2000", "50"};
     QTest::newRow("encoder found") << 1440.0 << saved
-        << QStringList{"P1054=0.25000", "P44=1P76=3P160=0", "P51=1000"} << QStringList{};
+        << QStringList{"P1054=0.25000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"} << QStringList{};
     QTest::newRow("no encoder: factor 1, inputs off") << 0.0 << saved
-        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "P51=1000", "P1054=1", "P1029=0", "P1053=0"}
+        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0",
+                       "P1053=0"}
         << QStringList{};
-    QTest::newRow("value not in the list") << 1440.0 << QStringList{"1", "", "0", "1000"}
-        << QStringList{"P1054=0.25000", "P44=1P160=0", "P51=1000"} << QStringList{"P76"};
+    QTest::newRow("value not in the list") << 1440.0 << QStringList{"1", "", "0", "1000", "2000", ""}
+        << QStringList{"P1054=0.25000", "P44=1P160=0", "V=2000", "P51=1000"} << QStringList{"P76", "W"};
     QTest::newRow("values that would change the command") << 1440.0
-        << QStringList{"1\r#*P1004=3", "3", "0#", "10\n"} << QStringList{"P1054=0.25000", "P76=3"}
-        << QStringList{"P44", "P160", "P51"};
-    QTest::newRow("nothing to give back") << -720.0 << QStringList{"", "", "", ""}
-        << QStringList{"P1054=-0.50000"} << QStringList{"P44", "P76", "P160", "P51"};
+        << QStringList{"1\r#*P1004=3", "3", "0#", "10\n", "5\r", "#*E"} << QStringList{"P1054=0.25000", "P76=3"}
+        << QStringList{"P44", "P160", "V", "W", "P51"};
+    QTest::newRow("nothing to give back") << -720.0 << QStringList{"", "", "", "", "", ""}
+        << QStringList{"P1054=-0.50000"} << QStringList{"P44", "P76", "P160", "V", "W", "P51"};
 }
 
 void TestEncoderFactor::commandsAfterTheRead()
@@ -136,7 +137,8 @@ void TestEncoderFactor::commandsAfterTheRead()
     QFETCH(QStringList, saved);
     QFETCH(QStringList, bodies);
     QFETCH(QStringList, leftOut);
-    const RestoreList list = resultBodies(encoderResult(position, 1), {saved[0], saved[1], saved[2], saved[3]});
+    const EncoderSavedValues values{saved[0], saved[1], saved[2], saved[3], saved[4], saved[5]};
+    const RestoreList list = resultBodies(encoderResult(position, 1), values);
     QCOMPARE(list.bodies, bodies);
     QCOMPARE(list.leftOut, leftOut);
 }

@@ -12,13 +12,11 @@ namespace {
 
 struct RecordingView : EncoderSetupView {
     QStringList calls;
-    QString position = QStringLiteral("1000 ");
     bool headIsQuery = true;
     int released = 0;
 
     void openTerminal() override { calls << "openTerminal"; }
     void closeTerminal() override { calls << "closeTerminal"; }
-    QString positionText() const override { return position; }
     void showResult(const QString& text) override { calls << "showResult: " + text; }
     void gridChanged() override { calls << "gridChanged"; }
     void holdLinkWatchdog() override { calls << "holdLinkWatchdog"; }
@@ -27,8 +25,9 @@ struct RecordingView : EncoderSetupView {
     void releaseQueueHead() override { ++released; }
 };
 
-// P44, P76, P160 and P1054 as a listing leaves them; a second P44 after P160
-// is not looked at.
+// The list as a listing stores it (V and W under their shown names), and a
+// grid showing P1054 in row 4. Only the stored list is read for what is
+// given back; rows past the list's end are not.
 struct Fixture {
     std::unique_ptr<Shared> s = std::make_unique<Shared>();
     ParamGrid grid;
@@ -39,13 +38,23 @@ struct Fixture {
     explicit Fixture(const QString& p44 = QStringLiteral("1"))
     {
         s->DriveAddress = "1";
-        const QStringList rows[] = {{"P44", p44}, {"P76", "3"}, {"P160", "0"}, {"P1054", "1"}, {"P44", "9"}};
+        const QStringList rows[] = {{"P44", p44},     {"P76", "3"},    {"P160", "0"},         {"P1054", "1"},
+                                    {"P91 (V)", "2000"}, {"P47 (W)", "50"}, {"P44", "9"}};
         int r = 1;
         for (const QStringList& row : rows) {
-            grid.setCell(ParamGrid::colName, r, row[0]);
-            grid.setCell(ParamGrid::colValue, r, row[1]);
+            for (int plane = 1; plane <= 2; ++plane) s->ParameterDescriptions[plane][r] = {"d", row[0], "", row[1]};
             ++r;
         }
+        s->ParamRowCount = r;
+        s->ParameterDescriptions[1][r] = {"d", "P76", "", "8"};  // past the list's end
+        grid.setCell(ParamGrid::colName, 4, "P1054");
+        grid.setCell(ParamGrid::colValue, 4, "1");
+    }
+
+    // An answer as the link hands it; a complete one frees the head.
+    void reply(const QByteArray& rx)
+    {
+        if (setup.encoderReply(rx) == ReplyUse::Done) ++view.released;
     }
 
     QList<QByteArray> sentSince(qsizetype from) const
@@ -93,7 +102,7 @@ void TestEncoderSetup::wholeSetup_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("p1054");
 
-    const QStringList found{"P1054=0.25000", "P44=1P76=3P160=0", "P51=1000"};
+    const QStringList found{"P1054=0.25000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"};
     QTest::newRow("1440 in two pieces") << 1 << false << "1" << QByteArray("0")
         << QList<QByteArray>{"#1P51?\rP51=14", "40 \r"} << found << "Encoder mit  200 Strichen" << "0.25000";
     QTest::newRow("P12 of 32 clears the warnings") << 2 << false << "1" << QByteArray("32")
@@ -101,19 +110,20 @@ void TestEncoderSetup::wholeSetup_data()
     QTest::newRow("acknowledgement in the same piece") << 1 << false << "1" << QByteArray("0")
         << QList<QByteArray>{"#1P51?\rP51=1440 \rok\r"} << found << "Encoder mit  200 Strichen" << "0.25000";
     QTest::newRow("RS-485 without echo, -720") << 1 << true << "1" << QByteArray("0")
-        << QList<QByteArray>{"P51=-72", "0 \r"} << QStringList{"P1054=-0.50000", "P44=1P76=3P160=0", "P51=1000"}
+        << QList<QByteArray>{"P51=-72", "0 \r"} << QStringList{"P1054=-0.50000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"}
         << "Encoder mit  100 Strichen" << "-0.50000";
     QTest::newRow("no encoder: P1054 back to 1") << 2 << false << "1" << QByteArray("0")
         << QList<QByteArray>{"#1P51?\rP51=0 \r"}
-        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "P51=1000", "P1054=1", "P1029=0", "P1053=0"}
+        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0",
+                       "P1053=0"}
         << "   No Encoder found" << "1";
     QTest::newRow("P44 from a loaded file that would change the command") << 1 << false << "1\r#*P1004=3"
         << QByteArray("0") << QList<QByteArray>{"#1P51?\rP51=1440 \r"}
-        << QStringList{"P1054=0.25000", "P76=3P160=0", "P51=1000"}
+        << QStringList{"P1054=0.25000", "P76=3P160=0", "V=2000 W=50", "P51=1000"}
         << QStringLiteral("Encoder mit  200 Strichen\nNicht zurückgesetzt: P44") << "0.25000";
     QTest::newRow("position not a number") << 2 << false << "1" << QByteArray("0")
         << QList<QByteArray>{"#1P51?\rP51=abc\r"}
-        << QStringList{"P44=1P76=3P160=0", "P51=1000", "P1054=1", "P1029=0", "P1053=0"}
+        << QStringList{"P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0", "P1053=0"}
         << "Position not readable: abc" << "1";
 }
 
@@ -135,14 +145,20 @@ void TestEncoderSetup::wholeSetup()
     setup.EncoderAutoset1Click();
     QVERIFY(f.s->EncoderSetupActive);
     QCOMPARE(f.view.calls, (QStringList{"holdLinkWatchdog", "openTerminal"}));
-    QVERIFY(f.sent.isEmpty());
+    // The position and the inputs are asked for as the status poll asks.
+    QCOMPARE(f.sent, (QList<Command>{{"#1P51?\r", rkStatus}, {"#P1300?\r", rkStatus}}));
     setup.EncoderAutoset1Click();  // a second click while it runs changes nothing
     QCOMPARE(f.view.calls.size(), 2);
+    QCOMPARE(f.sent.size(), 2);
 
-    // The first input status answer queues the test state; later ones do not.
-    setup.EncoderAutoset_Strings();
-    setup.EncoderAutoset_Strings();
-    QCOMPARE(f.sentSince(0), framed({"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
+    // Status answers: the position is kept; the first inputs answer queues
+    // the test state, later ones do not.
+    setup.statusAnswer("#1P51?\rP51=1000 \r");
+    setup.statusAnswer("#P12?\rP12=0\r");
+    QCOMPARE(f.sent.size(), 2);
+    setup.statusAnswer("#P1300?\rP1300=5\r");
+    setup.statusAnswer("#P1300?\rP1300=5\r");
+    QCOMPARE(f.sentSince(2), framed({"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
                                      "V=100 W=360 E"}));
     QVERIFY(setup.Timer17.isActive());
     QCOMPARE(setup.Timer17.interval(), 1000);
@@ -151,25 +167,23 @@ void TestEncoderSetup::wholeSetup()
     QCOMPARE(f.sent.last(), (Command{"#1P12?\r", rkEncoderQuery}));
     qsizetype mark = f.sent.size();
     const QByteArray echo = rs485 ? QByteArray() : QByteArray("#1P12?\r");
-    f.s->RxText = echo + "P12=" + p12;
-    setup.encoderReply();  // the value line is not complete yet
+    f.reply(echo + "P12=" + p12);  // the value line is not complete yet
     QCOMPARE(f.view.released, 0);
-    QCOMPARE(f.s->RxText, echo + "P12=" + p12);
-    f.s->RxText += "\r";
-    setup.encoderReply();
+    setup.statusAnswer("#1P51?\rP51=7 \r");  // a late poll answer does not change what was kept
+    f.reply(echo + "P12=" + p12 + "\r");
     QCOMPARE(f.view.released, 1);
-    QVERIFY(f.s->RxText.isEmpty());
     QCOMPARE(f.sentSince(mark), p12 == "32" ? framed({"P12=0"}) : QList<QByteArray>{});
-    QCOMPARE(setup.SavedPosition, QStringLiteral("1000"));
+    QCOMPARE(setup.SavedPosition, QStringLiteral("1000"));  // as it was before the test state
     QCOMPARE(setup.Timer17.interval(), 100);
     QVERIFY(setup.Timer17.isActive());
 
     setup.Timer17Timer();
     QCOMPARE(f.sent.last(), (Command{"#1P51?\r", rkEncoderQuery}));
     mark = f.sent.size();
+    QByteArray rx;
     for (qsizetype i = 0; i < p51Pieces.size(); ++i) {
-        f.s->RxText += p51Pieces[i];
-        setup.encoderReply();
+        rx += p51Pieces[i];
+        f.reply(rx);
         QCOMPARE(f.view.released, i + 1 < p51Pieces.size() ? 1 : 2);
     }
     QCOMPARE(f.sentSince(mark), framed(afterP51));
@@ -177,7 +191,7 @@ void TestEncoderSetup::wholeSetup()
     QCOMPARE(setup.EncoderResultText, result);
     QVERIFY(f.view.calls.contains("showResult: " + result));
     QCOMPARE(f.grid.cell(ParamGrid::colValue, 4), p1054);
-    QVERIFY(f.s->RxText.isEmpty());
+    QCOMPARE(f.s->ParameterDescriptions[language][4].Value, p1054);
     QVERIFY(!f.s->EncoderSetupActive);
     QCOMPARE(f.view.calls.mid(f.view.calls.size() - 2), (QStringList{"resumeLink", "closeTerminal"}));
     QVERIFY(!setup.Timer17.isActive());
@@ -199,9 +213,11 @@ void TestEncoderSetup::guardEndsASilentSetup_data()
     const QStringList back{"P1054=1", "P1029=0", "P1053=0"};
     QTest::newRow("no input status answer") << 0 << false << QStringList{} << 0
         << "Encoder Auto Setup: keine Antwort der DRIX";
-    QTest::newRow("P12 stuck behind another head") << 1 << false << (QStringList{"P44=1P76=3P160=0"} + back) << 0
+    QTest::newRow("P12 stuck behind another head") << 1 << false << (QStringList{"P44=1P76=3P160=0", "V=2000 W=50"} + back)
+        << 0
         << QStringLiteral("Encoder Auto Setup: keine Antwort der DRIX\nNicht zurückgesetzt: P51");
-    QTest::newRow("P51 unanswered") << 2 << true << (QStringList{"P44=1P76=3P160=0", "P51=1000"} + back) << 2
+    QTest::newRow("P51 unanswered") << 2 << true << (QStringList{"P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"} + back)
+        << 2
         << "Encoder Auto Setup: keine Antwort der DRIX";
 }
 
@@ -218,14 +234,14 @@ void TestEncoderSetup::guardEndsASilentSetup()
 
     setup.EncoderAutoset1Click();
     QCOMPARE(setup.GuardTimer.interval(), setup.ArmTimeoutMs);
+    if (stage >= 2) setup.statusAnswer("#1P51?\rP51=1000 \r");
     if (stage >= 1) {
         setup.EncoderAutoset_Strings();
         setup.Timer17Timer();
         QCOMPARE(setup.GuardTimer.interval(), setup.StepTimeoutMs);
     }
     if (stage >= 2) {
-        f.s->RxText = "#1P12?\rP12=0\r";
-        setup.encoderReply();
+        f.reply("#1P12?\rP12=0\r");
         setup.Timer17Timer();
         f.s->RxText = "#1P51?\rP51=";  // cut off for good
     }
@@ -244,8 +260,7 @@ void TestEncoderSetup::guardEndsASilentSetup()
 
     // An answer that comes after all only frees the queue.
     const qsizetype after = f.sent.size();
-    f.s->RxText = "#1P51?\rP51=1440 \r";
-    setup.encoderReply();
+    f.reply("#1P51?\rP51=1440 \r");
     QCOMPARE(f.view.released, released + 1);
     QCOMPARE(f.sent.size(), after);
     QCOMPARE(f.grid.cell(ParamGrid::colValue, 4), QStringLiteral("1"));

@@ -1,0 +1,97 @@
+#include "app/EncoderDisplay.h"
+
+#include "app/ParameterListForm.h"
+#include "app/Unit1.h"
+#include "app/Unit4.h"
+#include "ui_Unit1.h"
+#include "ui_Unit4.h"
+
+#include <QScreen>
+
+EncoderDisplay::EncoderDisplay(TForm1& form)
+    : QObject(&form),
+      Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.Senden_Zeichensatz(c.text, c.kind); }),
+      f(form) {}
+
+// The terminal view beside the parameter grid, or beside the program
+// editor's buttons when the editor is shown.
+void EncoderDisplay::openTerminal() {
+    auto* ui = f.ui;
+    int left = ui->StringGrid2->x() + ui->StringGrid2->width();
+    if (!ui->Memo2->isHidden()) left = ui->Button4->x() + ui->Button4->width() + 2;
+    for (QWidget* w : {static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18),
+                       static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
+        w->move(left, w->y());
+        w->show();
+        w->raise();  // above the position labels beside the grid
+    }
+    if (f.width() > 900) {
+        for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
+            QFont font = w->font();
+            font.setPointSize(9);
+            w->setFont(font);
+        }
+    }
+    f.S.TerminalOpen = true;
+}
+
+void EncoderDisplay::closeTerminal() { f.closeTerminal(); }
+
+void EncoderDisplay::showResult(const QString& text) {
+    TForm4* popup = f.Form4;
+    popup->ui->Label1->setText(text);
+    popup->setEnabled(true);
+    popup->adjustSize();
+    // Over the middle of the main window, where the user looks.
+    QRect r = popup->frameGeometry();
+    r.moveCenter(f.frameGeometry().center());
+    popup->move(r.topLeft());
+    popup->show();
+    popup->raise();
+    popup->Timer1.start();
+}
+
+void EncoderDisplay::gridChanged() { f.Params->showGrid(); }
+
+void EncoderDisplay::holdLinkWatchdog() {
+    f.stopTimer(9);
+    f.timer(9)->setInterval(10000);
+}
+
+void EncoderDisplay::resumeLink() {
+    f.Poll.resume();
+    f.timer(9)->start(10000);
+}
+
+bool EncoderDisplay::headIsEncoderQuery() const {
+    const Senden_Zeichenliste* head = f.Queue.head();
+    return head && head->Kind == rkEncoderQuery;
+}
+
+void EncoderDisplay::releaseQueueHead() {
+    f.S.RxText.clear();
+    f.Liste_aktualisieren();
+}
+
+void wireEncoderSetup(TForm1& form) {
+    auto* d = new EncoderDisplay(form);
+    form.Encoder = d;
+    EncoderAutoSetup& setup = d->Setup;
+    setup.Timer17.setObjectName(QStringLiteral("Timer17"));
+    // The window's numbering reaches the set-up's own timer.
+    form.Timers[17]->stop();
+    form.Timers[17] = &setup.Timer17;
+    QObject::connect(form.ui->EncoderAutoset1, &QAction::triggered, d, [&form, &setup] {
+        // A new set-up replaces the last result; its pop-up must not end the new one's start.
+        if (!form.S.EncoderSetupActive) {
+            form.Form4->Timer1.stop();
+            form.Form4->hide();
+        }
+        setup.EncoderAutoset1Click();
+    });
+    form.Form4->onHidden = [&setup] { setup.popupClosed(); };
+    form.link.setHandler(rkEncoderQuery, [&setup](const Reply& r) { return setup.encoderReply(r.text); });
+    form.link.addWatcher(rkStatus, [&setup](const Reply& r) {
+        if (r.event == Reply::Answer) setup.statusAnswer(r.text);
+    });
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The main window's side of the encoder auto set-up: the terminal view it
+// runs beside, the result pop-up TForm4, and the link's timers.
+#include "parameters/encoder/EncoderAutoSetup.h"
+
+#include <QObject>
+
+class TForm1;
+
+class EncoderDisplay : public QObject, public EncoderSetupView {
+public:
+    explicit EncoderDisplay(TForm1& form);
+
+    EncoderAutoSetup Setup;
+
+    void openTerminal() override;
+    void closeTerminal() override;
+    void showResult(const QString& text) override;
+    void gridChanged() override;
+    void holdLinkWatchdog() override;
+    void resumeLink() override;
+    bool headIsEncoderQuery() const override;
+    void releaseQueueHead() override;
+
+private:
+    TForm1& f;
+};
+
+// Creates the main window's EncoderDisplay, connects the menu item, the
+// pop-up's end and Timer17, and lets the set-up read the encoder queries'
+// answers and the status answers.
+void wireEncoderSetup(TForm1& form);

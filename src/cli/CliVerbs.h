@@ -1,0 +1,44 @@
+#pragma once
+// What the verbs of drix-cli share: the options of the command line, the
+// output streams, and opening a drive and reading its parameter list the
+// way `params` does. Each verb beyond the first few lives in a file of its own.
+#include "cli/CliLine.h"
+#include "cli/ParameterOutput.h"
+#include "parameters/ParameterList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+struct Options {
+    QString verb;
+    QStringList args;
+    int port = 0;
+    int baud = 19200;
+    QByteArray address;
+    bool rs485 = false;
+    bool full = false;
+    int language = 0;   // 0: the drive's own
+    OutputFormat format = OutputFormat::Text;
+};
+
+QTextStream& cliOut();
+QTextStream& cliErr();
+// Reports a usage problem; returns ExitUsage.
+int cliUsage(const QString& problem);
+// The controller messages to stderr; ExitRefused when there were any.
+int reportControllerMessages(const CliLine& line);
+// Time for `bytes` to cross the line at `baud`, with room for the drive to think.
+int lineTime(int bytes, int baud);
+
+// Searches when no port is named, opens the line, loads the texts and makes
+// the connection. ExitDone, or the exit code of what failed (reported).
+int openDrive(Options& o, CliLine& line);
+// openDrive, then the whole parameter list into list.Grid, as read.
+int readDriveList(Options& o, CliLine& line, ParameterList& list);
+
+// params save|write|diff FILE.par
+int parameterFileVerb(Options& o);
+// store: the drive's parameters into its EEPROM.
+int storeVerb(Options& o);

@@ -1,0 +1,17 @@
+// drix-cli store: the drive keeps its current parameters in its EEPROM.
+#include "cli/CliVerbs.h"
+#include "parameters/files/ParameterAssignment.h"
+
+int storeVerb(Options& o) {
+    if (!o.args.isEmpty()) return cliUsage("store takes no arguments");
+    CliLine line;
+    if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
+    const Command c = params::framedCommand(o.address, QStringLiteral("psave"));
+    line.link.Senden_Zeichensatz(c.text, c.kind);
+    // Writing the EEPROM takes the drive a moment longer than a plain write.
+    if (!line.waitIdle(lineTime(60, o.baud) + 3000)) {
+        cliErr() << "The drive did not acknowledge the store.\n";
+        return ExitNoController;
+    }
+    return reportControllerMessages(line);
+}

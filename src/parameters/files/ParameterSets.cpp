@@ -1,0 +1,157 @@
+#include "parameters/files/ParameterSets.h"
+
+#include "parameters/files/ParameterAssignment.h"
+#include "parameters/files/ParameterFile.h"
+
+ParameterSets::ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid& grid, ParameterSetsView& view)
+    : s_(s), link_(link), poll_(poll), grid_(grid), view_(view)
+{
+    // The poll's own watchdog interval: long enough for any answer at the slowest rate.
+    TransferWatchdog.setInterval(10000);
+    QObject::connect(&TransferWatchdog, &QTimer::timeout, &TransferWatchdog, [this] { TransferWatchdogTimer(); });
+}
+
+void ParameterSets::Button3Click()
+{
+    if (!s_.Connected || !view_.portOpen()) return;
+    const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("psave"));
+    link_.Senden_Zeichensatz(c.text, c.kind);
+}
+
+void ParameterSets::ResetParameter1Click()
+{
+    if (!s_.MasterMode && view_.confirmReset(s_.text(102)) && view_.confirmResetWarning(s_.text(103))) {
+        const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("P1004=3"));
+        link_.Senden_Zeichensatz(c.text, c.kind);
+    }
+    // Declined or not, the list is read anew.
+    view_.reloadList();
+}
+
+void ParameterSets::ParameterSpeichern1Click()
+{
+    view_.showFullView();
+    const QString path = view_.chooseSaveFile(params::parameterFileFilter(s_.text(75)));
+    if (!path.isEmpty()) saveTo(path);
+}
+
+void ParameterSets::Parameterffnen1Click()
+{
+    const QString path = view_.chooseOpenFile(params::parameterFileFilter(s_.text(75)));
+    if (!path.isEmpty()) loadFrom(path);
+}
+
+bool ParameterSets::saveTo(const QString& path)
+{
+    const QString error = params::saveParameterFile(path, grid_, s_.ParamRowCount);
+    if (!error.isEmpty()) {
+        view_.showError(error);
+        return false;
+    }
+    view_.showFileName(params::fileNameLabel(path));
+    return true;
+}
+
+bool ParameterSets::loadFrom(const QString& path)
+{
+    const params::ParameterFileLoad load = params::loadParameterFile(path, grid_, s_);
+    if (load.status == params::ParameterFileLoad::Unreadable) {
+        view_.showError(load.error);
+        return false;
+    }
+    if (load.status == params::ParameterFileLoad::NotParameterFile) {
+        view_.showError(s_.text(77));
+        return false;
+    }
+    view_.showLoadedPage(params::fileNameLabel(path), view_.portOpen());
+    view_.applyLanguage();
+    // Rows that could not stand inside a command are named now, before the
+    // user relies on the file; the transfer leaves them out.
+    const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
+    if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
+    return true;
+}
+
+void ParameterSets::Button8Click()
+{
+    if (!view_.portOpen()) return;
+    poll_.hold();
+    link_.Timer9.stop();
+    s_.LinkState = 0;
+    TransferActive = true;
+    lastRejected_ = false;
+    view_.transferStarted();
+    view_.stopTrace();
+
+    const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
+    for (const Command& c : t.commands) link_.Senden_Zeichensatz(c.text, c.kind);
+    if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
+    // Nothing to write: no acknowledgement will end the transfer.
+    if (t.commands.isEmpty()) {
+        endTransfer();
+        return;
+    }
+    sentAtLastTick_ = link_.Queue.Sent;
+    TransferWatchdog.start();
+}
+
+void ParameterSets::TransferWatchdogTimer()
+{
+    if (!TransferActive) {
+        TransferWatchdog.stop();
+        return;
+    }
+    if (s_.DialogMessageMode || link_.Queue.Sent != sentAtLastTick_) {
+        sentAtLastTick_ = link_.Queue.Sent;
+        return;
+    }
+    TransferWatchdog.stop();
+    TransferActive = false;
+    lastRejected_ = false;
+    s_.ProgramWriteActive = false;
+    view_.transferEnded();
+    // As the connection watchdog does: the queue goes, the reconnect probe starts.
+    link_.Timer9Timer();
+    view_.showError(s_.Language == 1
+                        ? QStringLiteral("Die DRIX antwortet nicht mehr; die Parameter wurden nicht alle übertragen.")
+                        : QStringLiteral("The DRIX stopped answering; not all parameters were written."));
+}
+
+ReplyUse ParameterSets::transferReply(const Reply& reply)
+{
+    switch (reply.event) {
+    case Reply::Acknowledged:
+        endTransfer();
+        return ReplyUse::Done;
+    case Reply::Message:
+        // The last command was rejected: its acknowledgement never comes.
+        lastRejected_ = true;
+        return ReplyUse::Wait;
+    case Reply::MessageConfirmed:
+        if (lastRejected_) endTransfer();
+        return ReplyUse::Done;
+    case Reply::Answer:
+        break;
+    }
+    return ReplyUse::Wait;
+}
+
+void ParameterSets::endTransfer()
+{
+    TransferWatchdog.stop();
+    TransferActive = false;
+    lastRejected_ = false;
+    link_.Timer7.stop();
+    view_.transferEnded();
+    poll_.resume();
+    s_.ProgramWriteActive = false;
+    view_.reloadList();
+}
+
+QString ParameterSets::refusedNotice(const QList<params::RefusedRow>& refused) const
+{
+    const QString head = s_.Language == 1
+        ? QStringLiteral("Diese Zeilen werden nicht in die DRIX geschrieben, weil sie einen Befehl verändern würden:")
+        : QStringLiteral("These rows are not written to the DRIX, because they would change the command:");
+    return head + QLatin1Char('\n') + params::refusedRowsMessage(refused, s_.Language);
+}
