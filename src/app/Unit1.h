@@ -25,6 +25,7 @@ class ManualConfig;
 class LanguageSwitch;
 class ParameterListForm;
 class ParameterEditorDisplay;
+class ProgramDisplay;
 class QLabel;
 class QWidget;
 
@@ -159,6 +160,10 @@ public:
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
     std::function<void()> onReadProgram;
+    // The sequence program's side of the window (ProgramDisplay.cpp).
+    std::unique_ptr<ProgramDisplay> Program;
+    // The program editor view's controls, without the first read.
+    void showProgramEditorView();
     // Closes the terminal view.
     void closeTerminal();
 

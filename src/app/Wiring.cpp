@@ -8,6 +8,7 @@
 #include "app/ParameterListForm.h"
 #include "app/LanguageSwitch.h"
 #include "app/ParameterEditorDisplay.h"
+#include "app/ProgramDisplay.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -93,4 +94,5 @@ void TForm1::wireControls() {
         if (ui->ComboBox1->isEnabled()) Manual->ComboBox1KeyPress(Qt::Key_Return);
     });
     ui->ComboBox1->installEventFilter(new EnterFilter(this, [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); }));
+    wireProgramDisplay(*this);
 }
