@@ -29,9 +29,9 @@ void ProgramControl::registerReplyHandlers() {
 }
 
 QString ProgramControl::incompleteNote() const {
-    return s_.Language == 2 ? QStringLiteral("The DRIX may now hold an incomplete program. The editor is unchanged.")
+    return s_.Language == 2 ? QStringLiteral("The DRIX may now hold an incomplete program.")
                             : QStringLiteral("Die DRIX enth\u00e4lt jetzt m\u00f6glicherweise ein unvollst\u00e4ndiges "
-                                             "Programm. Der Editor ist unver\u00e4ndert.");
+                                             "Programm.");
 }
 
 // ---- Editor and files ---------------------------------------------------------
