@@ -24,6 +24,12 @@ void setLamp(QWidget* lamp, bool green) {
     lamp->setProperty("colourName", green ? QStringLiteral("lime") : QStringLiteral("red"));
 }
 
+// The answers in the window's language.
+void nameButtons(QMessageBox& box, bool english) {
+    box.button(QMessageBox::Yes)->setText(english ? QStringLiteral("&Yes") : QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(english ? QStringLiteral("&No") : QStringLiteral("&Nein"));
+}
+
 // Refreshes the position on key and mouse events, and runs the change
 // handler when the editor is entered, left or clicked.
 class EditorEvents : public QObject {
@@ -81,6 +87,7 @@ bool ProgramDisplay::mayClose() {
                                              "in der DRIX gespeichert sind.\nTrotzdem schlie\u00dfen und verwerfen?"),
                     QMessageBox::Yes | QMessageBox::No, &f);
     box.setDefaultButton(QMessageBox::No);
+    nameButtons(box, english);
     if (box.exec() != QMessageBox::Yes) return false;
     f.S.ProgramEdited = false;  // asked once; closing goes on
     return true;
@@ -247,6 +254,7 @@ void ProgramDisplay::confirmDiscard(const std::function<void()>& proceed) {
                                  "DRIX gespeichert sind.\nErsetzen und die \u00c4nderungen verwerfen?"),
         QMessageBox::Yes | QMessageBox::No, &f);
     box->setDefaultButton(QMessageBox::No);
+    nameButtons(*box, english);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("DiscardQuestion"));
     // Not modal in a nested loop: the serial receive path goes on meanwhile.

@@ -13,6 +13,7 @@
 #include "ui_Unit3.h"
 
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -241,6 +242,63 @@ private slots:
         QVERIFY(!f.S.ProgramWriteActive);
         f.messageDialogConfirmed();
         QCOMPARE(f.Queue.head()->Text, QByteArray("#0quit\r"));
+    }
+
+    // An empty program listed as the echo directly followed by "ok" ends the
+    // read with an empty editor and the poll running again.
+    void emptyProgramEchoThenOk() {
+        MainWindowFixture fx;
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        f.S.Connected = true;
+        display(f).setEditorText("OLD\n");
+        f.Program->DRIXffnen1Click();
+        QVERIFY(f.S.ProgramReadActive);
+        QVERIFY(!f.S.PollingActive);
+        f.link.handlePiece("#0TROFF\r\nok0\n\r");
+        f.link.handlePiece("#0p1028=40\r\nok0\n\r");
+        f.link.handlePiece("#0list\r\nok0\n\r");
+        QVERIFY(!f.S.ProgramReadActive);
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(f.Queue.empty());
+        QCOMPARE(f.ui->Memo2->toPlainText(), QString());
+        QVERIFY(f.ui->Label3->isHidden());
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
+    }
+
+    // New and open from the menu: New empties the editor only while a
+    // controller is connected; the open dialog loads the chosen file and
+    // switches trace mode off in the controller.
+    void newAndOpenFromTheMenus() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("ON\n");
+        f.ui->Fileffnen1->trigger();
+        QCOMPARE(f.ui->Memo2->toPlainText(), QString());
+        QCOMPARE(f.ui->Label11->text(), QString());
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("lime"));
+        QVERIFY(f.S.ConfirmOverwrite);
+        QVERIFY(f.ui->Button12->isHidden());
+        f.S.Connected = false;
+        display(f).setEditorText("ON\n");
+        f.ui->Fileffnen1->trigger();
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("ON\n"));
+        f.S.Connected = true;
+
+        fx.writeFile("a.prg", "L1 ON\r\nGT 1\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        fx.written.clear();
+        f.ui->N1->trigger();
+        auto* dialog = f.findChild<QFileDialog*>("OpenDialog1");
+        QVERIFY(dialog);
+        dialog->selectFile(fx.dir.filePath("a.prg"));
+        static_cast<QDialog*>(dialog)->accept();
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("L1 ON\nGT 1\n"));
+        QVERIFY(fx.allWritten().startsWith("#1TROFF\r"));
+        QVERIFY(f.ui->Label11->text().endsWith("a.prg"));
     }
 
     // Trace through a loop, a subroutine and a delay: after each step the
