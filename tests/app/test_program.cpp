@@ -268,6 +268,48 @@ private slots:
         QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
     }
 
+    // A file opened while a read still runs is not overwritten by the
+    // listing that arrives afterwards.
+    void fileOpenedDuringAReadIsKept() {
+        MainWindowFixture fx;
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        f.S.Connected = true;
+        fx.writeFile("a.prg", "FROM FILE\r\n");
+        f.Program->DRIXffnen1Click();
+        f.Program->Control.openProgramFile(fx.dir.filePath("a.prg"));
+        for (const char* piece : {"#0TROFF\r\nok0\n\r", "#0p1028=40\r\nok0\n\r", "#0list\r\n\n\rON\n\rok0\n\r",
+                                  "#0TROFF\r\nok0\n\r"})
+            f.link.handlePiece(piece);
+        QVERIFY(f.Queue.empty());
+        QVERIFY(!f.S.ProgramReadActive);
+        QVERIFY(f.S.PollingActive);
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("FROM FILE\n"));
+    }
+
+    // The download notice ends after 100 ms; a line already in flight keeps
+    // its time-out, so that a line lost early still ends the download.
+    void noticeEndKeepsTheLineTimeOut() {
+        MainWindowFixture fx;
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        f.S.Connected = true;
+        display(f).setEditorText("ON\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        f.link.handlePiece("#0TROFF\r\nok0\n\r");
+        f.link.handlePiece("#0S\r\nok0\n\r");
+        QCOMPARE(f.Queue.head()->Text, QByteArray("#0new\r"));
+        QVERIFY(f.timer(7)->isActive());
+        f.Program->Control.Timer21Timer();
+        QVERIFY(f.timer(7)->isActive());
+        QVERIFY(f.ui->Label4->isHidden());
+        QVERIFY(f.isEnabled());
+    }
+
     // New and open from the menu: New empties the editor only while a
     // controller is connected; the open dialog loads the chosen file and
     // switches trace mode off in the controller.
