@@ -1,5 +1,5 @@
 // What the link shows in the main window, and the answers this window reads
-// itself (settings queries, version, the end of a download).
+// itself (settings queries, version).
 #include "app/Unit1.h"
 #include "app/ManualConfig.h"
 
@@ -13,19 +13,7 @@
 
 #include <QPlainTextEdit>
 
-namespace {
-const char* const kLampOn = "background: lime; border-radius: 7px;";
-}
-
 void TForm1::pendingCountChanged(int n) { ui->Label14->setText(QString::number(n)); }
-
-void TForm1::programLineTimedOut(const QString& message) {
-    showError(message);
-    stopTimer(2);
-    ui->Label4->hide();
-    ui->Label8->hide();
-    setEnabled(true);
-}
 
 void TForm1::connectionLost() {
     setLabelColour(ui->Label2, "red");
@@ -60,16 +48,7 @@ void TForm1::reconnected() {
 }
 
 void TForm1::controllerMessage() {
-    // A missing label ends the download at once.
-    if (S.RxText.contains("label")) {
-        stopTimer(2);
-        ui->Label4->hide();
-        ui->Shape1->setStyleSheet(kLampOn);
-        Poll.resume();
-        S.ProgramWriteActive = false;
-        stopTimer(7);
-        setEnabled(true);
-    }
+    // The program's handlers have already ended a download that lost a label.
     timer(13)->setInterval(10);
     startTimer(13);
 }
@@ -103,18 +82,6 @@ void TForm1::registerReplyHandlers() {
         S.FirmwareVersion = v.FirmwareVersion;
         S.P1028Text = v.P1028Text;
         S.ExtendedFirmware = v.ExtendedFirmware;
-        return ReplyUse::Done;
-    });
-    link.setHandler(rkProgramEnd, [this](const Reply& r) {
-        if (r.event != Reply::Acknowledged) return ReplyUse::Wait;
-        stopTimer(2);
-        stopTimer(7);
-        ui->Label4->hide();
-        ui->Label8->hide();
-        ui->Shape1->setStyleSheet(kLampOn);
-        Poll.resume();
-        setEnabled(true);
-        ui->Button12->show();
         return ReplyUse::Done;
     });
 }

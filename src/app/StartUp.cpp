@@ -4,6 +4,7 @@
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "app/ParameterListForm.h"
+#include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
@@ -155,12 +156,17 @@ void TForm1::setViewButtonsVisible(bool on) {
 }
 
 void TForm1::Beenden2Click() {
+    if (!Program->mayClose()) return;
     Serial1->setActive(false);
     SerPort1->setActive(false);
     close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closing_ && !Program->mayClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

@@ -9,6 +9,7 @@
 #include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
 #include "app/ParameterEditorDisplay.h"
+#include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"

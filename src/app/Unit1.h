@@ -27,6 +27,7 @@ class ParameterListForm;
 class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
+class ProgramDisplay;
 class QLabel;
 class QWidget;
 
@@ -164,6 +165,10 @@ public:
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
     std::function<void()> onReadProgram;
+    // The sequence program's side of the window (ProgramDisplay.cpp).
+    std::unique_ptr<ProgramDisplay> Program;
+    // The program editor view's controls, without the first read.
+    void showProgramEditorView();
     // Closes the terminal view.
     void closeTerminal();
 

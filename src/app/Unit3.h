@@ -15,6 +15,8 @@ public:
 
     // Message mode: shows a controller message; the queue waits until it is confirmed.
     void showMessage(const QString& message, const QString& title);
+    // Question mode: asks before the program in the controller is overwritten.
+    void showQuestion();
     void OKBtnClick();
     void CancelBtnClick();
 
@@ -23,6 +25,8 @@ protected:
     void reject() override;
 
 private:
-    void confirm();
+    // Closing with the close box or Escape: OK for a message, cancel for the question.
+    void closeBox();
+    void placeControls(int width, int minHeight);
     TForm1& main_;
 };

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 
 #include "app/ParameterListForm.h"
+#include "app/ProgramDisplay.h"
 #include "ui_Unit1.h"
 
 #include <QLayout>
@@ -17,6 +18,14 @@ void setShown(std::initializer_list<QWidget*> widgets, bool on) {
 }
 
 void TForm1::BitBtn1Click() {
+    showProgramEditorView();
+    if (!EditorOpenedOnce) {
+        EditorOpenedOnce = true;
+        if (onReadProgram) onReadProgram();
+    }
+}
+
+void TForm1::showProgramEditorView() {
     setShown({ui->StringGrid2, ui->Button8, ui->Label7, ui->Button3}, false);
     setShown({ui->Memo2, ui->Button5, ui->Button16, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2,
                 ui->Label11, ui->Shape1, ui->Shape2, ui->Label23, ui->Label24, ui->Label25, ui->Label26},
@@ -25,10 +34,6 @@ void TForm1::BitBtn1Click() {
     for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
                        static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
         w->move(left, w->y());
-    if (!EditorOpenedOnce) {
-        EditorOpenedOnce = true;
-        if (onReadProgram) onReadProgram();
-    }
 }
 
 void TForm1::BitBtn2Click() {
@@ -56,7 +61,7 @@ void TForm1::BitBtn3Click() {
     if (!ui->Memo2->isHidden()) {
         if (!ui->BitBtn1->isHidden()) ui->BitBtn1->setFocus();
         if (onReadProgram) onReadProgram();
-        ui->Shape1->setStyleSheet("background: lime; border-radius: 7px;");
+        Program->setStoredInController(true);
     } else {
         if (!ui->BitBtn2->isHidden()) ui->BitBtn2->setFocus();
         Params->neulesen1Click();
@@ -77,14 +82,7 @@ void TForm1::Button5Click() {
     setShown({ui->Button5, ui->Button3, ui->Button16, ui->Button8, ui->Label7, ui->GroupBox1, ui->RadioGroup1}, false);
 }
 
-void TForm1::traceStopSequence() {
-    Senden_Zeichensatz("#" + S.DriveAddress + "TROFF\r");
-    if (S.TraceMode) Senden_Zeichensatz("#" + S.DriveAddress + "s\r");
-    S.TraceMode = false;
-    ui->Button12->setText(S.text(155).isEmpty() ? QStringLiteral("Trace Modus OFF") : S.text(155));
-    ui->Button14->hide();
-    ui->Memo2->setReadOnly(false);
-}
+void TForm1::traceStopSequence() { Program->Control.traceStopSequence(); }
 
 // The window width decides column width and font sizes of the parameter area.
 void TForm1::Fenster_Justieren() {

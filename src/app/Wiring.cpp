@@ -10,6 +10,7 @@
 #include "app/ParameterEditorDisplay.h"
 #include "app/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
+#include "app/ProgramDisplay.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -97,4 +98,5 @@ void TForm1::wireControls() {
     ui->ComboBox1->installEventFilter(new EnterFilter(this, [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); }));
     wireParameterFiles(*this);
     wireEncoderSetup(*this);
+    wireProgramDisplay(*this);
 }

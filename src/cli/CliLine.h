@@ -15,6 +15,7 @@ enum ExitCode : int {
     ExitRefused = 1,     // the controller refused
     ExitUsage = 2,
     ExitNoController = 3,  // no port, or no controller answered
+    ExitFile = 4,          // a file could not be read or written
 };
 
 class CliLine : public LinkView {

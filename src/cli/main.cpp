@@ -3,6 +3,7 @@
 #include "cli/CliLine.h"
 #include "cli/CliVerbs.h"
 #include "cli/ParameterOutput.h"
+#include "cli/ProgramVerb.h"
 #include "connection/AccessValue.h"
 #include "connection/ConnectCommands.h"
 #include "connection/DeviceSearch.h"
@@ -57,11 +58,16 @@ const char* const kHelp =
     "      drix-cli get P1010 --port COM1\n"
     "  set PARAMETER=VALUE [line]   one write; a controller message goes to stderr\n"
     "      drix-cli set P1010=3 --port COM1\n"
+    "  program read|write FILE.prg [line]\n"
+    "                               the sequence program from the drive into a file, or\n"
+    "                               from a file into the drive; a refused line goes to stderr\n"
+    "      drix-cli program write axis.prg --port COM1 --address 1\n"
     "\n"
     "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
     "Without --address the drive is asked for its address.\n"
     "\n"
-    "Exit codes: 0 done, 1 the controller refused, 2 usage, 3 no port or no controller answered.\n";
+    "Exit codes: 0 done, 1 the controller refused, 2 usage, 3 no port or no controller answered,\n"
+    "4 a file could not be read or written.\n";
 
 int usage(const QString& problem) {
     err() << "drix-cli: " << problem << "\n" << "Try `drix-cli --help`.\n";
@@ -416,5 +422,6 @@ int main(int argc, char** argv) {
     if (o.verb == "params") return readParameters(o);
     if (o.verb == "get") return get(o);
     if (o.verb == "set") return set(o);
+    if (o.verb == "program") return programVerb(o.args, [&](CliLine& l) { registerHandlers(l, 0, nullptr); return connect(l, o); });
     return usage("unknown verb " + o.verb);
 }

@@ -156,6 +156,14 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         Liste_aktualisieren();
         return;
     }
+    // A drive left in program entry (a download cut off with its line)
+    // prompts for the next program line instead of acknowledging the probe:
+    // its entry is ended, and the next probe is acknowledged.
+    if (kind == rkReconnectProbe && rx.contains("pgm\r")) {
+        rawWrite("#" + s.SavedDriveAddress + "quit\r");
+        rx.clear();
+        return;
+    }
     switch (kind) {
     case rkParamListAll:
     case rkParamListFirst:

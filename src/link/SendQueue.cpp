@@ -1,5 +1,7 @@
 #include "link/SendQueue.h"
 
+#include <algorithm>
+
 Senden_Zeichenliste& SendQueue::append(const QByteArray& text, ReplyKind kind) {
     const bool wasEmpty = records_.empty();
     records_.push_back({text, kind});
@@ -27,4 +29,14 @@ const Senden_Zeichenliste* SendQueue::advance() {
 void SendQueue::clear() {
     records_.clear();
     PendingCount = 0;
+}
+
+int SendQueue::dropWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which) {
+    if (records_.size() < 2) return 0;
+    const auto from = std::remove_if(records_.begin() + 1, records_.end(), which);
+    const int n = int(records_.end() - from);
+    records_.erase(from, records_.end());
+    PendingCount -= n;
+    if (n && pendingChanged) pendingChanged(PendingCount);
+    return n;
 }

@@ -30,6 +30,9 @@ public:
     // once. The records behind it are released too rather than orphaned, so
     // PendingCount (records behind the head) is 0 again.
     void forgetTail() { clear(); }
+    // Releases the records waiting behind the head that `which` picks
+    // (a download that ended early); returns how many.
+    int dropWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which);
 
     bool empty() const { return records_.empty(); }
     const Senden_Zeichenliste* head() const { return records_.empty() ? nullptr : &records_.front(); }

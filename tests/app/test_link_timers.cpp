@@ -34,7 +34,7 @@ private slots:
         fx.written.clear();
         f.Timer7Timer();
         QCOMPARE(fx.allWritten(), QByteArray("#0quit\r"));
-        QCOMPARE(f.ShownMessages.last(), QStringLiteral("Fehler beim \u00dcbertragen des Programm in die DRIX"));
+        QVERIFY(f.ShownMessages.last().startsWith(QStringLiteral("Fehler beim \u00dcbertragen des Programm in die DRIX\n\n")));
         QVERIFY(f.Queue.empty());
         QVERIFY(!f.timer(7)->isActive());
         QVERIFY(f.timer(3)->isActive());

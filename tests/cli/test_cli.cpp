@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +206,38 @@ private slots:
         const Run r = cli(sim.link, args, work.path());
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
+    }
+
+    // A program file goes to the drive and comes back byte for byte ("IF RUN"
+    // aside, which the listing rewrites); a refused line is named on stderr
+    // with exit code 1; a missing file is exit code 4.
+    void programWriteAndRead() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--baud", "57600"});
+        const QStringList line{"--port", "COM9", "--baud", "57600", "--address", "1"};
+        QFile in(tmp.filePath("in.prg"));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write("L1 ON\nW=100\nIF RUN GT 1\n");   // LF only
+        in.close();
+        Run r = cli(sim.link, QStringList{"program", "write", in.fileName()} + line, work.path());
+        QCOMPARE(r.exitCode, 0);
+        r = cli(sim.link, QStringList{"program", "read", tmp.filePath("out.prg")} + line, work.path());
+        QCOMPARE(r.exitCode, 0);
+        QFile out(tmp.filePath("out.prg"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), QByteArray("L1 ON\r\nW=100\r\nIF P0=1 GT 1\r\n"));
+
+        QFile bad(tmp.filePath("bad.prg"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("ON\r\nFOO 2\r\nOFF\r\n");
+        bad.close();
+        r = cli(sim.link, QStringList{"program", "write", bad.fileName()} + line, work.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("line 2: \"FOO 2\": ** unknown command: FOO"), r.err.constData());
+
+        r = cli(sim.link, QStringList{"program", "write", tmp.filePath("missing.prg")} + line, work.path());
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY(r.err.contains("missing.prg"));
     }
 
     void portsListsTheTable() {

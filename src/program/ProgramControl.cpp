@@ -1,0 +1,425 @@
+#include "program/ProgramControl.h"
+
+#include "program/ProgramFile.h"
+#include "program/ProgramText.h"
+#include "program/ProgramTransfer.h"
+#include "program/TeachIn.h"
+#include "util/Cp1252.h"
+
+namespace program {
+
+namespace {
+constexpr int kStepInterval = 250;
+}
+
+ProgramControl::ProgramControl(Shared& s, Link& link, StatusPoll& poll)
+    : s_(s), link_(link), poll_(poll), trace_(s) {
+    Timer19.setSingleShot(false);
+    Timer19.setInterval(kStepInterval);
+    Timer21.setInterval(100);
+    QObject::connect(&Timer19, &QTimer::timeout, [this] { Timer19Timer(); });
+    QObject::connect(&Timer21, &QTimer::timeout, [this] { Timer21Timer(); });
+}
+
+void ProgramControl::registerReplyHandlers() {
+    link_.setHandler(rkProgramList, [this](const Reply& r) { return programListReply(r); });
+    link_.setHandler(rkProgramLine, [this](const Reply& r) { return programLineReply(r); });
+    link_.setHandler(rkProgramEnd, [this](const Reply& r) { return programEndReply(r); });
+    link_.setHandler(rkTraceList, [this](const Reply& r) { return traceListReply(r); });
+}
+
+QString ProgramControl::incompleteNote() const {
+    return s_.Language == 2 ? QStringLiteral("The DRIX may now hold an incomplete program.")
+                            : QStringLiteral("Die DRIX enth\u00e4lt jetzt m\u00f6glicherweise ein unvollst\u00e4ndiges "
+                                             "Programm.");
+}
+
+// ---- Editor and files ---------------------------------------------------------
+
+void ProgramControl::refreshPosition() {
+    const CaretPosition p = caretPosition(view_->editorText(), view_->caretOffset());
+    view_->showPosition(p.line + 1, p.column + 1);
+}
+
+void ProgramControl::Memo2Change() {
+    if (s_.TraceMode) {
+        view_->selectText(s_.TraceCaret, 0);
+        return;
+    }
+    refreshPosition();
+    if (view_->takeEditorModified()) {
+        view_->setStoredInController(false);
+        view_->setStoredInFile(false);
+        s_.ProgramEdited = true;
+    }
+}
+
+void ProgramControl::replacing(const std::function<void()>& proceed) {
+    if (s_.ProgramEdited)
+        view_->confirmDiscard(proceed);
+    else
+        proceed();
+}
+
+void ProgramControl::editorReplaced(const QString& text) {
+    // A read still under way must not overwrite what replaced its cleared editor.
+    if (s_.ProgramReadActive) readSuperseded_ = true;
+    view_->setEditorText(text);
+    s_.ProgramEdited = false;
+}
+
+void ProgramControl::Fileffnen1Click() {
+    if (!s_.Connected) return;
+    replacing([this] {
+        s_.ConfirmOverwrite = true;
+        editorReplaced(QString());
+        if (!view_->portOpen()) view_->openPort();
+        view_->showEditorView(false);
+        view_->setTitle(QString());
+        view_->setStoredInFile(true);
+    });
+}
+
+void ProgramControl::N1Click() {
+    replacing([this] {
+        view_->chooseProgramFile(false, [this](const QString& path) { openProgramFile(path); });
+    });
+}
+
+void ProgramControl::openProgramFile(const QString& path) {
+    const ProgramFileLoad file = loadProgramFile(path);
+    if (!file.ok()) {
+        view_->reportProgramError(file.error);
+        return;
+    }
+    editorReplaced(file.editorText);
+    view_->setTitle(programFileLabel(path));
+    view_->showEditorView(false);
+    view_->setTitleVisible(true);
+    traceStopSequence();
+    s_.ConfirmOverwrite = true;
+    view_->setStoredInFile(true);
+}
+
+void ProgramControl::FileSpeichern1Click() {
+    view_->chooseProgramFile(true, [this](const QString& path) { saveProgramFile(path); });
+}
+
+void ProgramControl::saveProgramFile(const QString& path) {
+    const QString error = program::saveProgramFile(path, view_->editorText());
+    if (!error.isEmpty()) {
+        view_->reportProgramError(error);
+        return;
+    }
+    view_->setStoredInFile(true);
+    s_.ProgramEdited = false;
+}
+
+// ---- Reading the program ------------------------------------------------------
+
+void ProgramControl::DRIXffnen1Click() {
+    view_->setTitle(QStringLiteral("DRIX-EEProm Programm - address ") + QString::fromLatin1(s_.DriveAddress));
+    if (!s_.Connected) return;
+    replacing([this] { startRead(); });
+}
+
+void ProgramControl::startRead() {
+    s_.ProgramReadActive = true;
+    poll_.hold();
+    link_.Timer9.stop();
+    s_.LinkState = 0;
+    view_->setEditorText(QString());
+    s_.ProgramEdited = false;
+    readSuperseded_ = false;
+    if (!view_->portOpen()) view_->openPort();
+    traceStopSequence();
+    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
+    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "list\r", rkProgramList);
+    view_->setTitleVisible(false);
+    view_->showReading(true);
+    view_->showEditorView(true);
+    if (view_->editorEnabled()) view_->focusEditor();
+    Memo2Change();
+}
+
+void ProgramControl::finishRead(const QString* editorText) {
+    view_->showReading(false);
+    view_->setTitleVisible(true);
+    s_.ProgramReadActive = false;
+    poll_.resume();
+    if (readSuperseded_) {
+        readSuperseded_ = false;
+        return;
+    }
+    if (editorText) view_->setEditorText(*editorText);
+    s_.ProgramEdited = false;
+    view_->selectText(0, 0);
+    s_.TraceCaret = 0;
+    if (view_->editorEnabled()) view_->focusEditor();
+    Memo2Change();
+    view_->takeEditorModified();
+    view_->setStoredInController(true);
+}
+
+ReplyUse ProgramControl::programListReply(const Reply& r) {
+    switch (r.event) {
+    case Reply::Acknowledged: {
+        // The echo directly followed by "ok", or a bare "ok": an empty program.
+        const QString empty;
+        finishRead(&empty);
+        return ReplyUse::Done;
+    }
+    case Reply::Answer: {
+        const ProgramListing listing = takeApartListing(r.text, s_.P1017Is2);
+        if (!listing.complete) return ReplyUse::Wait;
+        const QString text = listing.editorText();
+        finishRead(&text);
+        return ReplyUse::Done;
+    }
+    case Reply::MessageConfirmed:
+        // The controller refused the listing: the read ends with what it has.
+        finishRead(nullptr);
+        return ReplyUse::Done;
+    case Reply::Message:
+        break;
+    }
+    return ReplyUse::Wait;
+}
+
+// ---- Writing the program -------------------------------------------------------
+
+void ProgramControl::Liste_SpeichernClick() {
+    if (s_.ConfirmOverwrite) {
+        poll_.hold();
+        link_.Timer9.stop();
+        view_->askOverwrite();
+        view_->setStoredInController(true);
+        return;
+    }
+    if (s_.Connected) DRIX_Programm_Speichern();
+}
+
+void ProgramControl::DRIX_Programm_Speichern() {
+    s_.ProgramWriteActive = true;
+    traceStopSequence();
+    const ProgramDownload d = programDownload(view_->editorText(), s_.DriveAddress);
+    for (int line : d.rewrittenLines) view_->replaceEditorLine(line, lineAt(d.editorText, line));
+    downloadedText_ = view_->editorText();
+    queue(d.commands.first());  // "S"
+    s_.ConfirmOverwrite = false;
+    poll_.hold();
+    link_.Timer9.stop();
+    s_.LinkState = 0;
+    for (qsizetype i = 1; i < d.commands.size(); ++i) queue(d.commands.at(i));
+    downloadRunning_ = true;
+    rejectedLines_ = 0;
+    Timer21.start();
+    view_->showWriting(true);
+}
+
+void ProgramControl::Timer21Timer() {
+    Timer21.stop();
+    view_->showWriting(false);
+    view_->setStoredInController(true);
+    // A line already in flight keeps its time-out: were it stopped here, a
+    // line lost in the first 100 ms would leave the download waiting for ever.
+    const Senden_Zeichenliste* head = link_.Queue.head();
+    if (!head || head->Kind != rkProgramLine) link_.Timer7.stop();
+    view_->setWindowEnabled(true);
+    view_->setTraceButtonVisible(true);
+}
+
+void ProgramControl::endDownload() {
+    Timer21.stop();
+    view_->showWriting(false);
+    view_->setStoredInController(true);
+    poll_.resume();
+    link_.Timer7.stop();
+    view_->setWindowEnabled(true);
+    downloadRunning_ = false;
+}
+
+void ProgramControl::dropRestOfDownload() {
+    // The lines still waiting go; "quit" stays so that the controller leaves program entry.
+    link_.Queue.dropWaiting([](const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine; });
+}
+
+ReplyUse ProgramControl::programLineReply(const Reply& r) {
+    if (r.event != Reply::Message) return ReplyUse::Wait;
+    const RejectedLine rejected =
+        locateRejectedLine(r.text, r.command, s_.DriveAddress, view_->editorText(), s_.text(73));
+    ++rejectedLines_;
+    const QString message = cp1252::decode(r.text);
+    if (rejected.endsDownload) {
+        dropRestOfDownload();
+        endDownload();
+        s_.ProgramWriteActive = false;
+        s_.RxText = rejected.message + "\r\r" + cp1252::encode(incompleteNote());
+        view_->lineRejected(0, QString(), message);
+        return ReplyUse::Wait;
+    }
+    s_.RxText = rejected.message + "\r\r" + cp1252::encode(incompleteNote());
+    view_->lineRejected(rejected.lineNumber(), rejected.lineText, message);
+    showHighlight(rejected.selectionStart, rejected.selectionLength);
+    s_.TraceCaret = rejected.selectionStart;
+    Timer19.start();
+    return ReplyUse::Wait;
+}
+
+ReplyUse ProgramControl::programEndReply(const Reply& r) {
+    switch (r.event) {
+    case Reply::Acknowledged:
+        // ProgramWriteActive stays set until another operation clears it.
+        endDownload();
+        view_->setTraceButtonVisible(true);
+        if (rejectedLines_ == 0 && view_->editorText() == downloadedText_) s_.ProgramEdited = false;
+        return ReplyUse::Done;
+    case Reply::Message:
+        ++rejectedLines_;
+        if (r.text.contains("label")) {
+            endDownload();
+            s_.ProgramWriteActive = false;
+        }
+        s_.RxText = r.text + "\r\r" + cp1252::encode(incompleteNote());
+        view_->lineRejected(0, QString(), cp1252::decode(r.text));
+        return ReplyUse::Wait;
+    case Reply::MessageConfirmed:
+        // "quit" refused for another reason: the download is over all the same.
+        if (downloadRunning_) endDownload();
+        return ReplyUse::Done;
+    case Reply::Answer:
+        break;
+    }
+    return ReplyUse::Wait;
+}
+
+void ProgramControl::lineTimedOut(const QString& message) {
+    ++rejectedLines_;
+    view_->reportProgramError(message + QStringLiteral("\n\n") + incompleteNote());
+    Timer21.stop();
+    view_->showWriting(false);
+    view_->setWindowEnabled(true);
+    downloadRunning_ = false;
+}
+
+// ---- Run control, trace and teach-in -----------------------------------------
+
+void ProgramControl::Button1Click() {
+    if (s_.Connected && view_->portOpen()) queue(runCommand(s_.DriveAddress));
+}
+
+void ProgramControl::Button2Click() {
+    if (view_->portOpen()) queue(stopCommand(s_.DriveAddress));
+}
+
+void ProgramControl::Button4Click() {
+    if (s_.Connected && view_->portOpen() && view_->editorEnabled()) view_->focusEditor();
+    const QString text = view_->editorText();
+    const int line = caretPosition(text, view_->caretOffset()).line;
+    const int start = lineStart(text, line);
+    const QString lineText = lineAt(text, line);
+    view_->selectText(start, int(lineText.size()));
+    s_.TraceCaret = start;
+    queue(executeLineCommand(lineText));
+}
+
+void ProgramControl::showHighlight(int start, int length) { view_->selectText(start, length); }
+
+void ProgramControl::Button12Click() {
+    currentCommand_.clear();
+    view_->showCurrentCommand(QString());
+    view_->setEditorEnabled(true);
+    if (!s_.TraceMode) {
+        s_.TraceMode = true;
+        view_->showTraceMode(true);
+        if (view_->portOpen())
+            for (const Command& c : traceOnCommands(s_.DriveAddress)) queue(c);
+        view_->setStepButtonEnabled(true);
+        trace_.start();
+        view_->selectText(0, 0);
+        if (view_->editorEnabled()) view_->focusEditor();
+        view_->setTraceButtonEnabled(false);
+        Timer19.start();
+    } else {
+        s_.TraceMode = false;
+        view_->showTraceMode(false);
+        if (view_->portOpen())
+            for (const Command& c : traceOffCommands(s_.DriveAddress)) queue(c);
+    }
+}
+
+void ProgramControl::traceStopSequence() {
+    for (const Command& c : traceStopCommands(s_.DriveAddress, s_.TraceMode)) queue(c);
+    s_.TraceMode = false;
+    view_->showTraceMode(false);
+}
+
+void ProgramControl::Button14Click() {
+    view_->setEditorEnabled(true);
+    const TraceStep st = trace_.step(currentCommand_, view_->editorText(), s_.DriveAddress);
+    if (st.delayMs) {
+        view_->setTraceButtonEnabled(true);
+        view_->setStepButtonEnabled(false);
+        Timer19.setInterval(*st.delayMs);
+        Timer19.start();
+    }
+    for (const Command& c : st.commands) queue(c);
+    if (st.returned) view_->selectText(s_.TraceCaret, 0);
+    if (st.motion) {
+        view_->setTraceButtonEnabled(true);
+        view_->setStepButtonEnabled(false);
+    }
+    if (view_->editorEnabled()) view_->focusEditor();
+    if (!Timer19.isActive()) Timer19.start();
+    view_->setStepButtonEnabled(false);
+}
+
+void ProgramControl::Timer19Timer() {
+    if (s_.TraceEnded) {
+        s_.TraceEnded = false;
+        if (s_.TraceMode) Button12Click();
+    } else {
+        if (view_->windowEnabled() && s_.TraceMode && view_->editorEnabled()) view_->focusEditor();
+        if (s_.MotionDone) {
+            view_->setTraceButtonEnabled(true);
+            view_->setStepButtonEnabled(true);
+        }
+    }
+    Timer19.stop();
+    Timer19.setInterval(kStepInterval);
+}
+
+ReplyUse ProgramControl::traceListReply(const Reply& r) {
+    QByteArray text;
+    if (r.event == Reply::Acknowledged)
+        text = "ok\r";  // nothing listed between the echo and "ok": the program's end
+    else if (r.event == Reply::Answer)
+        text = r.text;
+    else
+        return ReplyUse::Wait;
+    const TraceHighlight h = trace_.listed(text, view_->editorText());
+    currentCommand_ = h.command;
+    view_->showCurrentCommand(h.command);
+    if (h.programEnd)
+        view_->selectText(0, 0);
+    else
+        showHighlight(h.selectionStart, h.selectionLength);
+    if (!Timer19.isActive()) Timer19.start();
+    return ReplyUse::Done;
+}
+
+void ProgramControl::inPositionStep() {
+    if (!trace_.inPosition()) return;
+    view_->setTraceButtonEnabled(true);
+    view_->setStepButtonEnabled(true);
+    if (view_->editorEnabled()) view_->focusEditor();
+}
+
+void ProgramControl::Button16Click() {
+    const QString position = view_->positionText();
+    if (view_->editorEnabled()) view_->focusEditor();
+    const int line = caretPosition(view_->editorText(), view_->caretOffset()).line;
+    view_->insertEditorLine(line, teachInLine(position));
+}
+
+}

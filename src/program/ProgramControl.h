@@ -1,0 +1,103 @@
+#pragma once
+// The sequence program's handlers without widgets: the editor's files, the
+// transfer to and from the controller, run control, trace and teach-in. It
+// works on the shared state, queues through the link, reads the replies it
+// registered for, and shows itself through ProgramView.
+#include "core/Shared.h"
+#include "link/Link.h"
+#include "link/StatusPoll.h"
+#include "program/ProgramView.h"
+#include "program/Trace.h"
+
+#include <QTimer>
+
+namespace program {
+
+class ProgramControl {
+public:
+    ProgramControl(Shared& s, Link& link, StatusPoll& poll);
+    ProgramControl(const ProgramControl&) = delete;
+    ProgramControl& operator=(const ProgramControl&) = delete;
+
+    void setView(ProgramView* view) { view_ = view ? view : &noView_; }
+    // The reply kinds of the program: rkProgramList, rkProgramLine,
+    // rkProgramEnd, rkTraceList.
+    void registerReplyHandlers();
+
+    // Step timer of the trace; end of the waiting notice after a download was queued.
+    QTimer Timer19, Timer21;
+
+    // ---- Editor and files ----
+    void Memo2Change();   // also Memo2Click
+    void refreshPosition();  // Memo2KeyDown, Memo2KeyPress, Memo2MouseDown
+    void Fileffnen1Click();  // New
+    void N1Click();          // open: asks for the file
+    void FileSpeichern1Click();
+    void openProgramFile(const QString& path);
+    void saveProgramFile(const QString& path);
+    // Unsaved changes: edited since last stored in a file or the controller.
+    bool hasUnsavedChanges() const { return s_.ProgramEdited; }
+
+    // ---- Transfer ----
+    void DRIXffnen1Click();
+    void Liste_SpeichernClick();
+    void DRIX_Programm_Speichern();
+    void Timer21Timer();
+    // Program-line time-out of the link (Timer7): the download was dropped.
+    void lineTimedOut(const QString& message);
+    // True from queueing a download until its "quit" was acknowledged.
+    bool downloadRunning() const { return downloadRunning_; }
+    // Lines the controller refused in the last download.
+    int rejectedLines() const { return rejectedLines_; }
+
+    // ---- Run control, trace and teach-in ----
+    void Button1Click();   // run
+    void Button2Click();   // stop
+    void Button4Click();   // execute the caret line
+    void Button12Click();  // trace mode on / off
+    void Button14Click();  // one step
+    void Button16Click();  // teach in
+    void Timer19Timer();
+    void traceStopSequence();
+    // The drive reported that it is in position (status poll).
+    void inPositionStep();
+    const QString& currentCommand() const { return currentCommand_; }
+    TraceLocator& trace() { return trace_; }
+
+    // The note added to every report of a dropped line.
+    QString incompleteNote() const;
+
+private:
+    Shared& s_;
+    Link& link_;
+    StatusPoll& poll_;
+    struct NoView : ProgramView {
+        QString editorText() const override { return {}; }
+        void setEditorText(const QString&) override {}
+        void replaceEditorLine(int, const QString&) override {}
+        void insertEditorLine(int, const QString&) override {}
+    } noView_;
+    ProgramView* view_ = &noView_;
+    TraceLocator trace_;
+    QString currentCommand_;
+    bool readSuperseded_ = false;   // a file was opened while a read ran
+    bool downloadRunning_ = false;
+    int rejectedLines_ = 0;
+    QString downloadedText_;   // the editor text a download was queued from
+
+    void queue(const Command& c) { link_.Senden_Zeichensatz(c.text, c.kind); }
+    // Runs `proceed` at once, or after the user agreed to drop unsaved changes.
+    void replacing(const std::function<void()>& proceed);
+    void editorReplaced(const QString& text);
+    void startRead();
+    void finishRead(const QString* editorText);
+    ReplyUse programListReply(const Reply& r);
+    ReplyUse programLineReply(const Reply& r);
+    ReplyUse programEndReply(const Reply& r);
+    ReplyUse traceListReply(const Reply& r);
+    void endDownload();
+    void dropRestOfDownload();
+    void showHighlight(int start, int length);
+};
+
+}

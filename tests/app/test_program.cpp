@@ -1,0 +1,593 @@
+// The sequence program in the main window against the simulated controller:
+// write and read back, rejected lines, trace, run control, teach-in, files,
+// the overwrite question, a simulator that vanishes during a download, and
+// closing with unsaved changes.
+#include "MainWindowFixture.h"
+
+#include "app/LanguageSwitch.h"
+#include "app/ProgramDisplay.h"
+#include "app/Unit3.h"
+#include "program/ProgramText.h"
+#include "serial/Serial.h"
+#include "ui_Unit1.h"
+#include "ui_Unit3.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// The main window connected to drive 1 of the simulated line, with the texts loaded.
+TForm1& connectTo(MainWindowFixture& fx, const SimBusOptions& o) {
+    fx.attachSim(o);
+    fx.simClock.setInterval(1);
+    TForm1& f = fx.create(false);
+    f.S.StartDirectory = QDir::currentPath();
+    f.Texts->init_Texte();
+    f.Serial1->setCOMPort(1);
+    f.Serial1->setBaudrate(o.baudRate);
+    f.Serial1->setActive(true);
+    f.S.DriveAddress = "1";
+    f.S.SavedDriveAddress = "1";
+    f.S.DriveCount = 1;
+    f.S.Connected = true;
+    f.S.RS485Mode = o.rs485;
+    f.S.P1017Is2 = o.rs485;   // the drive's P1017 on RS-485
+    f.setEnabled(true);
+    return f;
+}
+
+ProgramDisplay& display(TForm1& f) { return *f.Program; }
+
+QString programText(int lines) {
+    QStringList l{"L1 ON"};
+    for (int i = 1; i < lines - 2; ++i) {
+        switch (i % 4) {
+        case 0: l << QStringLiteral("W=%1").arg(i * 10); break;
+        case 1: l << QStringLiteral("O1=1 D=0.%1").arg(i % 10); break;
+        case 2: l << QStringLiteral("L%1 X=%2").arg(i + 1).arg(i); break;
+        default: l << QStringLiteral("IF X=%1 GS 3").arg(i); break;
+        }
+    }
+    l << "L3 RT" << "GT 1";
+    return program::editorText(l);
+}
+
+bool idle(TForm1& f) {
+    return !f.Program->Control.downloadRunning() && !f.S.ProgramReadActive && f.Queue.empty() &&
+           !f.S.DialogMessageMode;
+}
+
+// Opens the editor view the first time (which reads the controller's program).
+void openEditor(TForm1& f) {
+    f.BitBtn1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.S.ProgramReadActive && f.Queue.empty(), 5000);
+}
+
+QString selected(TForm1& f) { return f.ui->Memo2->textCursor().selectedText(); }
+int selectedLine(TForm1& f) {
+    return program::caretPosition(f.ui->Memo2->toPlainText(), f.ui->Memo2->textCursor().selectionStart()).line;
+}
+
+// Answers the next message box shown with `button`.
+void answerNextBox(QMessageBox::StandardButton button) {
+    QTimer::singleShot(0, [button] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->button(button)->click();
+    });
+}
+
+struct SimProcess {
+    QProcess process;
+    QString link;
+    SimProcess(const QString& dir, const QStringList& extra) {
+        link = dir + "/sim";
+        process.start(QStringLiteral(DRIX_SIM_EXE),
+                      QStringList{"--baud", "115200", "--drives", "1", "--link", link} + extra);
+        process.waitForStarted(5000);
+        process.waitForReadyRead(5000);
+    }
+    ~SimProcess() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+}
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private slots:
+    // A 999-line program goes to the controller and comes back the same; the
+    // first read finds the simulator's empty program. On RS-485 the empty
+    // program's listing is a bare "ok".
+    void writeAndReadBack999Lines_data() {
+        QTest::addColumn<bool>("rs485");
+        QTest::newRow("RS-232") << false;
+        QTest::newRow("RS-485") << true;
+    }
+    void writeAndReadBack999Lines() {
+        QFETCH(bool, rs485);
+        MainWindowFixture fx;
+        SimBusOptions o;
+        o.rs485 = rs485;
+        o.baudRate = 115200;
+        TForm1& f = connectTo(fx, o);
+        openEditor(f);
+        QCOMPARE(f.ui->Memo2->toPlainText(), QString());
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(f.ui->Button12->isVisibleTo(&f));
+        QVERIFY(f.ui->Label3->isHidden());
+
+        const QString text = programText(999);
+        display(f).setEditorText(text);
+        f.ui->Liste_Speichern->click();
+        QVERIFY(f.ui->Label4->isVisibleTo(&f));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 60000);
+        const QStringList written = fx.sim->drive(1)->programLines();
+        QCOMPARE(written.size(), 999);
+        QCOMPARE(written, program::editorLines(text));
+        QVERIFY(f.isEnabled());
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(!f.timer(7)->isActive());
+        QVERIFY(f.ui->Label4->isHidden());
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
+
+        display(f).setEditorText("something else\n");
+        f.ui->DRIXffnen1->trigger();
+        QVERIFY(f.ui->Label3->isVisibleTo(&f));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 60000);
+        QCOMPARE(f.ui->Memo2->toPlainText(), text);
+        QCOMPARE(f.ui->Label11->text(), QStringLiteral("DRIX-EEProm Programm - address 1"));
+        QVERIFY(f.ui->Label11->isVisibleTo(&f));
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(!f.Program->Control.hasUnsavedChanges());
+    }
+
+    // The listing's "IF RUN" comes back as "IF P0=1"; a line "#12 ON" is
+    // sent without its address part and kept so in the editor.
+    void listingAndHashRulesInTheWindow() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("#12 ON\nL1 IF RUN GT 1\n\nOFF\n");
+        f.Program->Control.Liste_SpeichernClick();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        QCOMPARE(fx.sim->drive(1)->programLines(), (QStringList{" ON", "L1 IF RUN GT 1"}));
+        QVERIFY(fx.allWritten().contains("#1 ON\r#1L1 IF RUN GT 1\r#1quit\r"));
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral(" ON\nL1 IF RUN GT 1\n\nOFF\n"));
+        f.Program->DRIXffnen1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral(" ON\nL1 IF P0=1 GT 1\n"));
+    }
+
+    // The simulator refuses a line: it is found and selected, the message
+    // names it and says the controller's program may be incomplete; after OK
+    // the download goes on and the editor keeps every line.
+    void rejectedLineIsSelected() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        const QString text = "ON\nW=100\nFOO 1\nOFF\n";
+        display(f).setEditorText(text);
+        f.ui->Liste_Speichern->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.OKBottomDlg->isVisible(), 10000);
+        QVERIFY(f.S.DialogMessageMode);
+        QCOMPARE(selected(f), QStringLiteral("FOO 1"));
+        QCOMPARE(selectedLine(f), 2);
+        const QString shown = f.OKBottomDlg->ui->Label1->text();
+        QVERIFY2(shown.contains(f.S.text(73) + "3\n\"FOO 1\""), qPrintable(shown));
+        QVERIFY(shown.startsWith("** unknown command: FOO"));
+        QVERIFY(shown.contains(f.Program->Control.incompleteNote()));
+        QCOMPARE(f.OKBottomDlg->windowTitle(), f.S.text(191));
+        QVERIFY(!f.isEnabled());
+        // Nothing of the message is cut off.
+        QVERIFY(f.OKBottomDlg->ui->Label1->geometry().bottom() < f.OKBottomDlg->ui->OKBtn->y());
+        QVERIFY(f.OKBottomDlg->ui->OKBtn->geometry().bottom() < f.OKBottomDlg->height());
+        QVERIFY(f.OKBottomDlg->ui->Label1->height() >= f.OKBottomDlg->ui->Label1->heightForWidth(f.OKBottomDlg->ui->Label1->width()));
+
+        f.OKBottomDlg->OKBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        QCOMPARE(fx.sim->drive(1)->programLines(), (QStringList{"ON", "W=100", "OFF"}));
+        QCOMPARE(f.ui->Memo2->toPlainText(), text);
+        QVERIFY(f.isEnabled());
+        QVERIFY(f.S.PollingActive);
+        QCOMPARE(f.Program->Control.rejectedLines(), 1);
+        QVERIFY(!f.OKBottomDlg->ui->Image1->isVisibleTo(f.OKBottomDlg));
+    }
+
+    // A jump to a missing label: the controller's "label" message ends the
+    // download at once (window enabled, poll running, no time-out pending).
+    void labelMessageEndsTheDownload() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("ON\nGT 5\nOFF\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(f.OKBottomDlg->isVisible(), 10000);
+        QVERIFY(f.OKBottomDlg->ui->Label1->text().contains("label"));
+        QVERIFY(!f.S.ProgramWriteActive);
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(!f.timer(7)->isActive());
+        QVERIFY(f.ui->Label4->isHidden());
+        QVERIFY(!f.Program->Control.downloadRunning());
+        f.OKBottomDlg->OKBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        QVERIFY(f.isEnabled());
+    }
+
+    // A "label" message for a line in the middle of a download drops the
+    // lines still waiting; "quit" still goes so that program entry ends.
+    void labelMessageMidDownloadDropsTheRest() {
+        MainWindowFixture fx;
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        f.S.Connected = true;
+        display(f).setEditorText("ON\nGT 5\nW=1\nW=2\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        f.link.handlePiece("#0TROFF\r\nok0\n\r");
+        f.link.handlePiece("#0S\r\nok0\n\r");
+        f.link.handlePiece("#0new\r\npgm\n\r");
+        f.link.handlePiece("#0ON\r\npgm\n\r");
+        f.link.handlePiece("#0GT 5\r\n** undefined label\n\r");
+        QCOMPARE(f.Queue.size(), 2);
+        QCOMPARE(f.Queue.head()->Text, QByteArray("#0GT 5\r"));
+        QVERIFY(f.S.DialogMessageMode);
+        QVERIFY(!f.S.ProgramWriteActive);
+        f.messageDialogConfirmed();
+        QCOMPARE(f.Queue.head()->Text, QByteArray("#0quit\r"));
+    }
+
+    // An empty program listed as the echo directly followed by "ok" ends the
+    // read with an empty editor and the poll running again.
+    void emptyProgramEchoThenOk() {
+        MainWindowFixture fx;
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        f.S.Connected = true;
+        display(f).setEditorText("OLD\n");
+        f.Program->DRIXffnen1Click();
+        QVERIFY(f.S.ProgramReadActive);
+        QVERIFY(!f.S.PollingActive);
+        f.link.handlePiece("#0TROFF\r\nok0\n\r");
+        f.link.handlePiece("#0p1028=40\r\nok0\n\r");
+        f.link.handlePiece("#0list\r\nok0\n\r");
+        QVERIFY(!f.S.ProgramReadActive);
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(f.Queue.empty());
+        QCOMPARE(f.ui->Memo2->toPlainText(), QString());
+        QVERIFY(f.ui->Label3->isHidden());
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
+    }
+
+    // A file opened while a read still runs is not overwritten by the
+    // listing that arrives afterwards.
+    void fileOpenedDuringAReadIsKept() {
+        MainWindowFixture fx;
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        f.S.Connected = true;
+        fx.writeFile("a.prg", "FROM FILE\r\n");
+        f.Program->DRIXffnen1Click();
+        f.Program->Control.openProgramFile(fx.dir.filePath("a.prg"));
+        for (const char* piece : {"#0TROFF\r\nok0\n\r", "#0p1028=40\r\nok0\n\r", "#0list\r\n\n\rON\n\rok0\n\r",
+                                  "#0TROFF\r\nok0\n\r"})
+            f.link.handlePiece(piece);
+        QVERIFY(f.Queue.empty());
+        QVERIFY(!f.S.ProgramReadActive);
+        QVERIFY(f.S.PollingActive);
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("FROM FILE\n"));
+    }
+
+    // The download notice ends after 100 ms; a line already in flight keeps
+    // its time-out, so that a line lost early still ends the download.
+    void noticeEndKeepsTheLineTimeOut() {
+        MainWindowFixture fx;
+        TForm1& f = fx.create(false);
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "0";
+        f.S.Connected = true;
+        display(f).setEditorText("ON\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        f.link.handlePiece("#0TROFF\r\nok0\n\r");
+        f.link.handlePiece("#0S\r\nok0\n\r");
+        QCOMPARE(f.Queue.head()->Text, QByteArray("#0new\r"));
+        QVERIFY(f.timer(7)->isActive());
+        f.Program->Control.Timer21Timer();
+        QVERIFY(f.timer(7)->isActive());
+        QVERIFY(f.ui->Label4->isHidden());
+        QVERIFY(f.isEnabled());
+    }
+
+    // New and open from the menu: New empties the editor only while a
+    // controller is connected; the open dialog loads the chosen file and
+    // switches trace mode off in the controller.
+    void newAndOpenFromTheMenus() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("ON\n");
+        f.ui->Fileffnen1->trigger();
+        QCOMPARE(f.ui->Memo2->toPlainText(), QString());
+        QCOMPARE(f.ui->Label11->text(), QString());
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("lime"));
+        QVERIFY(f.S.ConfirmOverwrite);
+        QVERIFY(f.ui->Button12->isHidden());
+        f.S.Connected = false;
+        display(f).setEditorText("ON\n");
+        f.ui->Fileffnen1->trigger();
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("ON\n"));
+        f.S.Connected = true;
+
+        fx.writeFile("a.prg", "L1 ON\r\nGT 1\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        fx.written.clear();
+        f.ui->N1->trigger();
+        auto* dialog = f.findChild<QFileDialog*>("OpenDialog1");
+        QVERIFY(dialog);
+        dialog->selectFile(fx.dir.filePath("a.prg"));
+        static_cast<QDialog*>(dialog)->accept();
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("L1 ON\nGT 1\n"));
+        QVERIFY(fx.allWritten().startsWith("#1TROFF\r"));
+        QVERIFY(f.ui->Label11->text().endsWith("a.prg"));
+    }
+
+    // Trace through a loop, a subroutine and a delay: after each step the
+    // highlight stands on the command the simulator lists next.
+    void traceFollowsTheSimulator() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("ON\nL1 D=3 GS 5\nGT 1\nL5 O1=1 RT\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+
+        f.ui->Button12->click();
+        QVERIFY(f.S.TraceMode);
+        QVERIFY(f.ui->Memo2->isReadOnly());
+        QVERIFY(f.ui->Button14->isVisibleTo(&f));
+        QVERIFY(f.ui->Label12->isVisibleTo(&f));
+        QCOMPARE(f.ui->Button12->text(), f.S.text(156));
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->Label12->text() == "ON" && f.ui->Button12->isEnabled(), 5000);
+        QCOMPARE(selected(f), QStringLiteral("ON"));
+        QVERIFY(fx.sim->drive(1)->traceMode());
+
+        const QList<QPair<int, QString>> expected = {{1, "D=3"},  {1, "GS 5"}, {3, "O1=1"}, {3, "RT"},
+                                                     {2, "GT 1"}, {1, "D=3"},  {1, "GS 5"}};
+        for (const auto& [line, command] : expected) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled(), 5000);
+            const bool delay = f.ui->Label12->text() == "D=3";
+            QElapsedTimer clock;
+            clock.start();
+            f.ui->Button14->click();
+            QVERIFY(!f.ui->Button14->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(f.ui->Label12->text() == command && f.Queue.empty(), 5000);
+            QCOMPARE(selected(f), command);
+            QCOMPARE(selectedLine(f), line);
+            if (delay) {
+                // D=3 holds the next step for 300 ms.
+                QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled(), 5000);
+                QVERIFY2(clock.elapsed() >= 295, qPrintable(QString::number(clock.elapsed())));
+            }
+        }
+        QCOMPARE(fx.sim->drive(1)->valueText("O1"), QStringLiteral("1"));
+
+        // A click into the editor leaves the caret where the trace holds it.
+        const int held = f.S.TraceCaret;
+        QTest::mouseClick(f.ui->Memo2->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.ui->Memo2->textCursor().position(), held);
+
+        f.ui->Button12->click();
+        QVERIFY(!f.S.TraceMode);
+        QVERIFY(!f.ui->Memo2->isReadOnly());
+        QVERIFY(f.ui->Button14->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        QVERIFY(!fx.sim->drive(1)->traceMode());
+        QVERIFY(!fx.sim->drive(1)->programRunning());
+    }
+
+    // At the program's end the simulator lists nothing: trace mode ends by itself.
+    void traceEndsWithTheProgram() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("ON\nOFF\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        f.ui->Button12->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->Label12->text() == "ON" && f.ui->Button14->isEnabled(), 5000);
+        f.ui->Button14->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->Label12->text() == "OFF" && f.ui->Button14->isEnabled(), 5000);
+        fx.written.clear();
+        f.ui->Button14->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.S.TraceMode, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        QVERIFY(fx.allWritten().endsWith("#1S\r#1TROFF\r"));
+        QCOMPARE(f.ui->Memo2->textCursor().position(), 0);
+        QVERIFY(f.ui->Button14->isHidden());
+        QVERIFY(!fx.sim->drive(1)->traceMode());
+    }
+
+    // Run and stop reach the simulator; "Zeile ausführen" selects the caret
+    // line and sends it as it stands, behind "#".
+    void runStopAndExecuteLine() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("L1 X=1 D=10 GT 1\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        f.ui->Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->programRunning(), 5000);
+        f.ui->Button2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.sim->drive(1)->programRunning(), 5000);
+
+        display(f).setEditorText("ON\nD=3\nOFF");
+        display(f).selectText(9, 0);
+        fx.written.clear();
+        f.ui->Button4->click();
+        QCOMPARE(selected(f), QStringLiteral("OFF"));
+        QCOMPARE(f.ui->Memo2->textCursor().selectionStart(), 7);
+        QCOMPARE(f.S.TraceCaret, 7);
+        QCOMPARE(fx.written.value(0), QByteArray("#OFF\r"));
+    }
+
+    // Teach-in inserts the drive's position, as the position display shows
+    // it, as a new line above the caret line.
+    void teachInInsertsThePosition() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        for (const char* c : {"#1ON\r", "#1W=1234\r", "#1E\r"}) f.Senden_Zeichensatz(c);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && fx.sim->drive(1)->inPosition(), 10000);
+        const QString position = fx.sim->drive(1)->valueText("P51");
+        QVERIFY(position.toInt() != 0);
+        f.ui->Label5->setText(position + " ");   // as the status poll shows it
+        display(f).setEditorText("ON\nE\n");
+        display(f).selectText(3, 0);
+        f.ui->Button16->click();
+        QCOMPARE(f.ui->Memo2->toPlainText(), "ON\nW=" + position + "\nE\n");
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("red"));
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("red"));
+        QVERIFY(f.Program->Control.hasUnsavedChanges());
+        answerNextBox(QMessageBox::Yes);   // closing asks about the unsaved line
+    }
+
+    // Files: LF-only lines load like CR LF, the title shows the name, a
+    // failed open or save changes nothing, a save writes CR LF; after opening,
+    // writing asks first: cancel writes nothing and lets the poll run again,
+    // OK writes.
+    void filesAndTheOverwriteQuestion() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        fx.writeFile("lf.prg", "ON\nW=5\nOFF\n");
+        const QString path = fx.dir.filePath("lf.prg");
+        f.Program->Control.openProgramFile(path);
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("ON\nW=5\nOFF\n"));
+        QCOMPARE(f.ui->Label11->text(), path.size() <= 50 ? path : "\\..." + path.right(50));
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("lime"));
+        QVERIFY(f.S.ConfirmOverwrite);
+        QVERIFY(f.ui->Button12->isHidden());
+
+        const int messages = f.ShownMessages.size();
+        f.Program->Control.openProgramFile(fx.dir.filePath("missing.prg"));
+        QCOMPARE(f.ShownMessages.size(), messages + 1);
+        QVERIFY(f.ShownMessages.last().contains("missing.prg"));
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("ON\nW=5\nOFF\n"));
+
+        QTest::keyClicks(f.ui->Memo2, "X");
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("red"));
+        f.Program->Control.saveProgramFile(fx.dir.filePath("no/such/folder/a.prg"));
+        QCOMPARE(f.ShownMessages.size(), messages + 2);
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("red"));
+        display(f).setEditorText("ON\nW=5\nOFF\n");
+        f.Program->Control.saveProgramFile(fx.dir.filePath("out.prg"));
+        QFile out(fx.dir.filePath("out.prg"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), QByteArray("ON\r\nW=5\r\nOFF\r\n"));
+        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("lime"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        fx.written.clear();
+        f.ui->Liste_Speichern->click();
+        QVERIFY(f.OKBottomDlg->isVisible());
+        QVERIFY(f.OKBottomDlg->ui->CancelBtn->isVisibleTo(f.OKBottomDlg));
+        QCOMPARE(f.OKBottomDlg->ui->Label1->text(), f.S.text(68));
+        QCOMPARE(f.OKBottomDlg->windowTitle(), f.S.text(69));
+        QVERIFY(!f.isEnabled());
+        QVERIFY(!f.S.PollingActive);
+        f.OKBottomDlg->ui->CancelBtn->click();
+        QVERIFY(f.isEnabled());
+        QVERIFY(f.S.PollingActive);
+        QVERIFY(!fx.allWritten().contains("new"));
+
+        f.ui->Liste_Speichern->click();
+        f.OKBottomDlg->ui->OKBtn->click();
+        QVERIFY(!f.S.ConfirmOverwrite);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        QCOMPARE(fx.sim->drive(1)->programLines(), (QStringList{"ON", "W=5", "OFF"}));
+        // Written since: the next write goes without the question.
+        f.ui->Liste_Speichern->click();
+        QVERIFY(!f.OKBottomDlg->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+    }
+
+    // Closing the window with changes stored nowhere asks first.
+    void closingWithUnsavedChangesAsks() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        f.show();
+        QTest::keyClicks(f.ui->Memo2, "ON");
+        QVERIFY(f.Program->Control.hasUnsavedChanges());
+        answerNextBox(QMessageBox::No);
+        QVERIFY(!f.close());
+        QVERIFY(f.isVisible());
+        QVERIFY(f.Serial1->Active());
+        answerNextBox(QMessageBox::Yes);
+        QVERIFY(f.close());
+    }
+
+    // The simulator vanishes in the middle of a download: the line's time-out
+    // ends it, the editor keeps its text, the user is told the program may be
+    // incomplete, and once the simulator is back the tool reconnects and the
+    // program goes over whole.
+    void vanishDuringDownloadKeepsTheEditor() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--vanish-after", "40", "--return-after", "700"});
+        MainWindowFixture fx("COM1=" + sim.link);
+        TForm1& f = fx.create(false);
+        f.S.StartDirectory = QDir::currentPath();
+        f.Texts->init_Texte();
+        f.Serial1->setCOMPort(1);
+        f.Serial1->setBaudrate(115200);
+        f.Serial1->setActive(true);
+        f.S.DriveAddress = "1";
+        f.S.SavedDriveAddress = "1";
+        f.S.DriveCount = 1;
+        f.S.Connected = true;
+        f.setEnabled(true);
+        f.timer(7)->setInterval(1000);
+
+        const QString text = programText(120);
+        display(f).setEditorText(text);
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Serial1->Active(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Program->Control.downloadRunning(), 10000);
+        QVERIFY(f.Queue.empty());
+        QVERIFY(f.ShownMessages.last().contains(f.Program->Control.incompleteNote()));
+        QCOMPARE(f.ui->Memo2->toPlainText(), text);
+        QVERIFY(f.isEnabled());
+        QVERIFY(f.S.PollingActive);
+
+        // The status poll's watchdog notices the lost line.
+        f.timer(9)->setInterval(200);
+        f.startTimer(9);
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        f.stopTimer(9);
+
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 20000);
+        QCOMPARE(f.Program->Control.rejectedLines(), 0);
+        f.Program->DRIXffnen1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 20000);
+        QCOMPARE(f.ui->Memo2->toPlainText(), text);
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "test_program.moc"
