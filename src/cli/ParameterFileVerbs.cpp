@@ -23,11 +23,11 @@ int loadFile(const QString& path, LoadedFile& file) {
     const params::ParameterFileLoad load = params::loadParameterFile(path, file.grid, *file.s);
     if (load.status == params::ParameterFileLoad::Unreadable) {
         cliErr() << load.error << '\n';
-        return ExitUsage;
+        return ExitFile;
     }
     if (load.status == params::ParameterFileLoad::NotParameterFile) {
         cliErr() << path << " is not a DRIX parameter file (its first line is not \"DRIX-Parameter\").\n";
-        return ExitUsage;
+        return ExitFile;
     }
     file.rows = load.rows;
     return ExitDone;
@@ -41,7 +41,7 @@ int save(Options& o, const QString& path) {
     params::Alle_Parameter_Anzeigen(list.Grid, line.S);
     if (const QString error = params::saveParameterFile(path, list.Grid, line.S.ParamRowCount); !error.isEmpty()) {
         cliErr() << error << '\n';
-        return ExitUsage;
+        return ExitFile;
     }
     return reportControllerMessages(line);
 }

@@ -179,7 +179,7 @@ private slots:
         QVERIFY(stored.contains("P1012=16"));
 
         r = cli(b.link, QStringList{"params", "diff", tmp.filePath("missing.par")} + line, work.path());
-        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.exitCode, 4);   // a file that cannot be read
         QVERIFY(r.err.contains("missing.par"));
     }
 
