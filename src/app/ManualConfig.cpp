@@ -6,7 +6,11 @@
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
 #include "serial/Serial.h"
+#include "serial/ById.h"
 #include "ui_Unit1.h"
+
+#include <QFileInfo>
+#include <QTimer>
 
 void ManualConfig::ManuellKonfigurieren1Click() {
     Shared& s = f.S;
@@ -14,16 +18,33 @@ void ManualConfig::ManuellKonfigurieren1Click() {
     if (!ports.isEmpty()) {
         auto* box = f.ui->ComboBox2;
         box->clear();
-        box->addItems(ports);
-        box->setCurrentIndex(-1);
-        box->setPlaceholderText(QStringLiteral("COM%1").arg(f.Serial1->COMPort()));
-        box->setEditText(QStringLiteral("COM%1").arg(f.Serial1->COMPort()));
+        // Each port by its number, its device and the adapter's stable name;
+        // the current port chosen, so that Enter keeps it.
+        int current = 0;
+        for (const QString& name : ports) {
+            const int number = name.mid(3).toInt();
+            const QString path = COMManager().PathOfPort(number);
+            const QString byId = serialByIdName(path);
+            QString text = name;
+            if (!path.isEmpty()) text += QStringLiteral("   ") + path;
+            if (!byId.isEmpty()) text += QStringLiteral("   (") + QFileInfo(byId).fileName() + QLatin1Char(')');
+            if (number == f.Serial1->COMPort()) current = box->count();
+            box->addItem(text, number);
+        }
+        box->setCurrentIndex(current);
+        box->adjustSize();
+        box->resize(std::max(box->width(), f.ui->GroupBox1->width()), box->height());
         // The port list lives in GroupBox1, which is otherwise an editor.
         f.ui->GroupBox1->show();
         box->show();
+        box->raise();
         f.ui->Label21->show();
         box->setFocus();
-        box->showPopup();
+        // Opened once the menu that asked for it has closed; opened at once,
+        // the menu's closing closed it again.
+        QTimer::singleShot(0, box, [box] {
+            if (!box->isHidden()) box->showPopup();
+        });
     }
     f.closeTerminal();
     f.Serial1->setActive(false);
@@ -44,7 +65,7 @@ void ManualConfig::ComboBox2Exit() {
     auto* box = f.ui->ComboBox2;
     if (!COMManager().PortNames().isEmpty()) {
         const int index = box->currentIndex();
-        const int port = index >= 0 ? box->itemText(index).mid(3).toInt() : 0;
+        const int port = index >= 0 ? box->itemData(index).toInt() : 0;
         f.Serial1->setCOMPort(port);
         f.SerPort1->setCOMPort(port);
         box->clear();
@@ -55,6 +76,18 @@ void ManualConfig::ComboBox2Exit() {
     f.ui->Label16->show();
     f.SerStdDlg1->Execute();
     Combobox2_Exit_Handler();
+}
+
+void ManualConfig::portChoiceCancelled() {
+    // Nothing changes: the port that was in use is opened again.
+    f.ui->ComboBox2->hide();
+    f.ui->ComboBox2->clear();
+    f.ui->GroupBox1->hide();
+    f.ui->Label21->hide();
+    f.link.PortHeldClosed = false;
+    f.Serial1->setActive(true);
+    f.SerPort1->setActive(true);
+    if (f.S.Connected) f.Poll.resume();
 }
 
 void ManualConfig::Combobox2_Exit_Handler() {

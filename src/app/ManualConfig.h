@@ -12,6 +12,8 @@ public:
 
     void ManuellKonfigurieren1Click();
     void ComboBox2Exit();
+    // Escape in the port list: the interface stays as it was.
+    void portChoiceCancelled();
     void Combobox2_Exit_Handler();
     void Achse1Click();
     void Timer14Timer();

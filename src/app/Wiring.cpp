@@ -18,15 +18,21 @@
 #include <QKeyEvent>
 
 namespace {
-// Enter in the address box confirms the address, as a key press would.
+// Enter in the address box confirms the address, as a key press would;
+// Escape, where given, calls its own handler.
 class EnterFilter : public QObject {
 public:
-    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+    EnterFilter(QObject* parent, std::function<void()> onEnter, std::function<void()> onEscape = {})
+        : QObject(parent), onEnter_(std::move(onEnter)), onEscape_(std::move(onEscape)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 onEnter_();
+                return true;
+            }
+            if (key == Qt::Key_Escape && onEscape_) {
+                onEscape_();
                 return true;
             }
         }
@@ -35,20 +41,9 @@ public:
 
 private:
     std::function<void()> onEnter_;
+    std::function<void()> onEscape_;
 };
 
-// Calls back when the watched widget is hidden.
-class HideFilter : public QObject {
-public:
-    HideFilter(QObject* parent, std::function<void()> onHide) : QObject(parent), onHide_(std::move(onHide)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) onHide_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onHide_;
-};
 }
 
 void TForm1::wireControls() {
@@ -80,16 +75,12 @@ void TForm1::wireControls() {
     onClick(ui->Button17, [this] { Search->Button17Click(); });
     Editor->wire();
 
-    // The port list: choosing an entry closes it.
-    connect(ui->ComboBox2, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Manual->ComboBox2Exit(); });
-    // Closing the list without a choice is a close-up too (port 0, the
-    // settings dialog, applied). A choice hides the list before it is
-    // reported, so the close-up waits for it: once taken, the box is hidden.
-    ui->ComboBox2->view()->parentWidget()->installEventFilter(new HideFilter(this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (!closing_ && !ui->ComboBox2->isHidden()) Manual->ComboBox2Exit();
-        });
-    }));
+    // The port list: an entry chosen (click or Enter) is taken; closing the
+    // list without a choice leaves it open for one; Escape keeps the port.
+    connect(ui->ComboBox2, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        if (!ui->ComboBox2->isHidden()) Manual->ComboBox2Exit();
+    });
+    ui->ComboBox2->installEventFilter(new EnterFilter(this, [this] { Manual->ComboBox2Exit(); }, [this] { Manual->portChoiceCancelled(); }));
     connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { Manual->ListBox1DblClick(); });
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Manual->ListBox1DblClick(); });
     connect(ui->ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int) {

@@ -398,32 +398,56 @@ private slots:
         QCOMPARE(fx.written, QList<QByteArray>{"#1\r"} + probe);
     }
 
-    // Closing the port list without choosing an entry is a close-up like a
-    // choice: no port (0), the settings dialog, and the interface applied.
+    // The port list stays until the user chooses: closing it without a
+    // choice leaves the box for another try, and Escape keeps the interface.
     void portListClosedWithoutAChoice() {
         MainWindowFixture fx("COM1=inproc:a,COM4=inproc:b", kAutoscan);
         TForm1& f = fx.create();
         f.Search->Button17Click();
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 3000);
         int asked = 0;
-        f.SerStdDlg1->AskUser = [&asked](SerialDialogValues& v) {
+        f.SerStdDlg1->AskUser = [&asked](SerialDialogValues&) {
             ++asked;
+            return true;
+        };
+        const int before = f.Serial1->COMPort();
+        f.Manual->ManuellKonfigurieren1Click();
+        QTRY_VERIFY(f.ui->ComboBox2->view()->isVisible());
+        f.ui->ComboBox2->hidePopup();
+        QTest::qWait(50);
+        QVERIFY(f.ui->ComboBox2->isVisibleTo(&f));
+        QCOMPARE(asked, 0);
+        QTest::keyClick(f.ui->ComboBox2, Qt::Key_Escape);
+        QVERIFY(f.ui->ComboBox2->isHidden());
+        QCOMPARE(asked, 0);
+        QCOMPARE(f.Serial1->COMPort(), before);
+        QVERIFY(!f.link.PortHeldClosed);
+        QVERIFY(!f.S.SaveSettingsPending);
+    }
+
+    // Three ports: the keyboard chooses COM1, and each entry names its device.
+    void portChooserPicksTheFirstOfThree() {
+        MainWindowFixture fx("COM1=inproc:a,COM2=inproc:c,COM4=inproc:b", kAutoscan);
+        TForm1& f = fx.create();
+        f.Search->Button17Click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 3000);
+        f.SerStdDlg1->AskUser = [](SerialDialogValues& v) {
             v.Baudrate = 9600;
             return true;
         };
+        f.Serial1->setCOMPort(2);
         f.Manual->ManuellKonfigurieren1Click();
-        QVERIFY(f.ui->ComboBox2->view()->isVisible());
-        f.ui->ComboBox2->hidePopup();
-        QTRY_VERIFY_WITH_TIMEOUT(f.ui->ComboBox2->isHidden(), 3000);
-        QCOMPARE(asked, 1);
-        QCOMPARE(f.Serial1->COMPort(), 0);
-        QVERIFY(!f.Serial1->Active());
-        QVERIFY(!f.link.PortHeldClosed);
-        QVERIFY(f.ui->Label16->isHidden());
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM0:  9600 baud - address"));
-        QVERIFY(f.S.SaveSettingsPending);
-        QVERIFY(f.ui->ListBox1->isVisibleTo(&f));
-        QCOMPARE(f.ui->ListBox1->count(), 1);
+        auto* box = f.ui->ComboBox2;
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->currentIndex(), 1);   // the port in use
+        QVERIFY(box->itemText(0).startsWith("COM1") && box->itemText(0).contains("inproc:a"));
+        QTRY_VERIFY(box->view()->isVisible());
+        QAbstractItemView* list = box->view();
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 3000);
+        QCOMPARE(f.Serial1->COMPort(), 1);
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM1:  9600 baud - address"));
     }
 
     // A choice in the open list is taken once: the list hides before the
@@ -441,7 +465,7 @@ private slots:
         };
         f.Manual->ManuellKonfigurieren1Click();
         QAbstractItemView* list = f.ui->ComboBox2->view();
-        QVERIFY(list->isVisible());
+        QTRY_VERIFY(list->isVisible());
         list->setCurrentIndex(list->model()->index(1, 0));
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->ComboBox2->isHidden(), 3000);
