@@ -99,6 +99,12 @@ QString DeviceAccessProblem(const QString& path, const QString& sysDir) {
     if (::access(native.constData(), R_OK | W_OK) != 0) {
         QString group = QStringLiteral("dialout");
         if (const struct group* g = ::getgrgid(st.st_gid)) group = QString::fromLocal8Bit(g->gr_name);
+        // Joining root's group would hand out far more than one port.
+        if (st.st_gid == 0 || group == QLatin1String("root"))
+            return QStringLiteral("No permission to use %1, which belongs to the group \"root\". Ask an "
+                                  "administrator to give serial adapters to the group \"dialout\" (a udev rule), "
+                                  "then add your user to it (sudo usermod -aG dialout $USER) and log in again.")
+                .arg(path);
         return QStringLiteral("No permission to use %1. Add your user to the group \"%2\" "
                               "(sudo usermod -aG %2 $USER), then log out and in again.")
             .arg(path, group);
