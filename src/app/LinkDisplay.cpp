@@ -26,6 +26,7 @@ void TForm1::connectionLost() {
     ui->Label3->hide();
     ui->ProgressBar1->hide();
     ui->Label8->hide();
+    if (!Params->ListAddress.isEmpty()) Params->showValuesLive(false);
 }
 
 void TForm1::addressProbeFailed() {
@@ -36,6 +37,8 @@ void TForm1::addressProbeFailed() {
 void TForm1::addressConfirmed() {
     ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
     Manual->driveAnswered();
+    // Another drive chosen: its own values, not the last drive's.
+    if (!Params->ListAddress.isEmpty() && Params->ListAddress != S.DriveAddress) Params->neulesen1Click();
 }
 
 void TForm1::reconnected() {
@@ -45,6 +48,7 @@ void TForm1::reconnected() {
     ui->Image2->show();
     setLabelColour(ui->Label6, QString());
     ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
+    if (!Params->ListAddress.isEmpty()) Params->showValuesLive(true);
 }
 
 void TForm1::controllerMessage() {

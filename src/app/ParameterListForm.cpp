@@ -69,6 +69,8 @@ void ParameterListForm::listingFinished(bool truncated) {
     f.ui->BitBtn3->setEnabled(true);
     f.ui->Button11->hide();
     f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress));
+    ListAddress = s.DriveAddress;
+    showValuesLive(true);
 
     if (truncated)
         f.statusBar()->showMessage(QStringLiteral("Die Parameterliste ist länger als 200 Zeilen; nur die ersten 200 werden "
@@ -164,4 +166,18 @@ void ParameterListForm::fitGridWidth() {
     int sum = 0;
     for (int c = 0; c < g->columnCount(); ++c) sum += g->columnWidth(c);
     g->resize(sum + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth(), g->height());
+}
+
+void ParameterListForm::showValuesLive(bool live) {
+    auto* grid = f.ui->StringGrid2;
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Text, live ? f.palette().color(QPalette::Text) : QColor(0x90, 0x90, 0x90));
+    grid->setPalette(p);
+    const QString note = f.S.Language == 2 ? QStringLiteral("  (not live: connection lost)")
+                                           : QStringLiteral("  (nicht aktuell: Verbindung unterbrochen)");
+    QString label = f.ui->Label7->text();
+    label.remove(QStringLiteral("  (not live: connection lost)"));
+    label.remove(QStringLiteral("  (nicht aktuell: Verbindung unterbrochen)"));
+    f.ui->Label7->setText(live ? label : label + note);
+    f.ui->Label7->adjustSize();
 }

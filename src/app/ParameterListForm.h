@@ -14,6 +14,10 @@ public:
     ParameterListReader& Reader = List.Reader;
     // After the first completed listing since start the window grows once.
     bool FirstListingDone = false;
+    // The drive the shown list was read from; empty before the first list.
+    QByteArray ListAddress;
+    // Whether the shown values are live: greyed with a note while the link is down.
+    void showValuesLive(bool live);
 
     void neulesen1Click();
     void DRIX_Parameter_Neu_Lesen() { List.DRIX_Parameter_Neu_Lesen(); }

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ManualConfig.h"
+#include "app/ParameterListForm.h"
 #include "connection/DeviceSearch.h"
 #include "serial/SerStdDlg.h"
 #include "serial/SerialSettingsDialog.h"
@@ -143,6 +144,50 @@ private slots:
         QVERIFY(f.ui->Label22->isHidden());          // "DRIX werden gesucht" is gone
         QVERIFY(f.ui->Sprache1->isEnabled() && f.ui->Parameter1->isEnabled() && f.ui->Beenden2->isEnabled());
         QVERIFY(!f.Search->timer(16)->isActive() && !f.Search->VersionGuard.isActive());
+    }
+
+    // Values on screen are honest: greyed with a note while the link is
+    // down, live again once the drive answers the reconnect probe.
+    void gridShowsWhenItsValuesAreNotLive() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        fx.attachSim({});
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.ui->StringGrid2->isHidden(), 3000);
+        const QColor live = f.ui->StringGrid2->palette().color(QPalette::Text);
+        InprocPort* port = InprocPort::find("a");
+        auto forward = port->onWrite;
+        port->onWrite = [](const QByteArray&) {};   // the drive is gone
+        f.Timer9Timer();
+        QVERIFY(f.ui->Label7->text().contains("nicht aktuell"));
+        QVERIFY(f.ui->StringGrid2->palette().color(QPalette::Text) != live);
+        port->onWrite = forward;                     // and back
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
+        QVERIFY(!f.ui->Label7->text().contains("nicht aktuell"));
+        QCOMPARE(f.ui->StringGrid2->palette().color(QPalette::Text), live);
+    }
+
+    // Choosing another drive of the bus reloads the list for that drive.
+    void switchingTheAddressReloadsTheList() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        SimBusOptions o;
+        o.addresses = {3, 7};
+        fx.attachSim(o);
+        fx.sim->drive(7)->execute("P1010=2222");
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QCOMPARE(f.Params->ListAddress, QByteArray("3"));
+        QCOMPARE(f.ui->ListBox1->count(), 2);
+        f.ui->ListBox1->setCurrentRow(1);
+        f.Manual->ListBox1DblClick();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Params->ListAddress == QByteArray("7") && loaded(f), 30000);
+        QVERIFY(f.ui->Label7->text().endsWith("address 7"));
+        f.Params->ffnen1Click();
+        bool seen = false;
+        for (int r = 0; r < f.ui->StringGrid2->rowCount(); ++r)
+            if (f.ui->StringGrid2->item(r, 1) && f.ui->StringGrid2->item(r, 1)->text() == "P1010")
+                seen = f.ui->StringGrid2->item(r, 3)->text() == "2222";
+        QVERIFY(seen);
     }
 };
 
