@@ -45,6 +45,7 @@ void TForm1::clearAddressList() { ui->ListBox1->clear(); }
 void TForm1::showSearching(const QString& text) {
     ui->Label22->move(500, ui->Label22->y());
     ui->Label22->setText(text);
+    ui->Label22->adjustSize();
     ui->Label22->show();
     ui->Label22->raise();
 }

@@ -203,7 +203,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
         PortIndex = 1;
         SearchExhausted = false;
         openPorts();
-        view_->showSearching(QStringLiteral("DRIX werden gesucht"));
+        showProgress();
         view_->setCancelVisible(true);
         link_.rawWrite(kFirstProbe);
         Timer1.setInterval(400);
@@ -321,9 +321,25 @@ void DeviceSearch::scanStep() {
         return;
     }
     view_->showInterface(QStringLiteral("COM%1:%2").arg(serial_->COMPort()).arg(serial_->Baudrate()));
+    showProgress();
     openPorts();
     link_.rawWrite(AlternateProbe ? kShortProbe : kCombinedProbe);
     start(Timer1);
+}
+
+void DeviceSearch::showProgress() {
+    // Which port and rate, and how far along: two probes per port and rate.
+    const int ports = std::max(1, s_.PortNumberCount);
+    const int total = searchRateCount() * ports * 2;
+    const int step = (std::max(0, searchRateIndex(serial_->Baudrate())) * ports + (PortIndex - 1)) * 2 +
+                     (AlternateProbe ? 2 : 1);
+    const QString searching = s_.Language == 2 ? QStringLiteral("Searching for DRIX") : QStringLiteral("DRIX werden gesucht");
+    view_->showSearching(QStringLiteral("%1  COM%2 %3 Bd  (%4/%5)")
+                             .arg(searching)
+                             .arg(serial_->COMPort())
+                             .arg(serial_->Baudrate())
+                             .arg(std::min(step, total))
+                             .arg(total));
 }
 
 void DeviceSearch::searchExhausted() {

@@ -95,6 +95,7 @@ private:
     void openPorts();
     void closePorts();
     void searchExhausted();
+    void showProgress();
     // Ends the search where it stands: nothing more is sent or awaited, the
     // window is usable, and `message` says why (an error box, or a notice).
     void endSearch(const QString& message, bool asError);

@@ -28,6 +28,14 @@ int nextSearchRate(int rate) {
     return kChain[0];
 }
 
+int searchRateCount() { return int(sizeof(kChain) / sizeof(kChain[0])); }
+
+int searchRateIndex(int rate) {
+    for (int i = 0; i < searchRateCount(); ++i)
+        if (kChain[i] == rate) return i;
+    return -1;
+}
+
 QString searchInterfaceText(const QString& portName, int rate) {
     return portName + QStringLiteral(":%1 Baud - address ").arg(rate);
 }

@@ -7,6 +7,9 @@
 // 4800, 2400, 1200. Returns the rate after `rate`, 0 after 1200 (every rate
 // tried); a rate outside the chain restarts it at 19200.
 int nextSearchRate(int rate);
+// How many rates the search tries, and where `rate` stands among them (0-based, -1 if not).
+int searchRateCount();
+int searchRateIndex(int rate);
 
 // InterfaceText of a find: port name + ":<rate> Baud - address ", e.g.
 // "COM3:19200 Baud - address ".

@@ -185,6 +185,10 @@ private slots:
         QVERIFY(f.ui->Button17->isVisibleTo(&f));
         QVERIFY(f.ui->Button17->isEnabledTo(&f) && f.isEnabled());
         QVERIFY(!f.ui->Datei1->menuAction()->isEnabled());
+        // The search says where it is and how far along: one port, eight
+        // rates, two probes each.
+        QCOMPARE(f.ui->Label22->text(), QStringLiteral("DRIX werden gesucht  COM1 19200 Bd  (1/16)"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->Label22->text().endsWith("(2/16)"), 3000);
         f.Search->Button17Click();
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0, 3000);
         // Said as cancelled, not as "no drive found", and no link was lost.
