@@ -189,6 +189,30 @@ private slots:
                 seen = f.ui->StringGrid2->item(r, 3)->text() == "2222";
         QVERIFY(seen);
     }
+
+    // A controller that goes away in the middle of the listing and comes back
+    // is found again by the next search: each search takes the ports present.
+    void controllerBackAfterVanishingIsFoundAgain() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        fx.attachSim({});
+        InprocPort* port = InprocPort::find("a");
+        auto forward = port->onWrite;
+        port->onWrite = [forward, port](const QByteArray& b) {
+            forward(b);
+            if (b.contains("listp")) QTimer::singleShot(0, [port] { port->vanish(); });
+        };
+        TForm1& f = fx.create();
+        // The automatic retry searches while the device is absent, and ends.
+        QTRY_VERIFY_WITH_TIMEOUT(fx.allWritten().contains("listp"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Search->RetryOnce && f.S.LinkState == 0 && f.isEnabled() && !f.S.Connected
+                                     && !f.ShownMessages.isEmpty(), 30000);
+        // The controller is back.
+        InprocPort::create("a");
+        fx.attachSim({});
+        f.Search->Automatisch1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QCOMPARE(f.Serial1->COMPort(), 1);
+    }
 };
 
 QTEST_MAIN(TestFirstMinutes)
