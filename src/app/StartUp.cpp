@@ -98,6 +98,8 @@ void TForm1::INI_Prozedur() {
     const int widths[4] = {270, 80, 50, 80};
     for (int c = 0; c < 4; ++c) g2->setColumnWidth(c, widths[c]);
     g2->resize(508, g2->height());
+    // Tab leaves the grid for the page's buttons instead of walking its cells.
+    g2->setTabKeyNavigation(false);
 
     for (int r = 1; r < g1->rowCount(); ++r) g1->setItem(r, 0, new QTableWidgetItem(programRowLabel(r)));
     g1->setItem(0, 1, new QTableWidgetItem("DRIX-Programm"));

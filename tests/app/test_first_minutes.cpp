@@ -2,6 +2,7 @@
 // end, and the settings file is written only for a drive that answered.
 #include "MainWindowFixture.h"
 
+#include "app/LanguageSwitch.h"
 #include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
 #include "connection/DeviceSearch.h"
@@ -11,6 +12,8 @@
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
+#include <QMenuBar>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -96,7 +99,7 @@ private slots:
         fx.attachSim({});
         TForm1& f = fx.create();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
-        QCOMPARE(f.ui->Sprache1->title(), QStringLiteral("Sprache"));
+        QCOMPARE(f.ui->Sprache1->title(), QStringLiteral("&Sprache"));
         QVERIFY(!f.S.text(64).isEmpty());
         QVERIFY(!f.S.ParameterDescriptions[1][1].Description.isEmpty());
         QVERIFY2(f.ShownMessages.isEmpty(), qPrintable(f.ShownMessages.join('|')));
@@ -212,6 +215,42 @@ private slots:
         f.Search->Automatisch1Click();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
         QCOMPARE(f.Serial1->COMPort(), 1);
+    }
+
+    // Every menu of the menu bar has an Alt letter of its own, in both languages.
+    void menuLettersAreUnique() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        TForm1& f = fx.create();
+        for (int language : {1, 2}) {
+            if (language == 2) f.Texts->english1Click();
+            QSet<QChar> letters;
+            for (QAction* a : f.menuBar()->actions()) {
+                const QString text = a->text();
+                const qsizetype amp = text.indexOf('&');
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable("no Alt letter: " + text));
+                const QChar letter = text.at(amp + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable("Alt letter used twice: " + text));
+                letters << letter;
+            }
+        }
+    }
+
+    // Tab reaches the parameter page's buttons, not only the grid's cells.
+    void tabLeavesTheGrid() {
+        MainWindowFixture fx("COM1=inproc:a", kAutoscan);
+        fx.attachSim({});
+        TForm1& f = fx.create();
+        f.show();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f) && !f.ui->StringGrid2->isHidden(), 30000);
+        f.activateWindow();
+        f.ui->StringGrid2->setFocus();
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        QVERIFY(reached.contains(f.ui->Button5));
+        QVERIFY(reached.contains(f.ui->Button3));
     }
 };
 

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(f.OKBottomDlg->windowTitle(), f.S.TextCatalogue[2][69]);
         QCOMPARE(f.OKBottomDlg->ui->Label1->text(), f.S.TextCatalogue[2][68]);
         f.Texts->Deutsch1Click();
-        QCOMPARE(f.ui->Sprache1->title(), QStringLiteral("Sprache"));
+        QCOMPARE(f.ui->Sprache1->title(), QStringLiteral("&Sprache"));
         QCOMPARE(f.windowTitle(), QStringLiteral("BRENKA - DRIX/KDRIX Ansteuerung  V2.13"));
     }
 
