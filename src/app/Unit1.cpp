@@ -30,6 +30,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     // The search owns its timers; the window's numbering reaches them.
     Search = std::make_unique<DeviceSearch>(S, link, Poll, Serial1, SerPort1);
     Search->setView(this);
+    Search->RememberLastSearch = true;
     createTimers();
     Timers[6]->start();  // the title picture goes after four seconds
 

@@ -2,6 +2,7 @@
 
 #include "connection/AccessValue.h"
 #include "connection/ConnectCommands.h"
+#include "connection/LastSearch.h"
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
 #include "link/Link.h"
@@ -201,6 +202,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
         SearchReply.clear();
         s.LinkState = 1;
         PortIndex = 1;
+        startAtLastFind();
         SearchExhausted = false;
         openPorts();
         showProgress();
@@ -307,7 +309,7 @@ void DeviceSearch::scanStep() {
         } else {
             PortIndex = 1;
             serial_->setCOMPort(s.PortNumbers[1]);
-            const int next = nextSearchRate(serial_->Baudrate());
+            const int next = ++RateStep < RateOrder.size() ? RateOrder[RateStep] : 0;
             if (next == 0) {
                 SearchExhausted = true;
             } else {
@@ -327,11 +329,29 @@ void DeviceSearch::scanStep() {
     start(Timer1);
 }
 
+void DeviceSearch::startAtLastFind() {
+    // The port and rate of the last find first; every other one after them.
+    Shared& s = s_;
+    const std::optional<LastSearch> last = RememberLastSearch ? readLastSearch(lastSearchPath()) : std::nullopt;
+    int at = 0;
+    if (last)
+        for (int i = 1; i <= s.PortNumberCount; ++i)
+            if (s.PortNumbers[i] == last->port) at = i;
+    if (at > 1) std::rotate(s.PortNumbers.begin() + 1, s.PortNumbers.begin() + at, s.PortNumbers.begin() + s.PortNumberCount + 1);
+    RateOrder = searchRateOrder(at > 0 ? last->rate : serial_->Baudrate());
+    RateStep = 0;
+    if (s.PortNumberCount > 0) {
+        serial_->setCOMPort(s.PortNumbers[1]);
+        serPort_->setCOMPort(s.PortNumbers[1]);
+    }
+    serial_->setBaudrate(RateOrder.value(0, 19200));
+}
+
 void DeviceSearch::showProgress() {
     // Which port and rate, and how far along: two probes per port and rate.
     const int ports = std::max(1, s_.PortNumberCount);
-    const int total = searchRateCount() * ports * 2;
-    const int step = (std::max(0, searchRateIndex(serial_->Baudrate())) * ports + (PortIndex - 1)) * 2 +
+    const int total = int(RateOrder.size()) * ports * 2;
+    const int step = (RateStep * ports + (PortIndex - 1)) * 2 +
                      (AlternateProbe ? 2 : 1);
     const QString searching = s_.Language == 2 ? QStringLiteral("Searching for DRIX") : QStringLiteral("DRIX werden gesucht");
     view_->showSearching(QStringLiteral("%1  COM%2 %3 Bd  (%4/%5)")
@@ -395,9 +415,7 @@ void DeviceSearch::scanAnswerTest() {
     if (!scanAnswerFound(SearchReply, AlternateProbe)) return;
 
     const int rate = serial_->Baudrate();
-    const QStringList ports = COMManager().PortNames();
-    const QString portName = PortIndex >= 1 && PortIndex <= ports.size() ? ports.at(PortIndex - 1)
-                                                                         : QStringLiteral("COM%1").arg(serial_->COMPort());
+    const QString portName = QStringLiteral("COM%1").arg(serial_->COMPort());
     s.InterfaceText = searchInterfaceText(portName, rate);
     // A line that answered without echoing the probe is an RS-485 bus: the
     // link must then take a bare "ok" as the acknowledgement, or it would
@@ -538,6 +556,7 @@ void DeviceSearch::finishSearch() {
     s.SingleListRequest = s.DriveCount <= 1;
 
     if (!s.Connected) return;
+    if (RememberLastSearch) writeLastSearch(lastSearchPath(), {serial_->COMPort(), serial_->Baudrate()});
     s.RxText.clear();
     const QByteArray a = "#" + s.DriveAddress;
     link_.Senden_Zeichensatz(a + "ver\r", rkVersion);

@@ -47,6 +47,12 @@ public:
     // "DRIX suchen" after a failed direct connection searches every port and
     // rate instead of trying the stored setting again (kept across reset()).
     bool SearchAllNext = false;
+    // The window remembers where a search found its drives and starts the
+    // next search there (lastSearchPath()).
+    bool RememberLastSearch = false;
+    // The rates in the order this search tries them, and which it is at.
+    QList<int> RateOrder;
+    int RateStep = 0;
     int HighestAddressToScan = 10;
     int AddressCounter = -1;
     bool AddressScanWrapped = false;
@@ -96,6 +102,7 @@ private:
     void closePorts();
     void searchExhausted();
     void showProgress();
+    void startAtLastFind();
     // Ends the search where it stands: nothing more is sent or awaited, the
     // window is usable, and `message` says why (an error box, or a notice).
     void endSearch(const QString& message, bool asError);

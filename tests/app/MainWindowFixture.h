@@ -29,6 +29,8 @@ struct MainWindowFixture {
             QFile::copy(QStringLiteral(DRIX_DATA_DIR "/") + name, dir.filePath(name));
         if (!drixIni.isEmpty()) writeFile("DRIX.ini", drixIni);
         qputenv("DRIX_ACCESS_VALUE", "12345678");
+        // What the tool keeps per user stays in the scratch folder.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
         QDir().mkpath(dir.filePath("dev"));
         TCOMManagerConfig config;
         config.PortsVariable = ports;

@@ -6,6 +6,7 @@
 #include "app/ManualConfig.h"
 #include "app/ParameterListForm.h"
 #include "connection/DeviceSearch.h"
+#include "connection/LastSearch.h"
 #include "serial/SerStdDlg.h"
 #include "serial/SerialSettingsDialog.h"
 #include "serial/InprocPort.h"
@@ -251,6 +252,36 @@ private slots:
         }
         QVERIFY(reached.contains(f.ui->Button5));
         QVERIFY(reached.contains(f.ui->Button3));
+    }
+
+    // A search remembers where it found the drive; the next start tries that
+    // port and rate first, and falls back to the whole search by itself.
+    void nextSearchStartsWhereTheLastOneFound() {
+        MainWindowFixture fx("COM1=inproc:a,COM4=inproc:b", kAutoscan);
+        SimBusOptions o;
+        o.baudRate = 57600;
+        fx.attachSim(o, "b");
+        fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(*fx.form), 30000);
+        QCOMPARE(readLastSearch(lastSearchPath()), (std::optional<LastSearch>{LastSearch{4, 57600}}));
+        QVERIFY(lastSearchPath().startsWith(fx.dir.path()));
+
+        // Next start: COM4 at 57600 is the first thing tried.
+        fx.form.reset();
+        TForm1& again = fx.create();
+        QCOMPARE(again.Serial1->COMPort(), 4);
+        QCOMPARE(again.Serial1->Baudrate(), 57600);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(again), 10000);
+
+        // The drive now runs at 19200: the search goes on through the rest.
+        fx.form.reset();
+        SimBusOptions slower;
+        slower.baudRate = 19200;
+        fx.attachSim(slower, "b");
+        TForm1& third = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(third), 60000);
+        QCOMPARE(third.Serial1->Baudrate(), 19200);
+        QCOMPARE(readLastSearch(lastSearchPath()), (std::optional<LastSearch>{LastSearch{4, 19200}}));
     }
 };
 

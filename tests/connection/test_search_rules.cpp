@@ -1,7 +1,9 @@
 // The device search's reply rules and per-rate tables.
+#include "connection/LastSearch.h"
 #include "connection/RateTables.h"
 #include "connection/SearchReplies.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +28,10 @@ private slots:
     void addressQueryCompletion();
     void addressAnswer_data();
     void addressAnswer();
+    void rateOrder_data();
+    void rateOrder();
+    void lastSearchFile_data();
+    void lastSearchFile();
     void ordering_data();
     void ordering();
     void addressAnswerIsStoredAndOrdered();
@@ -303,6 +309,54 @@ void TestSearchRules::manualConfiguration() {
     QCOMPARE(m.timer3, timer3);
     QCOMPARE(m.timer9, timer9);
     QCOMPARE(m.timer11, timer11);
+}
+
+void TestSearchRules::rateOrder_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("usual start") << 19200 << QList<int>{19200, 38400, 57600, 115200, 9600, 4800, 2400, 1200};
+    QTest::newRow("last found at 57600") << 57600 << QList<int>{57600, 19200, 38400, 115200, 9600, 4800, 2400, 1200};
+    QTest::newRow("the last rate of the chain") << 1200 << QList<int>{1200, 19200, 38400, 57600, 115200, 9600, 4800, 2400};
+    QTest::newRow("not a search rate") << 14400 << QList<int>{19200, 38400, 57600, 115200, 9600, 4800, 2400, 1200};
+}
+
+void TestSearchRules::rateOrder() {
+    QFETCH(int, first);
+    QFETCH(QList<int>, order);
+    QCOMPARE(searchRateOrder(first), order);
+}
+
+void TestSearchRules::lastSearchFile_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("port");   // 0: nothing remembered
+    QTest::addColumn<int>("rate");
+    QTest::newRow("as written") << QByteArray("Port=COM4\r\nBaudrate=57600\r\n") << 4 << 57600;
+    QTest::newRow("LF only") << QByteArray("Port=COM12\nBaudrate=9600\n") << 12 << 9600;
+    QTest::newRow("rate the search does not try") << QByteArray("Port=COM4\r\nBaudrate=14400\r\n") << 0 << 0;
+    QTest::newRow("no port") << QByteArray("Baudrate=9600\r\n") << 0 << 0;
+    QTest::newRow("port not a number") << QByteArray("Port=COMx\r\nBaudrate=9600\r\n") << 0 << 0;
+    QTest::newRow("binary") << QByteArray("\xff\x80Port=\x01") << 0 << 0;
+}
+
+void TestSearchRules::lastSearchFile() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, port);
+    QFETCH(int, rate);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("last-search.ini");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    const std::optional<LastSearch> last = readLastSearch(path);
+    QCOMPARE(last.has_value(), port != 0);
+    if (last) QCOMPARE(*last, (LastSearch{port, rate}));
+    // What is written reads back the same.
+    if (last) {
+        QVERIFY(writeLastSearch(dir.filePath("again/last-search.ini"), *last).isEmpty());
+        QCOMPARE(readLastSearch(dir.filePath("again/last-search.ini")), last);
+    }
+    QVERIFY(!readLastSearch(dir.filePath("absent.ini")));
 }
 
 QTEST_GUILESS_MAIN(TestSearchRules)
