@@ -9,6 +9,7 @@
 #include "serial/ById.h"
 #include "ui_Unit1.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -182,7 +183,9 @@ void ManualConfig::DRIX_ini_file_schreiben() {
 
 void ManualConfig::driveAnswered() {
     if (!PendingSettings) return;
-    const QString error = writeSettingsFile(kSettingsFileName, f.S, *PendingSettings);
+    const QString path = settingsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString error = writeSettingsFile(path, f.S, *PendingSettings);
     PendingSettings.reset();
     if (!error.isEmpty()) f.showError(error);
 }

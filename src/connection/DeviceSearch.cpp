@@ -140,7 +140,7 @@ void DeviceSearch::closePorts() {
 
 void DeviceSearch::readSettingsFile() {
     SearchSettingsTarget target(*this, *serial_, *view_);
-    const SettingsReadResult r = ::readSettingsFile(kSettingsFileName, s_, target);
+    const SettingsReadResult r = ::readSettingsFile(settingsFilePath(), s_, target);
     if (!r.error.isEmpty()) view_->reportError(r.error);
 }
 
@@ -404,7 +404,7 @@ void DeviceSearch::endSearch(const QString& message, bool asError) {
 // without one the probe sends nothing.
 void DeviceSearch::keepAnAddressForTheProbe() {
     Shared& s = s_;
-    if (s.DriveAddress.isEmpty()) s.DriveAddress = storedDriveAddressOfFile(kSettingsFileName);
+    if (s.DriveAddress.isEmpty()) s.DriveAddress = storedDriveAddressOfFile(settingsFilePath());
     if (s.SavedDriveAddress.isEmpty()) s.SavedDriveAddress = s.DriveAddress;
 }
 

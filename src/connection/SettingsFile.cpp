@@ -5,7 +5,9 @@
 #include "util/Cp1252.h"
 #include "util/FileErrorText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -163,6 +165,13 @@ SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarg
     }
     readSettings(bytes, s, t);
     return result;
+}
+
+QString settingsFilePath() {
+    const QString local = QString::fromLatin1(kSettingsFileName);
+    if (QFileInfo::exists(local)) return local;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("drix/") + local);
 }
 
 QByteArray storedDriveAddress(const QByteArray& fileBytes) {

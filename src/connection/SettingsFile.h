@@ -18,6 +18,10 @@
 #include <QString>
 
 inline constexpr char kSettingsFileName[] = "DRIX.ini";
+// Where the settings file is read and written: DRIX.ini in the working
+// folder when there is one there, else ~/.config/drix/DRIX.ini (below
+// XDG_CONFIG_HOME), so that a tool started from anywhere keeps one.
+QString settingsFilePath();
 
 struct SettingsReadResult {
     bool fileFound = false;

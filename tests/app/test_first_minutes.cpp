@@ -7,6 +7,7 @@
 #include "app/ParameterListForm.h"
 #include "connection/DeviceSearch.h"
 #include "connection/LastSearch.h"
+#include "connection/SettingsFile.h"
 #include "serial/SerStdDlg.h"
 #include "serial/SerialSettingsDialog.h"
 #include "serial/InprocPort.h"
@@ -88,7 +89,10 @@ private slots:
         configureByHand(f, rate, confirm);
         // The probe's answer, or its watchdog, ends it either way.
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && !f.timer(8)->isActive(), 8000);
-        QCOMPARE(QFile::exists(fx.dir.filePath("DRIX.ini")), written);
+        // No DRIX.ini in the working folder: it is kept per user.
+        QCOMPARE(settingsFilePath(), fx.dir.filePath("config/drix/DRIX.ini"));
+        QCOMPARE(QFile::exists(settingsFilePath()), written);
+        QVERIFY(!QFile::exists(fx.dir.filePath("DRIX.ini")));
         QVERIFY(!f.Manual->PendingSettings);
     }
 
