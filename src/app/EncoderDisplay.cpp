@@ -6,36 +6,15 @@
 #include "ui_Unit1.h"
 #include "ui_Unit4.h"
 
-#include <QScreen>
 
 EncoderDisplay::EncoderDisplay(TForm1& form)
     : QObject(&form),
       Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.Senden_Zeichensatz(c.text, c.kind); }),
       f(form) {}
 
-// The terminal view beside the parameter grid, or beside the program
-// editor's buttons when the editor is shown.
-void EncoderDisplay::openTerminal() {
-    auto* ui = f.ui;
-    int left = ui->StringGrid2->x() + ui->StringGrid2->width();
-    if (!ui->Memo2->isHidden()) left = ui->Button4->x() + ui->Button4->width() + 2;
-    for (QWidget* w : {static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18),
-                       static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
-        w->move(left, w->y());
-        w->show();
-        w->raise();  // above the position labels beside the grid
-    }
-    if (f.width() > 900) {
-        for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
-            QFont font = w->font();
-            font.setPointSize(9);
-            w->setFont(font);
-        }
-    }
-    f.S.TerminalOpen = true;
-}
+void EncoderDisplay::openTerminal() { f.Terminal1Click(); }
 
-void EncoderDisplay::closeTerminal() { f.closeTerminal(); }
+void EncoderDisplay::closeTerminal() { f.Button13Click(); }
 
 void EncoderDisplay::showResult(const QString& text) {
     TForm4* popup = f.Form4;

@@ -120,7 +120,8 @@ void LanguageSwitch::switchTo(int language) {
     Sprachauswahl(language, 0);
     if (s.Connected)
         f.Senden_Zeichensatz("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
-    const bool basicCurrent = !s.FullViewShown;
+    // The view the user chose, whatever the grid was last filled with.
+    const bool basicCurrent = s.BasicViewSelected;
     if (language == 1) {
         if (basicCurrent) f.Params->Grundparameter_Anzeigen();
     } else if (f.ui->Memo2->isHidden()) {

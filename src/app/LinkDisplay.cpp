@@ -8,6 +8,7 @@
 #include "app/ParameterListForm.h"
 #include "service/VersionReader.h"
 #include "app/LanguageSwitch.h"
+#include "app/TerminalDisplay.h"
 #include "ui_Unit1.h"
 #include "util/Cp1252.h"
 
@@ -58,13 +59,7 @@ void TForm1::controllerMessage() {
 }
 
 void TForm1::received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {
-    auto* memo = ui->MemoRxD;
-    if (memo->toPlainText().size() > clearAbove) memo->clear();
-    if (onlyIfVisible && memo->isHidden()) return;
-    QString text = cp1252::decode(piece);
-    text.replace('\r', '\n');
-    if (text.endsWith('\n')) text.chop(1);
-    memo->appendPlainText(text);
+    Term->Logic.received(piece, clearAbove, onlyIfVisible);
 }
 
 void TForm1::registerReplyHandlers() {

@@ -131,6 +131,14 @@ void ParameterListForm::Grundparameter_Anzeigen() {
 }
 
 void ParameterListForm::relabelDescriptions(int language) {
+    setHeaderTexts();
+    // The grouped view's rows are not the list's rows: it is built again,
+    // its headings in the new language too.
+    if (!f.S.FullViewShown && f.S.BasicViewSelected) {
+        params::Grundparameter_Anzeigen(Grid, f.S);
+        showGrid();
+        return;
+    }
     const int plane = language == 2 ? 2 : 1;
     for (int r = 1; r <= 200; ++r) Grid.setCell(ParamGrid::colDescription, r, f.S.ParameterDescriptions[plane][r].Description);
     showGrid();

@@ -28,6 +28,9 @@ class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
 class ProgramDisplay;
+class TerminalDisplay;
+class MasterDisplay;
+class HelpDisplay;
 class QLabel;
 class QWidget;
 
@@ -171,6 +174,20 @@ public:
     void showProgramEditorView();
     // Closes the terminal view.
     void closeTerminal();
+
+    // Terminal, master mode, help, version and about (TerminalDisplay.cpp,
+    // MasterDisplay.cpp, HelpDisplay.cpp, AboutDisplay.cpp).
+    TerminalDisplay* Term = nullptr;
+    MasterDisplay* Master = nullptr;
+    HelpDisplay* Help = nullptr;
+    void Terminal1Click();
+    void Button13Click();
+    void Button18Click();
+    void ON1Click();
+    void OFF1Click();
+    void Hilfedatei1Click();
+    void DRIXVersion1Click();
+    void Brenka1Click();
 
     // The message boxes that report errors. Non-blocking, so that the serial
     // receive path never runs inside a nested event loop.

@@ -179,10 +179,7 @@ void TForm1::setOfflineMenus() {
 }
 
 void TForm1::closeTerminal() {
-    for (QWidget* w : {static_cast<QWidget*>(ui->MemoRxD), static_cast<QWidget*>(ui->MemoTxD),
-                       static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
-        w->hide();
-    S.TerminalOpen = false;
+    Button13Click();
     S.TerminalTyping = false;
 }
 

@@ -11,6 +11,9 @@
 #include "app/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
 #include "app/ProgramDisplay.h"
+#include "app/TerminalDisplay.h"
+#include "app/MasterDisplay.h"
+#include "app/HelpDisplay.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -90,4 +93,8 @@ void TForm1::wireControls() {
     wireParameterFiles(*this);
     wireEncoderSetup(*this);
     wireProgramDisplay(*this);
+    wireTerminal(*this);
+    wireMasterMode(*this);
+    wireHelp(*this);
+    wireAbout(*this);
 }

@@ -1,0 +1,47 @@
+#pragma once
+// The help window: the shipped HTML help pages in a browser of the tool's
+// own, opened from the Info menu and by F1 at the help context of the
+// control in use.
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+class TForm1;
+
+class HelpWindow : public QWidget {
+public:
+    HelpWindow();
+    QTextBrowser* Browser = nullptr;
+    void showPage(const QUrl& url);
+    // Contents and index of the page set last shown.
+    QUrl contents, index;
+};
+
+class HelpDisplay : public QObject {
+public:
+    explicit HelpDisplay(TForm1& form);
+    ~HelpDisplay() override;
+
+    HelpWindow* Window = nullptr;
+
+    // The contents page of the current help file: the active window's help
+    // file, or the application's when the window has none. Empty when no
+    // page of that name or of the language's default is installed.
+    QString contentsPage() const;
+    // The page for the control in use: a parameter row's entry, else the
+    // nearest help context up the control's parents.
+    QUrl pageForFocus() const;
+
+    void Hilfedatei1Click();
+    void F1();
+
+private:
+    void show(const QUrl& url);
+    TForm1& f;
+};
+
+// Creates the window's HelpDisplay and connects Hilfedatei1 and F1.
+void wireHelp(TForm1& form);
+
+// Connects the Info menu's DRIXVersion1 and Brenka1 (AboutDisplay.cpp).
+void wireAbout(TForm1& form);

@@ -1,0 +1,140 @@
+#include "app/TerminalDisplay.h"
+
+#include "app/Unit1.h"
+#include "ui_Unit1.h"
+#include "util/Cp1252.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+QList<QWidget*> terminalControls(Ui::TForm1* ui) {
+    return {ui->Button13, ui->Button18, ui->MemoTxD, ui->MemoRxD};
+}
+
+// The character a key press sends: CR for Enter, 8 for Backspace, the
+// printable Latin-1 characters as typed; 0 for keys that send nothing.
+char keyCharacter(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return '\r';
+    if (e->key() == Qt::Key_Backspace) return '\b';
+    if (e->key() == Qt::Key_Tab) return '\t';
+    const QString text = e->text();
+    if (text.size() != 1) return 0;
+    const QChar c = text.at(0);
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() > 0xff) return 0;
+    return char(c.toLatin1());
+}
+}
+
+TerminalDisplay::TerminalDisplay(TForm1& form)
+    : QObject(&form),
+      Logic(form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.Senden_Zeichensatz(t, k); },
+            [&form] { form.Liste_aktualisieren(); }, *this),
+      f(form) {}
+
+// Beside the parameter grid, or beside the program editor's buttons when the
+// editor is shown.
+void TerminalDisplay::showTerminal() {
+    auto* ui = f.ui;
+    int left = ui->StringGrid2->x() + ui->StringGrid2->width();
+    if (!ui->Memo2->isHidden()) left = ui->Button4->x() + ui->Button4->width() + 2;
+    for (QWidget* w : terminalControls(ui)) {
+        w->move(left, w->y());
+        w->show();
+        w->raise();  // above the position labels beside the grid
+    }
+    if (f.width() > 900) {
+        for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
+            QFont font = w->font();
+            font.setPointSize(9);
+            w->setFont(font);
+        }
+    }
+}
+
+void TerminalDisplay::hideTerminal() {
+    for (QWidget* w : terminalControls(f.ui)) w->hide();
+}
+
+bool TerminalDisplay::outputVisible() const { return !f.ui->MemoRxD->isHidden(); }
+
+int TerminalDisplay::outputLength() const { return int(f.ui->MemoRxD->toPlainText().size()); }
+
+void TerminalDisplay::clearOutput() { f.ui->MemoRxD->clear(); }
+
+void TerminalDisplay::appendOutput(const QByteArray& piece) {
+    QString text = cp1252::decode(piece);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto* memo = f.ui->MemoRxD;
+    QTextCursor c(memo->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(text);
+    memo->setTextCursor(c);
+    memo->ensureCursorVisible();
+}
+
+int TerminalDisplay::inputLength() const { return int(f.ui->MemoTxD->toPlainText().size()); }
+
+void TerminalDisplay::showRecalledLine(const QString& line) {
+    auto* memo = f.ui->MemoTxD;
+    QTextCursor c(memo->document());
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(line);
+    memo->setTextCursor(c);
+}
+
+void TerminalDisplay::setPollingCaption(const QString& caption) { f.ui->Button18->setText(caption); }
+
+void TerminalDisplay::stopWatchdog() { f.stopTimer(9); }
+
+bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+            Logic.recall(e->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+        // Pasted text would be shown without having been sent.
+        if (e->matches(QKeySequence::Paste)) return true;
+        const char c = keyCharacter(e);
+        if (!c) break;
+        // Typed at the end, where the line being sent stands.
+        f.ui->MemoTxD->moveCursor(QTextCursor::End);
+        if (!Logic.MemoTxDKeyPress(c)) return true;
+        break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Switching to another program and back is no entering or leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        if (event->type() == QEvent::FocusIn)
+            Logic.MemoTxDEnter();
+        else
+            Logic.MemoTxDExit();
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TForm1::Terminal1Click() { Term->Logic.Terminal1Click(); }
+void TForm1::Button13Click() { Term->Logic.Button13Click(); }
+void TForm1::Button18Click() { Term->Logic.Button18Click(); }
+
+void wireTerminal(TForm1& form) {
+    auto* d = new TerminalDisplay(form);
+    form.Term = d;
+    QObject::connect(form.ui->Terminal1, &QAction::triggered, d, [&form] { form.Terminal1Click(); });
+    QObject::connect(form.ui->Button13, &QAbstractButton::clicked, d, [&form] { form.Button13Click(); });
+    QObject::connect(form.ui->Button18, &QAbstractButton::clicked, d, [&form] { form.Button18Click(); });
+    form.ui->MemoTxD->installEventFilter(d);
+    form.ui->MemoTxD->setAcceptDrops(false);
+    form.ui->MemoTxD->setContextMenuPolicy(Qt::NoContextMenu);
+}

@@ -1,0 +1,27 @@
+#include "service/MasterMode.h"
+
+MasterMode::MasterMode(Shared& s, StatusPoll& poll, std::function<void()> clearQueue, Write rawWrite,
+                       MasterModeView& view)
+    : s_(s), poll_(poll), clearQueue_(std::move(clearQueue)), write_(std::move(rawWrite)), view_(view) {}
+
+void MasterMode::ON1Click() {
+    if (s_.MasterMode) return;
+    s_.MasterMode = true;
+    view_.showMasterRunning(true);
+    poll_.hold();
+    view_.stopWatchdog();
+    view_.setMasterLockedControlsEnabled(false);
+    view_.hideManualWindow();
+    // What was queued is dropped unsent: the line belongs to the drives now.
+    clearQueue_();
+    write_("#0RUN\r");
+}
+
+void MasterMode::OFF1Click() {
+    if (!s_.MasterMode) return;
+    s_.MasterMode = false;
+    view_.showMasterRunning(false);
+    view_.setMasterLockedControlsEnabled(true);
+    if (!s_.PollingStopped) poll_.resume();
+    for (const char* text : {"#200S\r", "#200\r", "#*s\r", "#200\r"}) write_(text);
+}

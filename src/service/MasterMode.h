@@ -1,0 +1,36 @@
+#pragma once
+// Master mode: the drive with address 0 runs its program and the tool only
+// relays what it receives (the link does the relay while MasterMode is set).
+#include "core/Shared.h"
+#include "link/StatusPoll.h"
+
+#include <QByteArray>
+#include <functional>
+
+class MasterModeView {
+public:
+    virtual ~MasterModeView() = default;
+    // ON1/OFF1, Label19 and its blinking (Timer2).
+    virtual void showMasterRunning(bool on) = 0;
+    // The menu items and buttons that must not be used while the drive runs.
+    virtual void setMasterLockedControlsEnabled(bool on) = 0;
+    virtual void hideManualWindow() = 0;
+    // The link watchdog Timer9.
+    virtual void stopWatchdog() = 0;
+};
+
+class MasterMode {
+public:
+    using Write = std::function<void(const QByteArray&)>;
+    MasterMode(Shared& s, StatusPoll& poll, std::function<void()> clearQueue, Write rawWrite, MasterModeView& view);
+
+    void ON1Click();
+    void OFF1Click();
+
+private:
+    Shared& s_;
+    StatusPoll& poll_;
+    std::function<void()> clearQueue_;
+    Write write_;
+    MasterModeView& view_;
+};

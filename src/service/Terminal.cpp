@@ -1,0 +1,102 @@
+#include "service/Terminal.h"
+
+namespace {
+constexpr int kHistoryLimit = 50;
+}
+
+bool terminalOutputCleared(int length, int clearAbove) { return length > clearAbove; }
+
+Terminal::Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()> release, TerminalView& view)
+    : s_(s), poll_(poll), send_(std::move(send)), release_(std::move(release)), view_(view) {}
+
+void Terminal::Terminal1Click() {
+    view_.showTerminal();
+    s_.TerminalOpen = true;
+}
+
+void Terminal::Button13Click() {
+    view_.hideTerminal();
+    s_.TerminalOpen = false;
+}
+
+void Terminal::Button18Click() {
+    if (s_.PollingStopped) {
+        poll_.resume();
+        s_.PollingStopped = false;
+        view_.setPollingCaption(QStringLiteral("RS232 Stop"));
+    } else {
+        poll_.hold();
+        view_.stopWatchdog();
+        s_.PollingStopped = true;
+        view_.setPollingCaption(QStringLiteral("RS232 Start"));
+    }
+}
+
+void Terminal::sendChar(char c) {
+    // Goes out at once: the head is released without waiting for an answer.
+    send_(QByteArray(1, c), rkTerminalChar);
+    release_();
+}
+
+bool Terminal::MemoTxDKeyPress(char c) {
+    if (recallIndex_ >= 0) {
+        if (c == '\b') {
+            recalled_.chop(1);
+            view_.showRecalledLine(recalled_);
+            return false;
+        }
+        // The recalled line goes out first, as if it had been typed now.
+        const QString line = recalled_;
+        recallIndex_ = -1;
+        recalled_.clear();
+        for (QChar ch : line) sendChar(char(ch.toLatin1()));
+        typed_ = line;
+    }
+    if (c != '\b' && c != '\r' && view_.inputLength() >= kTerminalInputLimit) return false;
+    sendChar(c);
+    if (c == '\r') {
+        if (!typed_.isEmpty() && (history_.isEmpty() || history_.last() != typed_)) history_.append(typed_);
+        while (history_.size() > kHistoryLimit) history_.removeFirst();
+        typed_.clear();
+    } else if (c == '\b') {
+        typed_.chop(1);
+    } else {
+        typed_.append(QChar::fromLatin1(c));
+    }
+    return true;
+}
+
+void Terminal::recall(int step) {
+    if (history_.isEmpty() || (recallIndex_ < 0 && step > 0)) return;
+    int at = recallIndex_ < 0 ? (step < 0 ? int(history_.size()) : -1) : recallIndex_;
+    at += step;
+    if (at < 0) at = 0;
+    if (at >= history_.size()) {
+        // Down past the newest line: back to an empty line.
+        recallIndex_ = -1;
+        recalled_.clear();
+        view_.showRecalledLine(typed_);
+        return;
+    }
+    recallIndex_ = at;
+    recalled_ = history_.at(at);
+    view_.showRecalledLine(recalled_);
+}
+
+void Terminal::MemoTxDEnter() {
+    poll_.hold();
+    view_.stopWatchdog();
+    s_.TerminalTyping = true;
+    view_.clearOutput();
+}
+
+void Terminal::MemoTxDExit() {
+    s_.TerminalTyping = false;
+    if (!s_.PollingStopped && !s_.MasterMode) poll_.resume();
+}
+
+void Terminal::received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {
+    if (terminalOutputCleared(view_.outputLength(), clearAbove)) view_.clearOutput();
+    if (onlyIfVisible && !view_.outputVisible()) return;
+    view_.appendOutput(piece);
+}

@@ -1,0 +1,204 @@
+// The terminal, master mode, version, about picture and help in the main
+// window against the simulated drive.
+#include "MainWindowFixture.h"
+
+#include "app/HelpDisplay.h"
+#include "app/LanguageSwitch.h"
+#include "app/MasterDisplay.h"
+#include "app/TerminalDisplay.h"
+#include "app/Unit2.h"
+#include "serial/InprocPort.h"
+#include "ui_Unit1.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
+
+bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
+
+int rowOf(TForm1& f, const QString& name) {
+    auto* t = f.ui->StringGrid2;
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 1) && t->item(r, 1)->text() == name) return r;
+    return -1;
+}
+}
+
+class TestServiceWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MainWindowFixture> fx;
+    TForm1* f = nullptr;
+
+    void settle() {
+        QTRY_VERIFY2_WITH_TIMEOUT(f->Queue.empty() && f->isEnabled(),
+                                  qPrintable(QStringLiteral("head %1, enabled %2, messages %3, rx %4")
+                                                 .arg(f->Queue.head() ? QString::fromLatin1(f->Queue.head()->Text) : "-")
+                                                 .arg(f->isEnabled())
+                                                 .arg(f->ShownMessages.join(" | "))
+                                                 .arg(QString::fromLatin1(f->S.RxText.toPercentEncoding()))),
+                                  5000);
+    }
+
+private slots:
+    void initTestCase() {
+        fx = std::make_unique<MainWindowFixture>("COM1=inproc:a", kAutoscan);
+        fx->attachSim({});
+        f = &fx->create();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(*f), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->ui->StringGrid2->isHidden(), 3000);
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    // Typed in the input memo: one command a character, the answer shown,
+    // polling held while typing; Up brings the line back.
+    void terminalTypesAndShowsTheAnswer() {
+        settle();
+        f->ui->Terminal1->trigger();
+        QVERIFY(f->S.TerminalOpen && f->ui->MemoTxD->isVisible() && f->ui->MemoRxD->isVisible());
+        QCOMPARE(f->ui->MemoTxD->x(), f->ui->StringGrid2->x() + f->ui->StringGrid2->width());
+        f->ui->MemoTxD->setFocus(Qt::MouseFocusReason);
+        QVERIFY(f->S.TerminalTyping && !f->S.PollingActive);
+        QVERIFY(f->ui->MemoRxD->toPlainText().isEmpty());
+        settle();
+        fx->written.clear();
+        QTest::keyClicks(f->ui->MemoTxD, "#1ver");
+        QTest::keyClick(f->ui->MemoTxD, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(f->ui->MemoRxD->toPlainText().contains("Version 150612"), 3000);
+        const QList<QByteArray> sent = fx->written.mid(0, 6);
+        QCOMPARE(sent, (QList<QByteArray>{"#", "1", "v", "e", "r", "\r"}));
+        QVERIFY(!f->ui->MemoRxD->toPlainText().contains('\n' + QStringLiteral("\n")));
+        QVERIFY(f->ui->MemoTxD->toPlainText().endsWith("#1ver\n"));
+        QTest::keyClick(f->ui->MemoTxD, Qt::Key_Up);
+        QVERIFY(f->ui->MemoTxD->toPlainText().endsWith("#1ver\n#1ver"));
+        fx->written.clear();
+        QTest::keyClick(f->ui->MemoTxD, Qt::Key_Return);
+        QCOMPARE(fx->written.mid(0, 6), (QList<QByteArray>{"#", "1", "v", "e", "r", "\r"}));
+        QTRY_COMPARE_WITH_TIMEOUT(f->ui->MemoRxD->toPlainText().count("Version 150612"), 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->ui->MemoRxD->toPlainText().contains(QRegularExpression("ok\\d?\n$")), 3000);
+
+        // Leaving the memo lets the poll run again, unless Button18 holds it.
+        f->ui->BitBtn2->setFocus(Qt::TabFocusReason);
+        QVERIFY(!f->S.TerminalTyping && f->S.PollingActive);
+        QTest::mouseClick(f->ui->Button18, Qt::LeftButton);
+        QCOMPARE(f->ui->Button18->text(), QStringLiteral("RS232 Start"));
+        f->ui->MemoTxD->setFocus(Qt::MouseFocusReason);
+        f->ui->BitBtn2->setFocus(Qt::TabFocusReason);
+        QVERIFY(!f->S.PollingActive && !f->Poll.Timer3.isActive());
+        QTest::mouseClick(f->ui->Button18, Qt::LeftButton);
+        QCOMPARE(f->ui->Button18->text(), QStringLiteral("RS232 Stop"));
+        QVERIFY(f->S.PollingActive);
+    }
+
+    // The version read at connection, shown for a while in place of the interface text.
+    void versionShown() {
+        settle();
+        QCOMPARE(f->ui->Label18->text(), QStringLiteral("Version 150612"));
+        QCOMPARE(f->S.FirmwareVersion, 61512);
+        f->ui->DRIXVersion1->trigger();
+        QVERIFY(f->ui->Label18->isVisible() && !f->ui->Label2->isVisible());
+        f->timer(14)->setInterval(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->ui->Label18->isVisible() && f->ui->Label2->isVisible(), 2000);
+    }
+
+    // The picture over the grid and the terminal hides both and brings both back.
+    void aboutPictureHidesAndRestores() {
+        settle();
+        f->Terminal1Click();
+        QVERIFY(f->ui->StringGrid2->isVisible() && f->ui->MemoRxD->isVisible());
+        f->ui->Brenka1->trigger();
+        QVERIFY(f->ui->Image1->isVisible());
+        QVERIFY(!f->ui->StringGrid2->isVisible() && !f->ui->MemoRxD->isVisible() && !f->ui->BitBtn1->isVisible());
+        QVERIFY(f->timer(6)->isActive());
+        f->Timer6Timer();
+        QVERIFY(!f->ui->Image1->isVisible());
+        QVERIFY(f->ui->StringGrid2->isVisible() && f->ui->MemoRxD->isVisible() && f->ui->MemoTxD->isVisible());
+        QVERIFY(f->ui->BitBtn1->isVisible() && f->ui->Label7->isVisible());
+        f->Button13Click();
+    }
+
+    // F1 on a parameter row opens that parameter's entry, in the language shown.
+    void f1OnAParameterRow_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("German") << 1 << "de-parameter-reference.html";
+        QTest::newRow("English") << 2 << "en-parameter-reference.html";
+    }
+    void f1OnAParameterRow() {
+        QFETCH(int, language);
+        QFETCH(QString, page);
+        settle();
+        if (language == 1) f->Texts->Deutsch1Click(); else f->Texts->english1Click();
+        settle();
+        const int row = rowOf(*f, "P1010");
+        QVERIFY(row > 0);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->ui->StringGrid2->setCurrentCell(row, 1);
+        f->ui->StringGrid2->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(f->ui->StringGrid2, Qt::Key_F1);
+        QVERIFY(f->Help->Window && f->Help->Window->isVisible());
+        const QUrl source = f->Help->Window->Browser->source();
+        QCOMPARE(source.fileName(), page);
+        QCOMPARE(source.fragment(), QStringLiteral("par-1010"));
+        QVERIFY(f->Help->Window->Browser->toPlainText().contains("P1010"));
+        f->Help->Window->hide();
+        // The menu's help file: the contents page of the language.
+        f->ui->Hilfedatei1->trigger();
+        QCOMPARE(f->Help->Window->Browser->source().fileName(),
+                 language == 1 ? QStringLiteral("DRIX_HILFE_2008.html") : QStringLiteral("DRIX_HELP_2008.html"));
+        f->Help->Window->hide();
+        f->Texts->Deutsch1Click();
+    }
+
+    // Everything received is written back once, except "#0R"; polling stays
+    // off while master mode runs and after it when Button18 holds it.
+    // Last: the simulated drive is taken off the line.
+    void masterModeRelays() {
+        settle();
+        fx->simClock.stop();
+        f->ui->Master1->setEnabled(true);  // as with a drive at address 200
+        f->Terminal1Click();
+        fx->written.clear();
+        f->ui->ON1->trigger();
+        QVERIFY(f->S.MasterMode && f->ui->Label19->isVisible() && f->timer(2)->isActive());
+        QVERIFY(!f->ui->ON1->isVisible() && f->ui->OFF1->isVisible());
+        QVERIFY(!f->ui->Manuell1->isEnabled() && !f->ui->Button18->isEnabled());
+        QVERIFY(!f->S.PollingActive && f->Queue.empty());
+        QCOMPARE(fx->written, QList<QByteArray>{"#0RUN\r"});
+        // The line from here on comes from the drives of the bus, played here.
+        InprocPort* port = InprocPort::find("a");
+        port->onWrite = [this](const QByteArray& b) { fx->written << b; };
+        fx->written.clear();
+        f->ui->MemoRxD->clear();
+        // One piece at a time, each read before the next arrives.
+        port->deliver("#0R");
+        QTRY_VERIFY_WITH_TIMEOUT(f->ui->MemoRxD->toPlainText() == "#0R", 2000);
+        QVERIFY(fx->written.isEmpty());
+        port->deliver("#3P5=1\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->written.size(), 1, 2000);
+        port->deliver("ok\r");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->written.size(), 2, 2000);
+        QCOMPARE(fx->written, (QList<QByteArray>{"#3P5=1\r\n", "ok\r"}));
+        QVERIFY(f->S.RxText.isEmpty());
+        QVERIFY(f->ui->MemoRxD->toPlainText().startsWith("#0R#3P5=1"));
+
+        // Button18 pressed before master mode ends keeps polling off after it.
+        f->ui->Button18->setEnabled(true);
+        f->Button18Click();
+        fx->written.clear();
+        f->ui->OFF1->trigger();
+        QVERIFY(!f->S.MasterMode && !f->ui->Label19->isVisible() && f->ui->ON1->isVisible());
+        QCOMPARE(fx->written, (QList<QByteArray>{"#200S\r", "#200\r", "#*s\r", "#200\r"}));
+        QVERIFY(!f->S.PollingActive && f->ui->Manuell1->isEnabled());
+        f->Button18Click();
+        QVERIFY(f->S.PollingActive);
+    }
+};
+
+QTEST_MAIN(TestServiceWindow)
+#include "test_service_window.moc"
