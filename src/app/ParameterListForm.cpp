@@ -39,6 +39,9 @@ void ParameterListForm::listingStarted() {
     f.ui->Button3->show();
     f.ui->ProgressBar1->setValue(0);
     f.ui->ProgressBar1->show();
+    f.placeWaitMessages();
+    // The wait message stands in the view label's place until the list is here.
+    f.ui->Label7->hide();
     f.ui->Label3->show();
     f.stopTimer(2);
     for (QWidget* w : {static_cast<QWidget*>(f.ui->Button12), static_cast<QWidget*>(f.ui->Button14),
@@ -55,6 +58,7 @@ void ParameterListForm::listingProgress(int percent) {
 void ParameterListForm::listingFinished(bool truncated) {
     Shared& s = f.S;
     f.ui->Label3->hide();
+    if (!f.ui->StringGrid2->isHidden()) f.ui->Label7->show();
     f.ui->ProgressBar1->setValue(100);
     f.ui->Label17->setText("100%");
     f.startTimer(2);

@@ -76,6 +76,9 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
 }
 
 TForm1::~TForm1() {
+    // The editors' focus handlers reach the subsystems: the focus leaves
+    // while they still exist, not while the window's widgets are torn down.
+    if (QWidget* w = QApplication::focusWidget(); w && isAncestorOf(w)) w->clearFocus();
     for (QTimer* t : Timers)
         if (t) t->stop();
     if (Serial1) Serial1->setActive(false);

@@ -164,6 +164,7 @@ public:
     void traceStopSequence();
     void fitWindowToControls();
     void placeInterfaceStatus();
+    void placeWaitMessages();
     // Height of each two-option group of the stacked parameter editors.
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.

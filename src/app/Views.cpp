@@ -183,12 +183,33 @@ void TForm1::closeTerminal() {
     S.TerminalTyping = false;
 }
 
+// The load message fills the line above the grid up to the close button, in
+// a smaller font when its text would not fit; the progress bar and its
+// percentage stand in the top line, right of the view buttons.
+void TForm1::placeWaitMessages() {
+    QLabel* message = ui->Label3;
+    const int room = ui->Button5->x() - 4 - message->x();
+    QFont font = message->font();
+    font.setPointSize(15);
+    while (font.pointSize() > 8 && QFontMetrics(font).horizontalAdvance(message->text()) + 8 > room)
+        font.setPointSize(font.pointSize() - 1);
+    message->setFont(font);
+    const int width = std::min(room, QFontMetrics(font).horizontalAdvance(message->text()) + 8);
+    message->setGeometry(message->x(), message->y(), width, message->height());
+    const int left = ui->BitBtn2->x() + ui->BitBtn2->width() + 10;
+    ui->ProgressBar1->move(left, 1);
+    // Above the close button's top edge.
+    ui->Label17->setGeometry(left + ui->ProgressBar1->width() + 6, 0, ui->Label17->width(), 15);
+}
+
 void TForm1::placeInterfaceStatus() {
     // The interface text, then the drive address after it, then the drive
     // pictures: measured with the fonts in use, so that the longest port and
     // rate text and a three-digit address overlap nothing.
     const int textWidth = ui->Label2->fontMetrics().horizontalAdvance(QStringLiteral("COM88:230400 Baud - address")) + 6;
-    ui->Label2->setGeometry(ui->Label2->x(), ui->Label2->y(), textWidth, ui->Label2->height());
+    // Clear of the top edge of the buttons below it.
+    ui->Label2->setGeometry(ui->Label2->x(), ui->Label2->y(), textWidth,
+                            std::min(ui->Label2->height(), ui->Button3->y() - ui->Label2->y()));
     const int addressWidth = ui->Label6->fontMetrics().horizontalAdvance(QStringLiteral("200")) + 8;
     ui->Label6->setGeometry(ui->Label2->x() + textWidth, ui->Label6->y(), addressWidth, ui->Label6->height());
     const int pictureLeft = std::max(ui->Image2->x(), ui->Label6->x() + addressWidth + 4);

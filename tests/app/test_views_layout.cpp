@@ -204,6 +204,44 @@ private slots:
         QVERIFY(f->ui->StringGrid2->width() >= columns);
     }
 
+    // While the list loads, the wait message, the progress bar, its
+    // percentage, the view buttons, the close and store buttons and the
+    // interface status overlap nothing, at both widths and in both languages.
+    void nothingOverlapsDuringALoad_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("language");
+        QTest::newRow("800 German") << 800 << 1;
+        QTest::newRow("800 English") << 800 << 2;
+        QTest::newRow("1366 German") << 1366 << 1;
+        QTest::newRow("1366 English") << 1366 << 2;
+    }
+    void nothingOverlapsDuringALoad() {
+        QFETCH(int, width);
+        QFETCH(int, language);
+        settle();
+        if (language == 1) f->Texts->Deutsch1Click(); else f->Texts->english1Click();
+        f->BitBtn2Click();
+        f->resize(width, f->height());
+        f->Fenster_Justieren();
+        f->Params->listingStarted();
+        const QList<QWidget*> top = {f->ui->Label3,  f->ui->ProgressBar1, f->ui->Label17, f->ui->Button5,
+                                     f->ui->Button3, f->ui->BitBtn1,      f->ui->BitBtn2, f->ui->BitBtn3,
+                                     f->ui->Label2,  f->ui->Label6,       f->ui->Label7,  f->ui->StringGrid2};
+        for (int i = 0; i < top.size(); ++i)
+            for (int j = i + 1; j < top.size(); ++j) {
+                if (top[i]->isHidden() || top[j]->isHidden()) continue;
+                QVERIFY2(!top[i]->geometry().intersects(top[j]->geometry()),
+                         qPrintable(top[i]->objectName() + " overlaps " + top[j]->objectName()));
+            }
+        QVERIFY(f->ui->Label3->isVisible() && f->ui->ProgressBar1->isVisible());
+        // The message is not cut: its text fits the width it was given.
+        QVERIFY(f->ui->Label3->fontMetrics().horizontalAdvance(f->ui->Label3->text()) <= f->ui->Label3->width());
+        f->Params->listingFinished(false);
+        QVERIFY(f->ui->Label7->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(f->ui->ProgressBar1->isHidden(), 3000);
+        f->Texts->Deutsch1Click();
+    }
+
     // The first visible wait message blinks; a label of another colour is left alone.
     void waitMessagesBlink_data() {
         QTest::addColumn<QString>("label");
@@ -223,6 +261,7 @@ private slots:
         auto* l = f->findChild<QLabel*>(label);
         QVERIFY(l);
         for (QLabel* other : {f->ui->Label3, f->ui->Label4, f->ui->Label19}) other->hide();
+        f->ui->ProgressBar1->hide();
         l->show();
         TForm1::setLabelColour(l, colour);
         f->Timer2Timer();
