@@ -38,6 +38,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     connect(toContents, &QPushButton::clicked, this, [this] { if (contents.isValid()) showPage(contents); });
     connect(toIndex, &QPushButton::clicked, this, [this] { if (index.isValid()) showPage(index); });
     connect(Browser, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(Browser->documentTitle()); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     resize(720, 600);
 }
 

@@ -16,6 +16,8 @@ void MasterDisplay::showMasterRunning(bool on) {
     f.ui->Label19->setVisible(on);
     if (on) {
         TForm1::setLabelColour(f.ui->Label19, QStringLiteral("aqua"));
+        // Left of the close button, which stays usable.
+        TForm1::fitLabel(f.ui->Label19, f.ui->Button5->x() - 4 - f.ui->Label19->x(), 15);
         f.ui->Label19->raise();
         f.startTimer(2);  // Label19 blinks
     } else {

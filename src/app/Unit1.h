@@ -165,6 +165,9 @@ public:
     void fitWindowToControls();
     void placeInterfaceStatus();
     void placeWaitMessages();
+    // Gives the label the width of its text, at most `room`, in the largest
+    // point size up to `pointSize` at which the text fits.
+    static void fitLabel(QLabel* label, int room, int pointSize);
     // Height of each two-option group of the stacked parameter editors.
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.

@@ -183,19 +183,21 @@ void TForm1::closeTerminal() {
     S.TerminalTyping = false;
 }
 
+void TForm1::fitLabel(QLabel* label, int room, int pointSize) {
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    while (font.pointSize() > 8 && QFontMetrics(font).horizontalAdvance(label->text()) + 8 > room)
+        font.setPointSize(font.pointSize() - 1);
+    label->setFont(font);
+    const int width = std::min(room, QFontMetrics(font).horizontalAdvance(label->text()) + 8);
+    label->setGeometry(label->x(), label->y(), width, label->height());
+}
+
 // The load message fills the line above the grid up to the close button, in
 // a smaller font when its text would not fit; the progress bar and its
 // percentage stand in the top line, right of the view buttons.
 void TForm1::placeWaitMessages() {
-    QLabel* message = ui->Label3;
-    const int room = ui->Button5->x() - 4 - message->x();
-    QFont font = message->font();
-    font.setPointSize(15);
-    while (font.pointSize() > 8 && QFontMetrics(font).horizontalAdvance(message->text()) + 8 > room)
-        font.setPointSize(font.pointSize() - 1);
-    message->setFont(font);
-    const int width = std::min(room, QFontMetrics(font).horizontalAdvance(message->text()) + 8);
-    message->setGeometry(message->x(), message->y(), width, message->height());
+    fitLabel(ui->Label3, ui->Button5->x() - 4 - ui->Label3->x(), 15);
     const int left = ui->BitBtn2->x() + ui->BitBtn2->width() + 10;
     ui->ProgressBar1->move(left, 1);
     // Above the close button's top edge.
