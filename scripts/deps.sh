@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build lld pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-serialport-dev libjpeg-dev libudev-dev xvfb xauth)
+# The package test builds the .deb and checks its metadata.
+packages+=(dpkg-dev desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

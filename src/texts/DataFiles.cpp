@@ -14,8 +14,11 @@ QStringList dataDirectories() {
     for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         dirs << QDir(d).filePath("drix-tool");
 #ifdef DRIX_SOURCE_DATA_DIR
-    // A tool run from its build tree finds the data of its sources.
-    dirs << QStringLiteral(DRIX_SOURCE_DATA_DIR);
+    // A tool run from its build tree finds the data of its sources; an
+    // installed one only its own.
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (exeDir.isEmpty() || QDir(exeDir).absolutePath().startsWith(QStringLiteral(DRIX_BUILD_TREE_DIR) + '/'))
+        dirs << QStringLiteral(DRIX_SOURCE_DATA_DIR);
 #endif
     QStringList unique;
     for (const QString& d : dirs) {

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The package and an installation into a temporary prefix: what is in them,
+# their metadata, and that the installed programs find their data from any
+# working folder. Usage: test_package.sh SOURCE_DIR BUILD_DIR CPACK CMAKE
+set -euo pipefail
+source=$1 build=$2 cpack=$3 cmake=$4
+work=$(mktemp -d /tmp/drix-package-test.XXXXXX)
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+need() { command -v "$1" >/dev/null || fail "$1 is not installed (scripts/deps.sh installs it)"; }
+need dpkg-deb; need dpkg-shlibdeps; need desktop-file-validate; need appstreamcli
+
+echo "== package"
+(cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/pkg/*.deb)
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+for f in /usr/bin/drix-tool /usr/bin/drix-cli /usr/bin/drix-sim \
+         /usr/share/drix-tool/DRIX-Texte.ini /usr/share/drix-tool/Par-dt.ini /usr/share/drix-tool/Par-engl.ini \
+         /usr/share/drix-tool/help/de-index.html /usr/share/drix-tool/help/en-index.html \
+         /usr/share/drix-tool/pictures/bitbtn_program.png /usr/share/drix-tool/udev/60-drix-serial.rules \
+         /usr/share/applications/org.drix.tool.desktop /usr/share/metainfo/org.drix.tool.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/drix-tool.svg /usr/share/icons/hicolor/48x48/apps/drix-tool.png \
+         /usr/share/icons/hicolor/256x256/apps/drix-tool.png /usr/share/doc/drix-tool/copyright /usr/share/doc/drix-tool/changelog.gz \
+         /usr/share/man/man1/drix-tool.1.gz /usr/share/man/man1/drix-cli.1.gz /usr/share/man/man1/drix-sim.1.gz; do
+  grep -qxF "$f" "$work/contents" || fail "$f is not in the package"
+done
+grep -q "^/usr/lib/udev" "$work/contents" && fail "the udev rule must not be active as installed"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libudev1 libc6; do
+  grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = drix-tool ] || fail "package name"
+
+echo "== metadata"
+desktop-file-validate "$source/dist/org.drix.tool.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$source/dist/org.drix.tool.metainfo.xml" || fail "appstreamcli validate"
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+  cat "$work/lintian.log"
+  grep -q "^E:" "$work/lintian.log" && fail "lintian reports errors"
+else
+  echo "lintian not installed: not run"
+fi
+
+echo "== installed into a prefix, run from another folder"
+prefix="$work/prefix"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+for page in drix-tool drix-cli drix-sim; do
+  zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.SH NAME" || fail "manual page of $page"
+done
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+# Nothing but the prefix may supply data files.
+export XDG_DATA_DIRS="$work/none" XDG_DATA_HOME="$work/none" HOME="$work/elsewhere"
+export DRIX_ACCESS_VALUE=20081014
+"$prefix/bin/drix-sim" --link "$work/sim0" >"$work/sim.out" 2>&1 &
+sim_pid=$!
+for _ in $(seq 100); do [ -L "$work/sim0" ] && break; sleep 0.05; done
+[ -L "$work/sim0" ] || fail "drix-sim did not start"
+export DRIX_PORTS="COM9=$work/sim0"
+params() { "$prefix/bin/drix-cli" params --port COM9 --address 1 --lang en --log "$work/line.log" 2>&1; }
+out=$(params) || { echo "$out"; fail "drix-cli params"; }
+grep -q "Motor current" <<<"$out" || { echo "$out"; fail "the installed drix-cli did not find its descriptions"; }
+grep -q "TX  #1    #1p1716=\*\*\*\*\*\*\*\*<CR>" "$work/line.log" || fail "the log holds no masked access value"
+grep -q 20081014 "$work/line.log" && fail "the access value is in the log"
+# Without the installed descriptions it says so: the data came from the prefix.
+mv "$prefix/share/drix-tool/Par-engl.ini" "$work/"
+mv "$prefix/share/drix-tool/Par-dt.ini" "$work/"
+out=$(params) || true
+grep -q "Motor current" <<<"$out" && fail "descriptions found without share/drix-tool: $out"
+echo "package test passed"
