@@ -31,6 +31,8 @@ class ProgramDisplay;
 class TerminalDisplay;
 class MasterDisplay;
 class HelpDisplay;
+class TrafficLogDisplay;
+class LivePlotWindow;
 class QLabel;
 class QWidget;
 
@@ -71,6 +73,10 @@ public:
     // Children of the window, made by wireParameterFiles and wireEncoderSetup.
     ParameterFilesDisplay* Files = nullptr;
     EncoderDisplay* Encoder = nullptr;
+    // The line traffic view, made by wireTrafficLog.
+    TrafficLogDisplay* Traffic = nullptr;
+    // The live plot, opened from the manual operation window (wireLivePlot).
+    LivePlotWindow* Plot = nullptr;
 
     // Start-up and shutdown.
     void FormCreate();

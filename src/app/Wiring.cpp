@@ -14,6 +14,8 @@
 #include "app/TerminalDisplay.h"
 #include "app/MasterDisplay.h"
 #include "app/HelpDisplay.h"
+#include "app/TrafficLogDisplay.h"
+#include "app/LivePlotWindow.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -97,4 +99,6 @@ void TForm1::wireControls() {
     wireMasterMode(*this);
     wireHelp(*this);
     wireAbout(*this);
+    wireTrafficLog(*this);
+    wireLivePlot(*this);
 }

@@ -6,6 +6,7 @@
 #include "link/SerialLinkPort.h"
 #include "link/StatusPoll.h"
 #include "serial/Serial.h"
+#include "traffic/TrafficLog.h"
 
 #include <QStringList>
 #include <functional>
@@ -34,6 +35,8 @@ public:
     QStringList Messages;
     // Progress goes to stderr, and only when stderr is a terminal.
     static void progress(const QString& text);
+    // The log every line opened from now on writes its traffic to (--log).
+    static inline TrafficLog* Traffic = nullptr;
 
     // Opens COM `port` at `baud`; false with a message in plain words.
     bool open(int port, int baud, bool rs485, QString* error);

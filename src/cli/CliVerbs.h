@@ -21,6 +21,7 @@ struct Options {
     bool full = false;
     int language = 0;   // 0: the drive's own
     OutputFormat format = OutputFormat::Text;
+    QString logPath;   // --log: the line's traffic, appended
 };
 
 QTextStream& cliOut();

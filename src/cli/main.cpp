@@ -19,10 +19,12 @@
 #include "texts/Catalogue.h"
 #include "texts/DataFiles.h"
 #include "texts/Descriptions.h"
+#include "traffic/TrafficLogFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextStream>
 
 namespace {
@@ -64,6 +66,8 @@ const char* const kHelp =
     "      drix-cli program write axis.prg --port COM1 --address 1\n"
     "\n"
     "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
+    "--log FILE appends every command sent and every piece received to FILE\n"
+    "(the access value as asterisks).\n"
     "Without --address the drive is asked for its address.\n"
     "\n"
     "Exit codes: 0 done, 1 the controller refused, 2 usage, 3 no port or no controller answered,\n"
@@ -97,6 +101,9 @@ std::optional<int> parse(const QStringList& argv, Options& o) {
             const int n = v.toInt(&ok);
             if (!ok || n < 0 || n > 255) return usage("--address takes a drive address from 0 to 255");
             o.address = QByteArray::number(n);
+        } else if (a == "--log") {
+            o.logPath = value();
+            if (o.logPath.isEmpty()) return usage("--log takes a file name");
         } else if (a == "--rs485") {
             o.rs485 = true;
         } else if (a == "--full") {
@@ -415,6 +422,20 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName("drix-cli");
     Options o;
     if (const auto rc = parse(app.arguments(), o)) return *rc;
+    TrafficLog traffic;
+    TrafficLogFile trafficFile;
+    if (!o.logPath.isEmpty()) {
+        QString error;
+        if (!trafficFile.open(o.logPath, traffic, &error)) {
+            err() << error << '\n';
+            return ExitFile;
+        }
+        CliLine::Traffic = &traffic;
+    }
+    // A log that could not be written to the end says so as the program ends.
+    const auto logCheck = qScopeGuard([&] {
+        if (!trafficFile.error().isEmpty()) err() << trafficFile.error() << '\n';
+    });
     if (o.verb == "ports") return ports();
     if (o.verb == "scan") return scan(o);
     if (o.verb == "params" && !o.args.isEmpty()) return parameterFileVerb(o);

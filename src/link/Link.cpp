@@ -33,7 +33,9 @@ Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
 bool isBroadcast(const QByteArray& command) { return command.startsWith("#*"); }
 
 void Link::rawWrite(const QByteArray& text) {
-    if (port_) BytesWritten += port_->write(text);
+    if (!port_) return;
+    BytesWritten += port_->write(text);
+    if (tap_) tap_(true, text);
 }
 
 void Link::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {

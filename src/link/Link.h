@@ -29,6 +29,9 @@ public:
     void addWatcher(ReplyKind kind, std::function<void(const Reply&)> watcher) {
         watchers_.at(kind).push_back(std::move(watcher));
     }
+    // Sees every write to the line and every piece read from it, as they are
+    // (the traffic log); `sent` tells which.
+    void setTap(std::function<void(bool sent, const QByteArray& bytes)> tap) { tap_ = std::move(tap); }
     // Receives the line while the device search runs (LinkState 1 or 2).
     void setSearchReceiver(std::function<void(std::uint8_t linkState)> r) { searchReceiver_ = std::move(r); }
 
@@ -87,6 +90,7 @@ private:
     std::array<ReplyHandler, kReplyKindCount> handlers_{};
     std::array<std::vector<std::function<void(const Reply&)>>, kReplyKindCount> watchers_{};
     std::function<void(std::uint8_t)> searchReceiver_;
+    std::function<void(bool, const QByteArray&)> tap_;
     quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
     ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns
     int broadcastAcks_ = 0;

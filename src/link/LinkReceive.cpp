@@ -63,6 +63,7 @@ void Link::takeValueLine(int lineEnd) {
 
 void Link::handlePiece(QByteArray piece) {
     Shared& s = s_;
+    if (tap_) tap_(false, piece);
 
     // Master mode: relay everything, evaluate nothing.
     if (s.MasterMode) {

@@ -1,0 +1,245 @@
+#include "app/LivePlotWindow.h"
+
+#include "app/Unit1.h"
+#include "app/SavePath.h"
+#include "app/Unit2.h"
+#include "plot/PlotFeed.h"
+#include "ui_Unit2.h"
+#include "util/AtomicWrite.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const qint64 kSpans[] = {10'000, 30'000, 60'000, 5 * 60'000, 10 * 60'000};
+
+// A round step for about `wanted` grid lines over `range`.
+double niceStep(double range, int wanted) {
+    if (range <= 0) return 1;
+    const double raw = range / wanted;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (raw <= m * mag) return m * mag;
+    return 10 * mag;
+}
+
+QString axisNumber(double v) { return QString::number(v, 'g', 8); }
+
+// One graph: value axis on the left, the points joined by lines.
+void drawGraph(QPainter& p, const QRect& box, qint64 t0, qint64 t1, const std::vector<PlotPoint>& points,
+               const QString& title, const QColor& colour) {
+    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    p.drawRect(box);
+    p.setPen(Qt::black);
+    p.drawText(box.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, title);
+    if (points.empty()) return;
+    double lo = points.front().value, hi = lo;
+    for (const PlotPoint& pt : points) {
+        lo = std::min(lo, pt.value);
+        hi = std::max(hi, pt.value);
+    }
+    if (hi - lo < 1e-9) {
+        lo -= 1;
+        hi += 1;
+    }
+    const double pad = (hi - lo) * 0.08;
+    lo -= pad;
+    hi += pad;
+    const auto x = [&](qint64 t) { return box.left() + double(t - t0) * box.width() / double(std::max<qint64>(t1 - t0, 1)); };
+    const auto y = [&](double v) { return box.bottom() - (v - lo) * box.height() / (hi - lo); };
+    const double step = niceStep(hi - lo, 4);
+    for (double v = std::ceil(lo / step) * step; v <= hi; v += step) {
+        p.setPen(QColor(0xE4, 0xE4, 0xE4));
+        p.drawLine(QPointF(box.left(), y(v)), QPointF(box.right(), y(v)));
+        p.setPen(Qt::darkGray);
+        p.drawText(QRectF(0, y(v) - 8, box.left() - 4, 16), Qt::AlignRight | Qt::AlignVCenter, axisNumber(v));
+    }
+    QPainterPath path;
+    path.moveTo(x(points.front().ms), y(points.front().value));
+    for (const PlotPoint& pt : points) path.lineTo(x(pt.ms), y(pt.value));
+    p.setPen(QPen(colour, 1.6));
+    p.save();
+    p.setClipRect(box);
+    p.drawPath(path);
+    p.restore();
+}
+}
+
+PlotCanvas::PlotCanvas(const PlotModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setMinimumSize(600, 420);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PlotCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qint64 t1 = model_.viewEnd(), t0 = model_.viewStart();
+    const int left = 80, right = width() - 10;
+    const int laneHeight = 14;
+    const int lanesTop = height() - 24 - kPlotLanes * laneHeight;
+    const int graphs = lanesTop - 16;
+    const QRect posBox(left, 8, right - left, graphs * 3 / 5 - 8);
+    const QRect speedBox(left, posBox.bottom() + 12, right - left, graphs - posBox.height() - 12);
+
+    std::vector<PlotPoint> positions;
+    const auto& all = model_.positions();
+    auto it = std::lower_bound(all.begin(), all.end(), t0, [](const PlotPoint& a, qint64 t) { return a.ms < t; });
+    if (it != all.begin()) --it;   // the line enters the window from the left
+    for (; it != all.end() && it->ms <= t1; ++it) positions.push_back(*it);
+    drawGraph(p, posBox, t0, t1, positions, english ? QStringLiteral("Position") : QStringLiteral("Position"), QColor(0x1F, 0x5F, 0xBF));
+    drawGraph(p, speedBox, t0, t1, model_.speeds(t0, t1),
+              english ? QStringLiteral("Speed (per second)") : QStringLiteral("Geschwindigkeit (pro Sekunde)"), QColor(0xD0, 0x60, 0x10));
+
+    // Lanes: a bar where the input or output is on.
+    const auto x = [&](qint64 t) { return left + double(t - t0) * (right - left) / double(std::max<qint64>(t1 - t0, 1)); };
+    for (int n = 0; n < kPlotLanes; ++n) {
+        const int top = lanesTop + n * laneHeight;
+        const QRectF laneBox(left, top + 2, right - left, laneHeight - 4);
+        p.setPen(Qt::darkGray);
+        p.drawText(QRectF(0, top, left - 4, laneHeight), Qt::AlignRight | Qt::AlignVCenter,
+                   n < kPlotInputs ? QStringLiteral("I%1").arg(n + 1) : QStringLiteral("O%1").arg(n - kPlotInputs + 1));
+        p.fillRect(laneBox, QColor(0xF2, 0xF2, 0xF2));
+        const auto& changes = model_.lane(n);
+        const QColor on = n < kPlotInputs ? QColor(0x2E, 0x9E, 0x4E) : QColor(0xC8, 0x3C, 0x3C);
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (!changes[i].on) continue;
+            const qint64 from = std::max(changes[i].ms, t0);
+            const qint64 to = std::min(i + 1 < changes.size() ? changes[i + 1].ms : model_.newestMs(), t1);
+            if (to < from) continue;
+            p.fillRect(QRectF(x(from), laneBox.top(), std::max(1.0, x(to) - x(from)), laneBox.height()), on);
+        }
+    }
+    // Time axis: seconds before the newest sample shown.
+    p.setPen(Qt::darkGray);
+    const double spanS = double(t1 - t0) / 1000.0;
+    const double step = niceStep(spanS, 6);
+    for (double s = 0; s <= spanS + 1e-9; s += step) {
+        const double px = x(t1 - qint64(s * 1000));
+        p.drawLine(QPointF(px, lanesTop + kPlotLanes * laneHeight), QPointF(px, lanesTop + kPlotLanes * laneHeight + 4));
+        p.drawText(QRectF(px - 40, height() - 18, 80, 16), Qt::AlignCenter,
+                   s == 0 ? (model_.frozen() ? (english ? QStringLiteral("frozen") : QStringLiteral("angehalten")) : QStringLiteral("0 s"))
+                          : QStringLiteral("-%1 s").arg(axisNumber(s)));
+    }
+}
+
+LivePlotWindow::LivePlotWindow(TForm1& form) : QWidget(&form, Qt::Window), f(form) {
+    setObjectName(QStringLiteral("LivePlot"));
+    auto* column = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    span_ = new QComboBox(this);
+    for (qint64 s : kSpans) span_->addItem(s < 60'000 ? QStringLiteral("%1 s").arg(s / 1000) : QStringLiteral("%1 min").arg(s / 60'000), s);
+    span_->setCurrentIndex(2);
+    freeze_ = new QCheckBox(this);
+    zoomIn_ = new QPushButton(QStringLiteral("+"), this);
+    zoomOut_ = new QPushButton(QStringLiteral("-"), this);
+    png_ = new QPushButton(this);
+    csv_ = new QPushButton(this);
+    clear_ = new QPushButton(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{span_, freeze_, zoomIn_, zoomOut_, png_, csv_, clear_}) bar->addWidget(w);
+    bar->addStretch(1);
+    canvas_ = new PlotCanvas(Model, this);
+    column->addLayout(bar);
+    column->addWidget(canvas_, 1);
+    Model.setSpan(span_->currentData().toLongLong());
+
+    connect(span_, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        Model.setSpan(span_->currentData().toLongLong());
+        canvas_->update();
+    });
+    connect(freeze_, &QCheckBox::toggled, this, [this](bool on) {
+        Model.setFrozen(on);
+        canvas_->update();
+    });
+    connect(zoomIn_, &QPushButton::clicked, this, [this] {
+        Model.zoom(0.5);
+        canvas_->update();
+    });
+    connect(zoomOut_, &QPushButton::clicked, this, [this] {
+        Model.zoom(2.0);
+        canvas_->update();
+    });
+    connect(png_, &QPushButton::clicked, this, [this] { exportAs(false); });
+    connect(csv_, &QPushButton::clicked, this, [this] { exportAs(true); });
+    connect(clear_, &QPushButton::clicked, this, [this] {
+        Model.clear();
+        clock_.restart();
+        canvas_->update();
+    });
+    clock_.start();
+    resize(900, 560);
+    applyLanguage();
+}
+
+void LivePlotWindow::feed(const manual::StatusDisplay& d) {
+    if (feedStatus(Model, clock_.elapsed(), d) && isVisible() && !Model.frozen()) canvas_->update();
+}
+
+void LivePlotWindow::addPosition(qint64 ms, double position) {
+    Model.addPosition(ms, position);
+    if (isVisible() && !Model.frozen()) canvas_->update();
+}
+
+bool LivePlotWindow::exportPng(const QString& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    canvas_->grab().save(&buffer, "PNG");
+    const QString error = writeFileAtomically(path, bytes);
+    if (!error.isEmpty()) f.showError(error);
+    return error.isEmpty();
+}
+
+bool LivePlotWindow::exportCsv(const QString& path) {
+    const QString error = writeFileAtomically(path, Model.toCsv().toUtf8());
+    if (!error.isEmpty()) f.showError(error);
+    return error.isEmpty();
+}
+
+void LivePlotWindow::exportAs(bool csv) {
+    const bool english = f.S.Language == 2;
+    const QString filter = csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
+                               : (english ? QStringLiteral("PNG pictures (*.png)") : QStringLiteral("PNG-Bilder (*.png)"));
+    const QString path = chooseSavePath(this, windowTitle(), filter, csv ? QStringLiteral("csv") : QStringLiteral("png"));
+    if (path.isEmpty()) return;
+    csv ? exportCsv(path) : exportPng(path);
+}
+
+void LivePlotWindow::applyLanguage() {
+    const bool english = f.S.Language == 2;
+    canvas_->english = english;
+    setWindowTitle(english ? QStringLiteral("DRIX live plot") : QStringLiteral("DRIX Verlauf"));
+    freeze_->setText(english ? QStringLiteral("Freeze") : QStringLiteral("Anhalten"));
+    zoomIn_->setToolTip(english ? QStringLiteral("Shorter span") : QStringLiteral("Kürzere Zeitspanne"));
+    zoomOut_->setToolTip(english ? QStringLiteral("Longer span") : QStringLiteral("Längere Zeitspanne"));
+    png_->setText(english ? QStringLiteral("Save as PNG...") : QStringLiteral("Als PNG speichern..."));
+    csv_->setText(english ? QStringLiteral("Save as CSV...") : QStringLiteral("Als CSV speichern..."));
+    clear_->setText(english ? QStringLiteral("Clear") : QStringLiteral("Leeren"));
+    canvas_->update();
+}
+
+void wireLivePlot(TForm1& form) {
+    auto* plot = new LivePlotWindow(form);
+    form.Plot = plot;
+    auto* open = new QPushButton(form.Form2);
+    open->setObjectName(QStringLiteral("ButtonPlot"));
+    open->setGeometry(684, 8, 110, 25);
+    const auto caption = [&form, open, plot] {
+        open->setText(form.S.Language == 2 ? QStringLiteral("Plot...") : QStringLiteral("Verlauf..."));
+        plot->applyLanguage();
+    };
+    caption();
+    QObject::connect(open, &QPushButton::clicked, plot, [plot, caption] {
+        caption();
+        plot->show();
+        plot->raise();
+        plot->activateWindow();
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The live plot: the polled position over time, the speed derived from it,
+// and the inputs and outputs as lanes. Opened from the manual operation
+// window; fed one status reply at a time through feed().
+#include "plot/PlotModel.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class TForm1;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+namespace manual { struct StatusDisplay; }
+
+// Draws a PlotModel's view with QPainter: position on top, speed below, lanes at the bottom.
+class PlotCanvas : public QWidget {
+public:
+    PlotCanvas(const PlotModel& model, QWidget* parent);
+    bool english = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const PlotModel& model_;
+};
+
+class LivePlotWindow : public QWidget {
+public:
+    explicit LivePlotWindow(TForm1& form);
+
+    PlotModel Model;
+    PlotCanvas* canvas() const { return canvas_; }
+    QCheckBox* freezeBox() const { return freeze_; }
+
+    // A status reply as read; stamped with the time since the window was made.
+    void feed(const manual::StatusDisplay& d);
+    // A sample at a given time (ms since the plot began).
+    void addPosition(qint64 ms, double position);
+    bool exportPng(const QString& path);
+    bool exportCsv(const QString& path);
+    void applyLanguage();
+
+private:
+    void exportAs(bool csv);
+    TForm1& f;
+    PlotCanvas* canvas_;
+    QComboBox* span_;
+    QCheckBox* freeze_;
+    QPushButton *zoomIn_, *zoomOut_, *png_, *csv_, *clear_;
+    QElapsedTimer clock_;
+};
+
+// Makes the plot window and the button that opens it in the manual operation window.
+void wireLivePlot(TForm1& form);

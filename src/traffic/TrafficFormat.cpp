@@ -1,0 +1,53 @@
+#include "traffic/TrafficFormat.h"
+
+#include "util/Cp1252.h"
+
+QString visibleBytes(const QByteArray& bytes) {
+    QByteArray plain;
+    QString out;
+    const auto flush = [&] {
+        if (!plain.isEmpty()) out += cp1252::decode(plain);
+        plain.clear();
+    };
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            plain += c;
+            continue;
+        }
+        flush();
+        if (c == '\r') out += QStringLiteral("<CR>");
+        else if (c == '\n') out += QStringLiteral("<LF>");
+        else out += QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    flush();
+    return out;
+}
+
+QByteArray commandAddress(const QByteArray& command) {
+    if (!command.startsWith('#')) return {};
+    if (command.size() > 1 && command[1] == '*') return "*";
+    int end = 1;
+    while (end < command.size() && command[end] >= '0' && command[end] <= '9') ++end;
+    return command.mid(1, end - 1);
+}
+
+QString directionText(TrafficDirection d) {
+    return d == TrafficDirection::Sent ? QStringLiteral("TX") : QStringLiteral("RX");
+}
+
+QString entryText(const TrafficEntry& e) {
+    return QStringLiteral("%1 ms  %2  %3  %4")
+        .arg(e.ms, 8)
+        .arg(directionText(e.dir))
+        .arg(e.address.isEmpty() ? QStringLiteral("-") : QString::fromLatin1("#" + e.address), -4)
+        .arg(visibleBytes(e.bytes));
+}
+
+QString csvHeader() { return QStringLiteral("time_ms,direction,address,bytes"); }
+
+QString entryCsv(const TrafficEntry& e) {
+    QString bytes = visibleBytes(e.bytes);
+    bytes.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral("%1,%2,%3,\"%4\"").arg(e.ms).arg(directionText(e.dir), QString::fromLatin1(e.address), bytes);
+}

@@ -1,0 +1,91 @@
+// The live plot against the simulated drive while it jogs: the positions the
+// status queries bring, read as the poll reads them, are the ones plotted,
+// and they move as the drive does.
+#include "MainWindowFixture.h"
+
+#include "app/LivePlotWindow.h"
+#include "app/TrafficLogDisplay.h"
+#include "link/ReplyRules.h"
+#include "manual/StatusReply.h"
+#include "ui_Unit2.h"
+#include "app/Unit2.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+class TestLivePlot : public QObject {
+    Q_OBJECT
+private slots:
+    void plottedPositionFollowsThePolledValues() {
+        MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n");
+        fx.attachSim({});
+        TForm1& f = fx.create();
+        QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.timer(11)->isActive(), 30000);
+        f.Poll.hold();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 10000);
+
+        // The plot opens from the manual operation window.
+        auto* open = f.Form2->findChild<QPushButton*>(QStringLiteral("ButtonPlot"));
+        QVERIFY(open);
+        open->click();
+        QVERIFY(f.Plot->isVisible());
+
+        // The status reply handler, as the poll has it, feeding the plot.
+        int replies = 0;
+        f.link.setHandler(rkStatus, [&](const Reply& r) {
+            const manual::StatusDisplay d = manual::readStatusReply(r.text, f.S);
+            if (d.item == manual::StatusItem::Position && !d.position) return ReplyUse::Wait;
+            f.Plot->feed(d);
+            ++replies;
+            return ReplyUse::Done;
+        });
+        const quint64 logFrom = f.Traffic->Log.nextSeq();
+        f.Senden_Zeichensatz("#1ON\r");
+        f.Senden_Zeichensatz("#1rf\r");
+        for (int i = 0; i < 25; ++i) {
+            f.Senden_Zeichensatz("#1P51?\r", rkStatus);
+            f.Senden_Zeichensatz("#1P1300?\r", rkStatus);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 20000);
+        f.Senden_Zeichensatz("#1s\r");
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        QCOMPARE(replies, 50);
+
+        // The values on the line, in order, from the traffic log.
+        QByteArray received;
+        for (const TrafficEntry& e : f.Traffic->Log.entries())
+            if (e.seq >= logFrom && e.dir == TrafficDirection::Received) received += e.bytes;
+        QList<double> polled;
+        static const QRegularExpression value("P51=(-?[0-9.]+)");
+        for (auto it = value.globalMatch(QString::fromLatin1(received)); it.hasNext();) polled << it.next().captured(1).toDouble();
+        const auto& plotted = f.Plot->Model.positions();
+        QCOMPARE(qsizetype(plotted.size()), polled.size());
+        for (int i = 0; i < polled.size(); ++i) QCOMPARE(plotted[size_t(i)].value, polled[i]);
+        // Jogging forward: it moved, never back, and the speed shows it.
+        QVERIFY(plotted.back().value > plotted.front().value);
+        for (size_t i = 1; i < plotted.size(); ++i) QVERIFY(plotted[i].value >= plotted[i - 1].value);
+        const auto speeds = f.Plot->Model.speeds(0, f.Plot->Model.newestMs());
+        QVERIFY(std::any_of(speeds.begin(), speeds.end(), [](const PlotPoint& p) { return p.value > 0; }));
+        QCOMPARE(f.Plot->Model.laneAt(0, f.Plot->Model.newestMs()), std::optional<bool>(false));
+
+        // Frozen, the view stays where it was while samples come in.
+        f.Plot->freezeBox()->setChecked(true);
+        const qint64 end = f.Plot->Model.viewEnd();
+        f.Plot->addPosition(f.Plot->Model.newestMs() + 5000, 0);
+        QCOMPARE(f.Plot->Model.viewEnd(), end);
+
+        // The exports write their files.
+        QVERIFY(f.Plot->exportCsv(fx.dir.filePath("plot.csv")));
+        QVERIFY(f.Plot->exportPng(fx.dir.filePath("plot.png")));
+        QImage png(fx.dir.filePath("plot.png"));
+        QVERIFY(!png.isNull());
+        QFile csv(fx.dir.filePath("plot.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll().count("\r\n"), qsizetype(plotted.size()) + 1);
+    }
+};
+
+QTEST_MAIN(TestLivePlot)
+#include "test_live_plot.moc"
