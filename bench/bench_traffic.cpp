@@ -11,6 +11,7 @@
 #include "traffic/TrafficLog.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
@@ -134,11 +135,16 @@ void plotCost() {
         plot.Model.setSpan(shown);
         const int frames = 100;
         const double c0 = processCpuSeconds();
-        for (int i = 0; i < frames; ++i) plot.canvas()->repaint();
+        // Drawn into a picture of the canvas's size: the same paint, whether
+        // or not the platform shows the window.
+        QImage frame(plot.canvas()->size(), QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < frames; ++i) plot.canvas()->render(&frame);
         const double perFrame = (processCpuSeconds() - c0) / frames;
-        std::printf("plot redraw, %lld s shown (%d samples kept): %.2f ms CPU per frame; a redraw per position at %.1f "
-                    "positions/s (poll at 115200 baud) is %.1f %% of one core\n",
-                    static_cast<long long>(shown / 1000), samples, perFrame * 1000, rate, perFrame * rate * 100);
+        const double drawn = std::min(rate, 10.0);   // the window draws at most 10 times a second
+        std::printf("plot redraw %dx%d, %lld s shown (%d samples kept): %.2f ms CPU per frame; a redraw per position at %.1f "
+                    "positions/s (poll at 115200 baud) would be %.1f %% of one core, at the %.0f redraws/s the window makes %.1f %%\n",
+                    frame.width(), frame.height(), static_cast<long long>(shown / 1000), samples, perFrame * 1000, rate,
+                    perFrame * rate * 100, drawn, perFrame * drawn * 100);
     }
 }
 }

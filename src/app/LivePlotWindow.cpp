@@ -12,12 +12,13 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
+constexpr int kRedrawMs = 100;
 const qint64 kSpans[] = {10'000, 30'000, 60'000, 5 * 60'000, 10 * 60'000};
 
 // A round step for about `wanted` grid lines over `range`.
@@ -61,13 +62,37 @@ void drawGraph(QPainter& p, const QRect& box, qint64 t0, qint64 t1, const std::v
         p.setPen(Qt::darkGray);
         p.drawText(QRectF(0, y(v) - 8, box.left() - 4, 16), Qt::AlignRight | Qt::AlignVCenter, axisNumber(v));
     }
-    QPainterPath path;
-    path.moveTo(x(points.front().ms), y(points.front().value));
-    for (const PlotPoint& pt : points) path.lineTo(x(pt.ms), y(pt.value));
-    p.setPen(QPen(colour, 1.6));
+    // Per pixel column only its first, lowest, highest and last value: the
+    // same picture, and a redraw that costs the same for ten minutes as for ten seconds.
+    QList<QPointF> line;
+    line.reserve(4 * box.width() + 8);
+    int column = std::numeric_limits<int>::min();
+    double first = 0, low = 0, high = 0, last = 0;
+    const auto flush = [&] {
+        if (column == std::numeric_limits<int>::min()) return;
+        line << QPointF(column, first);
+        if (low != first) line << QPointF(column, low);
+        if (high != low) line << QPointF(column, high);
+        if (last != high) line << QPointF(column, last);
+    };
+    for (const PlotPoint& pt : points) {
+        const int c = int(std::lround(x(pt.ms)));
+        const double v = y(pt.value);
+        if (c != column) {
+            flush();
+            column = c;
+            first = low = high = last = v;
+        } else {
+            low = std::max(low, v);     // screen y grows downwards
+            high = std::min(high, v);
+            last = v;
+        }
+    }
+    flush();
     p.save();
     p.setClipRect(box);
-    p.drawPath(path);
+    p.setPen(QPen(colour, 0));   // cosmetic: the raster engine's fast path
+    p.drawPolyline(line.constData(), int(line.size()));
     p.restore();
 }
 }
@@ -80,7 +105,6 @@ PlotCanvas::PlotCanvas(const PlotModel& model, QWidget* parent) : QWidget(parent
 void PlotCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setRenderHint(QPainter::Antialiasing);
     const qint64 t1 = model_.viewEnd(), t0 = model_.viewStart();
     const int left = 80, right = width() - 10;
     const int laneHeight = 14;
@@ -109,13 +133,29 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
         p.fillRect(laneBox, QColor(0xF2, 0xF2, 0xF2));
         const auto& changes = model_.lane(n);
         const QColor on = n < kPlotInputs ? QColor(0x2E, 0x9E, 0x4E) : QColor(0xC8, 0x3C, 0x3C);
-        for (size_t i = 0; i < changes.size(); ++i) {
+        // From the change in force at t0; bars that meet on a pixel are drawn as one.
+        auto i = size_t(std::upper_bound(changes.begin(), changes.end(), t0,
+                                         [](qint64 t, const LaneChange& c) { return t < c.ms; }) - changes.begin());
+        if (i > 0) --i;
+        int barStart = -1, barEnd = -1;
+        const auto drawBar = [&] {
+            if (barStart >= 0) p.fillRect(QRect(barStart, int(laneBox.top()), std::max(1, barEnd - barStart), int(laneBox.height())), on);
+        };
+        for (; i < changes.size() && changes[i].ms <= t1; ++i) {
             if (!changes[i].on) continue;
             const qint64 from = std::max(changes[i].ms, t0);
             const qint64 to = std::min(i + 1 < changes.size() ? changes[i + 1].ms : model_.newestMs(), t1);
             if (to < from) continue;
-            p.fillRect(QRectF(x(from), laneBox.top(), std::max(1.0, x(to) - x(from)), laneBox.height()), on);
+            const int a = int(x(from)), b = int(std::ceil(x(to)));
+            if (barStart >= 0 && a <= barEnd) {
+                barEnd = std::max(barEnd, b);
+                continue;
+            }
+            drawBar();
+            barStart = a;
+            barEnd = b;
         }
+        drawBar();
     }
     // Time axis: seconds before the newest sample shown.
     p.setPen(Qt::darkGray);
@@ -124,7 +164,9 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
     for (double s = 0; s <= spanS + 1e-9; s += step) {
         const double px = x(t1 - qint64(s * 1000));
         p.drawLine(QPointF(px, lanesTop + kPlotLanes * laneHeight), QPointF(px, lanesTop + kPlotLanes * laneHeight + 4));
-        p.drawText(QRectF(px - 40, height() - 18, 80, 16), Qt::AlignCenter,
+        // The newest label ends at the right edge, the others are centred.
+        const QRectF label = s == 0 ? QRectF(px - 80, height() - 18, 80, 16) : QRectF(px - 40, height() - 18, 80, 16);
+        p.drawText(label, s == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter,
                    s == 0 ? (model_.frozen() ? (english ? QStringLiteral("frozen") : QStringLiteral("angehalten")) : QStringLiteral("0 s"))
                           : QStringLiteral("-%1 s").arg(axisNumber(s)));
     }
@@ -158,14 +200,14 @@ LivePlotWindow::LivePlotWindow(TForm1& form) : QWidget(&form, Qt::Window), f(for
         Model.setFrozen(on);
         canvas_->update();
     });
-    connect(zoomIn_, &QPushButton::clicked, this, [this] {
-        Model.zoom(0.5);
+    // Zoom steps through the spans of the list, so that the list shows the span.
+    const auto zoom = [this](int step) {
+        span_->setCurrentIndex(std::clamp(span_->currentIndex() + step, 0, span_->count() - 1));
+        Model.setSpan(span_->currentData().toLongLong());
         canvas_->update();
-    });
-    connect(zoomOut_, &QPushButton::clicked, this, [this] {
-        Model.zoom(2.0);
-        canvas_->update();
-    });
+    };
+    connect(zoomIn_, &QPushButton::clicked, this, [zoom] { zoom(-1); });
+    connect(zoomOut_, &QPushButton::clicked, this, [zoom] { zoom(1); });
     connect(png_, &QPushButton::clicked, this, [this] { exportAs(false); });
     connect(csv_, &QPushButton::clicked, this, [this] { exportAs(true); });
     connect(clear_, &QPushButton::clicked, this, [this] {
@@ -173,18 +215,26 @@ LivePlotWindow::LivePlotWindow(TForm1& form) : QWidget(&form, Qt::Window), f(for
         clock_.restart();
         canvas_->update();
     });
+    // However fast the poll brings samples, the plot is drawn at most this often.
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(kRedrawMs);
+    connect(&redraw_, &QTimer::timeout, canvas_, [this] { canvas_->update(); });
     clock_.start();
     resize(900, 560);
     applyLanguage();
 }
 
 void LivePlotWindow::feed(const manual::StatusDisplay& d) {
-    if (feedStatus(Model, clock_.elapsed(), d) && isVisible() && !Model.frozen()) canvas_->update();
+    if (feedStatus(Model, clock_.elapsed(), d)) scheduleRedraw();
 }
 
 void LivePlotWindow::addPosition(qint64 ms, double position) {
     Model.addPosition(ms, position);
-    if (isVisible() && !Model.frozen()) canvas_->update();
+    scheduleRedraw();
+}
+
+void LivePlotWindow::scheduleRedraw() {
+    if (isVisible() && !Model.frozen() && !redraw_.isActive()) redraw_.start();
 }
 
 bool LivePlotWindow::exportPng(const QString& path) {

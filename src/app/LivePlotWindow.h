@@ -5,6 +5,7 @@
 #include "plot/PlotModel.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 class TForm1;
@@ -44,12 +45,14 @@ public:
 
 private:
     void exportAs(bool csv);
+    void scheduleRedraw();
     TForm1& f;
     PlotCanvas* canvas_;
     QComboBox* span_;
     QCheckBox* freeze_;
     QPushButton *zoomIn_, *zoomOut_, *png_, *csv_, *clear_;
     QElapsedTimer clock_;
+    QTimer redraw_;
 };
 
 // Makes the plot window and the button that opens it in the manual operation window.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +69,7 @@ TrafficLogDisplay::TrafficLogDisplay(TForm1& form) : QDockWidget(&form), f(form)
     });
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool on) {
         if (on) {
+            if (!placed_) placeBelowWindow();
             applyLanguage();
             refresh();
             tick_.start();
@@ -108,6 +110,21 @@ void TrafficLogDisplay::rebuild() {
     text_->clear();
     shown_ = 0;
     refresh();
+}
+
+// The first time it opens, below the main window where the screen has room,
+// so that it covers neither the list nor the menus.
+void TrafficLogDisplay::placeBelowWindow() {
+    placed_ = true;
+    if (!isFloating()) return;
+    const QRect main = f.frameGeometry();
+    QPoint at(main.left(), main.bottom() + 8);
+    if (const QScreen* screen = f.screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+    }
+    move(at);
 }
 
 void TrafficLogDisplay::updateStatus() {

@@ -38,6 +38,7 @@ private:
     void applyLanguage();
     void saveAs(bool csv);
     void updateStatus();
+    void placeBelowWindow();
     TForm1& f;
     QPlainTextEdit* text_;
     QCheckBox* pause_;
@@ -48,6 +49,7 @@ private:
     QTimer tick_;
     quint64 shown_ = 0;
     int language_ = -1;
+    bool placed_ = false;
 };
 
 // Creates the view, hidden, taps the link, and puts its entry into the Info menu.

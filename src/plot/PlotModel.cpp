@@ -47,16 +47,21 @@ void PlotModel::forgetOld() {
         while (l.size() > 1 && l[1].ms <= oldest) l.pop_front();
 }
 
+std::optional<double> PlotModel::speedAt(size_t i) const {
+    const PlotPoint& p = positions_[i];
+    // The newest sample at least kSpeedBaseMs older: polls that come close
+    // together would turn the counter's steps into spikes.
+    size_t j = i;
+    while (j > 0 && p.ms - positions_[j].ms < kSpeedBaseMs) --j;
+    const qint64 dt = p.ms - positions_[j].ms;
+    if (dt < kSpeedBaseMs) return std::nullopt;
+    return (p.value - positions_[j].value) * 1000.0 / double(dt);
+}
+
 std::vector<PlotPoint> PlotModel::speeds(qint64 from, qint64 to) const {
     std::vector<PlotPoint> out;
-    auto it = firstFrom(positions_, from);
-    if (it != positions_.begin()) --it;   // the sample before gives the first speed
-    for (; it != positions_.end() && std::next(it) != positions_.end(); ++it) {
-        const auto next = std::next(it);
-        if (next->ms > to) break;
-        const qint64 dt = next->ms - it->ms;
-        if (dt > 0 && next->ms >= from) out.push_back({next->ms, (next->value - it->value) * 1000.0 / double(dt)});
-    }
+    for (auto it = firstFrom(positions_, from); it != positions_.end() && it->ms <= to; ++it)
+        if (const auto v = speedAt(size_t(it - positions_.begin()))) out.push_back({it->ms, *v});
     return out;
 }
 
@@ -68,10 +73,6 @@ std::optional<bool> PlotModel::laneAt(int n, qint64 ms) const {
 }
 
 void PlotModel::setSpan(qint64 ms) { span_ = std::clamp(ms, kMinSpanMs, keepMs_); }
-
-void PlotModel::zoom(double factor) {
-    if (factor > 0) setSpan(qint64(double(span_) * factor));
-}
 
 void PlotModel::setFrozen(bool on) {
     if (on && !frozen_) frozenEnd_ = newest_;
@@ -95,9 +96,8 @@ QString PlotModel::toCsv() const {
     out += QStringLiteral("\r\n");
     for (size_t i = 0; i < positions_.size(); ++i) {
         const PlotPoint& p = positions_[i];
-        QString speed;
-        if (i > 0 && p.ms > positions_[i - 1].ms)
-            speed = QString::number((p.value - positions_[i - 1].value) * 1000.0 / double(p.ms - positions_[i - 1].ms), 'g', 10);
+        const std::optional<double> v = speedAt(i);
+        const QString speed = v ? QString::number(*v, 'g', 10) : QString();
         out += QStringLiteral("%1;%2;%3").arg(p.ms).arg(QString::number(p.value, 'g', 15), speed);
         for (int n = 0; n < kPlotLanes; ++n) {
             const std::optional<bool> on = laneAt(n, p.ms);

@@ -2,7 +2,7 @@
 // The samples of the live plot and the view onto them: the position as
 // polled, the speed between two polls, the inputs I1..I8 and the outputs
 // O1..O4 as on/off lanes. The view follows the newest sample over a chosen
-// span unless frozen; zoom narrows or widens the span around its end.
+// span unless frozen.
 #include <QString>
 #include <array>
 #include <deque>
@@ -35,7 +35,9 @@ public:
     void clear();
 
     const std::deque<PlotPoint>& positions() const { return positions_; }
-    // Units per second between each sample and the one before, at the later one's time.
+    // Units per second at each sample in [from, to]: from the newest sample
+    // at least kSpeedBaseMs before it (none where there is no such sample).
+    static constexpr qint64 kSpeedBaseMs = 100;
     std::vector<PlotPoint> speeds(qint64 from, qint64 to) const;
     const std::deque<LaneChange>& lane(int n) const { return lanes_.at(n); }
     // A lane's state at `ms`; nullopt before its first sample.
@@ -44,9 +46,8 @@ public:
 
     // The time window shown: [viewEnd() - span(), viewEnd()].
     qint64 span() const { return span_; }
+    // Kept within 1 s and keepMs.
     void setSpan(qint64 ms);
-    // factor < 1 zooms in, > 1 out; the span stays within 1 s and keepMs.
-    void zoom(double factor);
     void setFrozen(bool on);
     bool frozen() const { return frozen_; }
     qint64 viewEnd() const { return frozen_ ? frozenEnd_ : newest_; }
@@ -67,4 +68,5 @@ private:
     std::deque<PlotPoint> positions_;
     std::array<std::deque<LaneChange>, kPlotLanes> lanes_;
     void forgetOld();
+    std::optional<double> speedAt(size_t i) const;
 };

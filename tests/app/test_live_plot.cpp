@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTest>
 
 class TestLivePlot : public QObject {
@@ -25,6 +26,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.timer(11)->isActive(), 30000);
         f.Poll.hold();
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 10000);
+        // The queries below stand in for the held poll, which would keep the
+        // connection watchdog from running out on a slow machine.
+        f.link.Timer9.stop();
 
         // The plot opens from the manual operation window.
         auto* open = f.Form2->findChild<QPushButton*>(QStringLiteral("ButtonPlot"));
@@ -44,11 +48,19 @@ private slots:
         const quint64 logFrom = f.Traffic->Log.nextSeq();
         f.Senden_Zeichensatz("#1ON\r");
         f.Senden_Zeichensatz("#1rf\r");
-        for (int i = 0; i < 25; ++i) {
+        // A poll of its own: a position and the inputs every 20 ms while the line is free.
+        int cycles = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!f.Queue.empty() || cycles == 25) return;
+            ++cycles;
             f.Senden_Zeichensatz("#1P51?\r", rkStatus);
             f.Senden_Zeichensatz("#1P1300?\r", rkStatus);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 20000);
+        });
+        poll.start();
+        QTRY_VERIFY_WITH_TIMEOUT(cycles == 25 && f.Queue.empty(), 20000);
+        poll.stop();
         f.Senden_Zeichensatz("#1s\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
         QCOMPARE(replies, 50);
@@ -64,7 +76,7 @@ private slots:
         QCOMPARE(qsizetype(plotted.size()), polled.size());
         for (int i = 0; i < polled.size(); ++i) QCOMPARE(plotted[size_t(i)].value, polled[i]);
         // Jogging forward: it moved, never back, and the speed shows it.
-        QVERIFY(plotted.back().value > plotted.front().value);
+        QVERIFY2(plotted.back().value > plotted.front().value, qPrintable(f.Traffic->Log.toText().right(3000)));
         for (size_t i = 1; i < plotted.size(); ++i) QVERIFY(plotted[i].value >= plotted[i - 1].value);
         const auto speeds = f.Plot->Model.speeds(0, f.Plot->Model.newestMs());
         QVERIFY(std::any_of(speeds.begin(), speeds.end(), [](const PlotPoint& p) { return p.value > 0; }));

@@ -33,16 +33,18 @@ private slots:
         Shared s;
         PlotModel m;
         QVERIFY(feedStatus(m, 100, manual::readStatusReply("#1P51\r\nP51=1000\r\nok0\n\r", s)));
+        QVERIFY(feedStatus(m, 250, manual::readStatusReply("#P51\r\nP51=1010\r\nok0\n\r", s)));
         QVERIFY(feedStatus(m, 300, manual::readStatusReply("#P51\r\nP51=1500\r\nok0\n\r", s)));
         QVERIFY(feedStatus(m, 350, manual::readStatusReply("#O2\r\nO2=1\r\nok0\n\r", s)));
         QVERIFY(feedStatus(m, 400, manual::readStatusReply("#P1300\r\nP1300=5\r\nok0\n\r", s)));
         QVERIFY(!feedStatus(m, 450, manual::readStatusReply("#ADC\r\nADC=512\r\nok0\n\r", s)));
-        QCOMPARE(m.positions().size(), size_t(2));
+        QCOMPARE(m.positions().size(), size_t(3));
         QCOMPARE(m.positions().back().value, 1500.0);
+        // Over at least 100 ms: at 300 not from 250 (490 in 50 ms), but from 100.
         const auto v = m.speeds(0, 1000);
-        QCOMPARE(v.size(), size_t(1));
-        QCOMPARE(v[0].ms, qint64(300));
-        QCOMPARE(v[0].value, 2500.0);   // 500 in 0.2 s
+        QCOMPARE(v.size(), size_t(2));
+        QCOMPARE(v[1].ms, qint64(300));
+        QCOMPARE(v[1].value, 2500.0);   // 500 in 0.2 s
         QCOMPARE(m.laneAt(kPlotInputs + 1, 360), std::optional<bool>(true));
         QCOMPARE(m.laneAt(kPlotInputs + 1, 340), std::optional<bool>());
         QCOMPARE(m.laneAt(0, 400), std::optional<bool>(true));    // 5: I1 and I3
@@ -83,7 +85,7 @@ private slots:
         QCOMPARE(m.newestMs(), qint64(5));
     }
 
-    void windowFollowsFreezesAndZooms() {
+    void windowFollowsAndFreezes() {
         PlotModel m(600'000);
         m.setSpan(30'000);
         m.addPosition(100'000, 1);
@@ -92,11 +94,11 @@ private slots:
         m.setFrozen(true);
         m.addPosition(110'000, 2);
         QCOMPARE(m.viewEnd(), qint64(100'000));
-        m.zoom(0.5);
-        QCOMPARE(m.span(), qint64(15'000));
-        m.zoom(0.0001);
+        m.setSpan(15'000);
+        QCOMPARE(m.viewStart(), qint64(85'000));
+        m.setSpan(10);
         QCOMPARE(m.span(), qint64(1000));       // not below a second
-        m.zoom(1e9);
+        m.setSpan(qint64(1) << 40);
         QCOMPARE(m.span(), qint64(600'000));    // not beyond what is kept
         m.setFrozen(false);
         QCOMPARE(m.viewEnd(), qint64(110'000));
