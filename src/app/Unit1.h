@@ -31,6 +31,7 @@ class ProgramDisplay;
 class TerminalDisplay;
 class MasterDisplay;
 class HelpDisplay;
+class ManualDisplay;
 class QLabel;
 class QWidget;
 
@@ -71,6 +72,8 @@ public:
     // Children of the window, made by wireParameterFiles and wireEncoderSetup.
     ParameterFilesDisplay* Files = nullptr;
     EncoderDisplay* Encoder = nullptr;
+    // The status poll and what it shows (ManualDisplay.cpp); a child of the window.
+    ManualDisplay* Status = nullptr;
 
     // Start-up and shutdown.
     void FormCreate();
@@ -100,6 +103,12 @@ public:
     void Serial1EventChar(QObject*) { link.Serial1EventChar(); }
     void Timer13Timer();
     void messageDialogConfirmed();
+
+    // The status poll and the manual operation window (ManualDisplay.cpp).
+    void wireManualOperation();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Manuell1Click();
 
     // What the link shows in this window.
     void pendingCountChanged(int n) override;

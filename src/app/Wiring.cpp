@@ -97,4 +97,5 @@ void TForm1::wireControls() {
     wireMasterMode(*this);
     wireHelp(*this);
     wireAbout(*this);
+    wireManualOperation();
 }

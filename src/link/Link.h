@@ -44,6 +44,8 @@ public:
     void clearQueue() { Queue.clear(); }
     // Written at once, past the queue (search probes, master mode, aborts).
     void rawWrite(const QByteArray& text);
+    // Bytes the port has not sent yet (the status poll waits for none).
+    int TxCount() const { return port_ ? port_->txCount() : 0; }
 
     void Timer7Timer();
     void Timer8Timer();
