@@ -58,20 +58,29 @@ private slots:
         QCOMPARE(f.Form2->windowTitle(), f.S.text(63));
     }
 
-    // Jog, stop, reference run and positioning from the window's buttons.
+    // Jog, stop, reference run and positioning from the window's buttons,
+    // at speeds typed into the window's fields.
     void drivingByHand() {
         MainWindowFixture fx("COM1=inproc:a", directIni({1}));
         TForm1& f = openManualWindow(fx);
         Ui::TForm2* m = f.Form2->ui;
         SimDrive* d = fx.sim->drive(1);
+        const auto enter = [&](QLineEdit* field, const QString& text) {
+            field->setFocus();
+            field->setText(text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
         m->Button2->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->Image3->isVisibleTo(&f) && !f.ui->Image2->isVisibleTo(&f), 3000);
+        enter(m->Edit5, QStringLiteral("100"));   // reference run, fast
+        enter(m->Edit3, QStringLiteral("50"));    // positioning speed
+        QTRY_VERIFY_WITH_TIMEOUT(d->valueText("P41") == "100" && d->valueText("V") == "50", 3000);
 
         m->Button6->click();   // right, slow
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
         QVERIFY(m->Label1->text().isEmpty());
         const int start = m->Label5->text().toInt();
-        QTRY_VERIFY_WITH_TIMEOUT(m->Label5->text().toInt() > start + 10, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m->Label5->text().toInt() > start + 500, 5000);
         QCOMPARE(f.ui->Label5->text(), m->Label5->text());
 
         m->Button12->click();   // stop
@@ -83,17 +92,15 @@ private slots:
         m->Button9->click();   // reference run
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.timer(4)->isActive() && m->Label1->text() == "In Position", 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P1039"), 3000);
 
-        // The target typed into its field, then the positioning move.
-        m->Edit9->setFocus();
-        m->Edit9->setText(QStringLiteral("250"));
-        QTest::keyClick(m->Edit9, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(d->valueText("W"), QStringLiteral("250"), 3000);
-        m->Button11->click();
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
+        enter(m->Edit9, QStringLiteral("1000"));   // the target
+        QTRY_COMPARE_WITH_TIMEOUT(d->valueText("W"), QStringLiteral("1000"), 3000);
+        m->Button11->click();   // positioning
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive() && m->Label1->text().isEmpty(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.timer(4)->isActive() && m->Label1->text() == "In Position", 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P51"), 3000);
-        QVERIFY(fx.allWritten().contains("#1w=250\r"));
+        QVERIFY(fx.allWritten().contains("#1w=1000\r"));
     }
 
     void outputsErrorsAndInputs() {
@@ -183,9 +190,18 @@ private slots:
     void lostReplyInAPollCycle() {
         MainWindowFixture fx("COM1=inproc:a", directIni({1}));
         TForm1& f = openManualWindow(fx);
-        QTRY_VERIFY_WITH_TIMEOUT(f.Status->Polling.cycleInFlight(), 3000);
-        fx.sim->dropNextReply();
-        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() > 1 && f.timer(9)->isActive() && f.timer(9)->interval() == 10000, 3000);
+        // A cycle of its own, so that the lost reply falls in its middle.
+        f.Poll.hold();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
+        fx.sim->dropReplyIn(4);
+        f.Timer3Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.head() && f.Queue.head()->Text == "#P12?\r", 3000);
+        QTest::qWait(300);
+        QCOMPARE(f.Queue.head()->Text, QByteArray("#P12?\r"));
+        QVERIFY(f.Status->Polling.cycleInFlight());
+        QVERIFY(!f.timer(3)->isActive());
+        QVERIFY(f.timer(9)->isActive());
+        QCOMPARE(f.timer(9)->interval(), 10000);
         // The cycle waits for the lost reply until the watchdog gives up; its
         // 10 s are shortened here.
         const int inputsBefore = count(fx.allWritten(), "P1300?");
