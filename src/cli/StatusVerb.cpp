@@ -27,7 +27,8 @@ void addStatusReply(StatusValues& values, const QByteArray& reply, const Shared&
     const QByteArray v = replyrules::valueOfLine(reply);
     switch (d.item) {
     case StatusItem::Position:
-        if (d.position) values.append({QStringLiteral("position"), *d.position});
+        // The drive ends the value with a blank that scripts need not see.
+        if (d.position) values.append({QStringLiteral("position"), d.position->trimmed()});
         break;
     case StatusItem::Analogue:
         values.append({QStringLiteral("adc"), *d.analogue});
