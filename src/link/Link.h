@@ -92,6 +92,8 @@ private:
     quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
     ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns
     int broadcastAcks_ = 0;
+    QByteArray broadcastValue_;    // the first value line answering a broadcast query
+    void broadcastDone();
 
     ReplyUse deliver(ReplyKind kind, Reply::Event event, const QByteArray& text);
     void dropOwedAck();

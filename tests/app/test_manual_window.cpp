@@ -145,6 +145,9 @@ private slots:
         m->Button2->click();
         QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->isOn() && fx.sim->drive(2)->isOn(), 3000);
         QVERIFY(fx.allWritten().contains("#*ON\r"));
+        m->Out2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->valueText("O2") == "1" && fx.sim->drive(2)->valueText("O2") == "1", 3000);
+        QVERIFY(fx.allWritten().contains("#*O2?\r"));
         m->Edit1->setFocus();
         m->Edit1->setText(QStringLiteral("321"));
         QTest::keyClick(m->Edit1, Qt::Key_Return);

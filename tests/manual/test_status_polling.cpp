@@ -233,6 +233,26 @@ private slots:
         QVERIFY(l.allWritten.contains("#7O2=0\r"));
     }
 
+    // "*": every drive answers the query; the first answer decides, and the
+    // switch goes to all of them.
+    void outputToggleForAllDrives_data() { outputToggleOnAnRs485Bus_data(); }
+    void outputToggleForAllDrives() {
+        QFETCH(bool, rs485);
+        SimBusOptions o;
+        o.rs485 = rs485;
+        o.addresses = {3, 7};
+        Line l(o);
+        for (const bool on : {true, false}) {
+            l.link.Senden_Zeichensatz("#*O2?\r", rkOutputQuery);
+            QVERIFY(l.settle());
+            const QString state = on ? "1" : "0";
+            QCOMPARE(l.sim.drive(3)->valueText("O2"), state);
+            QCOMPARE(l.sim.drive(7)->valueText("O2"), state);
+            QVERIFY(l.allWritten.contains("#*O2=" + state.toLatin1() + "\r"));
+        }
+        QVERIFY(!l.link.BroadcastQuiet.isActive());
+    }
+
     // A drive that stops answering in the middle of a cycle: the queue stalls,
     // the armed watchdog gives up on the link, the probe finds the drive
     // again and the poll goes on.
