@@ -4,66 +4,25 @@
 // at 115200 and 9600 baud, the tool's CPU share while it polls one drive at
 // 115200 baud (60 s unless a number of seconds is given), and its resident
 // memory.
+#include "BenchSupport.h"
 #include "app/ManualDisplay.h"
 #include "app/Unit1.h"
 #include "connection/RateTables.h"
-#include "serial/COMManager.h"
-#include "serial/Serial.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
 
 namespace {
-struct Sim {
-    QProcess process;
-    QString link;
-    bool start(int baud, const QString& dir) {
-        link = dir + QStringLiteral("/sim%1").arg(baud);
-        process.start(QStringLiteral(DRIX_SIM_EXE), {"--baud", QString::number(baud), "--drives", "1", "--pace",
-                                                    "--ack-gap", "0", "--link", link});
-        if (!process.waitForStarted(5000)) return false;
-        return process.waitForReadyRead(5000);
-    }
-    ~Sim() {
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-};
+using namespace bench;
 
-bool startSim(Sim& sim, int baud, const QString& dir) {
-    if (!sim.start(baud, dir)) {
-        std::printf("drix-sim did not start\n");
-        return false;
-    }
-    TCOMManagerConfig config;
-    config.PortsVariable = "COM1=" + sim.link;
-    config.Watch = false;
-    config.DeviceDir = dir + "/nodev";
-    COMManager().Reset(config);
-    return true;
-}
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void prepare(TForm1& f, int baud) {
-    f.Serial1->setCOMPort(1);
-    f.Serial1->setBaudrate(baud);
-    f.Serial1->setActive(true);
-    f.S.DriveAddress = "1";
-    f.S.DriveCount = 1;
-    f.S.Connected = true;
+void preparePoll(TForm1& f, int baud) {
+    prepare(f, baud);
     f.S.FirmwareVersion = 400;   // with the analogue input: 12 queries
     f.setEnabled(true);
 }
@@ -88,7 +47,7 @@ void cycleBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
     TForm1 f(nullptr, false);
-    prepare(f, baud);
+    preparePoll(f, baud);
     f.Poll.hold();
     const int n = 20;
     const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
@@ -104,8 +63,8 @@ void cycleBench(int baud, const QString& dir) {
     const quint64 sent = f.link.BytesWritten - w0, received = f.link.BytesRead - r0;
     // Both directions take turns on a real line; on a pseudo-terminal only
     // the simulator's bytes cost wire time, so that ratio is printed as well.
-    const double limit = double(sent + received) * 10.0 / baud;
-    const double receivedLimit = double(received) * 10.0 / baud;
+    const double limit = wireSeconds(sent + received, baud);
+    const double receivedLimit = wireSeconds(received, baud);
     std::printf("poll cycle %6d baud: %d cycles of 12 queries, %llu bytes sent + %llu received, %.3f s "
                 "(%.1f ms a cycle); wire-time limit %.3f s, ratio %.2f (to the received bytes alone %.2f)%s\n",
                 baud, done, static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received), seconds,
@@ -118,7 +77,7 @@ void cpuBench(int baud, int seconds, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
     TForm1 f(nullptr, false);
-    prepare(f, baud);
+    preparePoll(f, baud);
     f.timer(3)->setInterval(searchRateTimers(baud).timer3Base);
     const quint64 r0 = f.link.BytesRead;
     int cycles = 0;
