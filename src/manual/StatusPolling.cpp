@@ -92,7 +92,6 @@ void StatusPolling::statusReply(const QByteArray& text) {
     cycleSent_ = false;
     if (d.restartPoll) poll_.resume();
     if (d.clearTerminal && view_) view_->clearTerminal();
-    if (d.continueEncoderSetup && continueEncoderSetup) continueEncoderSetup();
 }
 
 void StatusPolling::outputReply(const QByteArray& text, const QByteArray& query) {

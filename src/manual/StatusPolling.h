@@ -54,11 +54,10 @@ public:
     void Timer3Timer();
     void Timer4Timer();
 
-    // What the poll calls in other subsystems, set by whoever wires them:
-    // the trace's in-position step, and the encoder set-up's next step once
-    // a cycle has ended.
+    // The trace's in-position step, set by whoever wires the trace. (The
+    // encoder set-up watches the status replies itself and takes its next
+    // step from the inputs reply.)
     std::function<void()> inPositionStep;
-    std::function<void()> continueEncoderSetup;
 
     // A cycle's queries are still queued.
     bool cycleInFlight() const;

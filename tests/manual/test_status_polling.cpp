@@ -192,18 +192,16 @@ private slots:
 
     void inPositionStepAndEncoderSetup() {
         Line l({});
-        int steps = 0, encoder = 0;
+        int steps = 0;
         l.polling.inPositionStep = [&] { ++steps; };
-        l.polling.continueEncoderSetup = [&] { ++encoder; };
         QVERIFY(l.cycle());
         QCOMPARE(steps, 1);
-        QCOMPARE(encoder, 0);
+        // While the encoder set-up runs, it and not the poll goes on after a cycle.
         l.s.EncoderSetupActive = true;
         l.poll.hold();
         QVERIFY(l.cycle());
-        QCOMPARE(encoder, 1);
-        // The encoder set-up, not the poll, goes on.
         QVERIFY(!l.poll.Timer3.isActive());
+        QVERIFY(!l.s.PollingActive);
     }
 
     // Without echo the toggle takes the output and address from the query it
