@@ -3,6 +3,7 @@
 // what the poll shows in both windows.
 #include "app/ManualDisplay.h"
 
+#include "app/ProgramDisplay.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "ui_Unit1.h"
@@ -23,6 +24,8 @@ void TForm1::wireManualOperation() {
     connect(timer(3), &QTimer::timeout, this, [this] { Timer3Timer(); });
     connect(ui->Manuell1, &QAction::triggered, this, [this] { Manuell1Click(); });
     Status->Polling.registerHandlers();
+    // "In position" ends a traced motion command: the trace's step buttons come back.
+    if (Program) Status->Polling.inPositionStep = [this] { Program->Control.inPositionStep(); };
 }
 
 void TForm1::Timer3Timer() { Status->Polling.Timer3Timer(); }

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ManualDisplay.h"
+#include "app/ProgramDisplay.h"
 #include "app/Unit2.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
@@ -216,6 +217,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive() && f.S.DriveAddress == "1", 5000);
         QTRY_VERIFY_WITH_TIMEOUT(count(fx.allWritten(), "P1300?") >= inputsBefore + 2, 5000);
         QVERIFY(f.S.PollingActive);
+    }
+
+    // A traced motion command gives the step button back only when the poll
+    // reports the drive in position.
+    void tracedMotionWaitsForInPosition() {
+        MainWindowFixture fx("COM1=inproc:a", directIni({1}));
+        TForm1& f = openManualWindow(fx);
+        f.BitBtn1Click();   // the program editor, which reads the drive's program
+        QTRY_VERIFY_WITH_TIMEOUT(!f.S.ProgramReadActive && f.Queue.empty(), 5000);
+        f.Program->setEditorText(QStringLiteral("ON\nV=50 W=1000 E\nOFF\n"));
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Program->Control.downloadRunning() && f.Queue.empty() && f.isEnabled(), 10000);
+        f.ui->Button12->click();   // trace on
+        for (const char* command : {"V=50", "W=1000", "E"}) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled(), 5000);
+            f.ui->Button14->click();
+            QTRY_VERIFY_WITH_TIMEOUT(f.ui->Label12->text() == command, 5000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled(), 5000);
+        f.ui->Button14->click();   // E: the drive moves for about 2 s
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
+        QVERIFY(!f.ui->Button14->isEnabled());
+        QVERIFY(!f.S.MotionDone);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form2->ui->Label1->text() == "In Position", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled() && f.S.MotionDone, 3000);
+        QCOMPARE(fx.sim->drive(1)->valueText("P51").toInt(), 1000);
     }
 };
 
