@@ -29,6 +29,8 @@ public:
     void feed(const QByteArray& bytesFromTool);
     // The reply to the next command received is lost on the line.
     void dropNextReply() { m_options.faults.dropReplies.append(m_commandCount + 1); }
+    // No reply to the n-th command from now on (1: the next).
+    void dropReplyIn(int n) { m_options.faults.dropReplies.append(m_commandCount + n); }
     void advance(qint64 ms) { advanceUs(ms * 1000); }
     void advanceUs(qint64 us);
     // Drops a command that is half received, as bytes at a wrong line speed would garble it.

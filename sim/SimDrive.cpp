@@ -80,6 +80,7 @@ SimDrive::SimDrive(int address, const SimBusOptions& options)
     m_iP1029 = indexOf("P1029");
     m_iP1054 = indexOf("P1054");
     m_iP11 = indexOf("P11");
+    m_iP12 = indexOf("P12");
     m_iP1004 = indexOf("P1004");
     m_iP1716 = indexOf("P1716");
     m_iD = indexOf("D");
@@ -99,6 +100,8 @@ SimDrive::SimDrive(int address, const SimBusOptions& options)
     m_saved = m_defaults;
     m_inputs = options.inputs & 0xff;
     m_analogue = options.analogue;
+    m_values[m_iP11] = QString::number(options.errorWord);
+    m_values[m_iP12] = QString::number(options.warningWord);
     m_program.setLines({});
 
     if (!options.eepromDir.isEmpty()) {

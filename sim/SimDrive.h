@@ -37,6 +37,8 @@ public:
     bool programEntry() const { return m_entry; }
     void setInputs(int bits) { m_inputs = bits & 0xff; }
     void setAnalogue(int value) { m_analogue = value; }
+    void setErrorWord(int bits) { m_values[m_iP11] = QString::number(bits); }
+    void setWarningWord(int bits) { m_values[m_iP12] = QString::number(bits); }
     QString eepromPath() const { return m_eepromPath; }
 
 private:
@@ -98,5 +100,5 @@ private:
     // Table indices with a role of their own.
     int m_iP51, m_iPos, m_iP134, m_iP1031, m_iP1043, m_iP0, m_iP1300, m_iAdc, m_iW, m_iV, m_iP1050,
         m_iP1017, m_iP108, m_iP41, m_iP1019, m_iP1020, m_iP121, m_iP122, m_iP1037, m_iP1039, m_iP1029,
-        m_iP1054, m_iP11, m_iP1004, m_iP1716, m_iD, m_iWA, m_iWR, m_iWP, m_iP103, m_iZ;
+        m_iP1054, m_iP11, m_iP12, m_iP1004, m_iP1716, m_iD, m_iWA, m_iWR, m_iWP, m_iP103, m_iZ;
 };

@@ -44,5 +44,7 @@ struct SimBusOptions {
     double encoderCounts = 4.0;  // encoder counts per position unit (0: no encoder fitted)
     int inputs = 0;           // I1..I8 as bits
     int analogue = 512;       // ADC reading
+    int errorWord = 0;        // P11 at start
+    int warningWord = 0;      // P12 at start
     SimFaults faults;
 };

@@ -95,6 +95,11 @@ int main(int argc, char** argv)
                                     QStringLiteral("bits"), QStringLiteral("0"));
     const QCommandLineOption adc(QStringLiteral("adc"), QStringLiteral("Analogue input reading (default 512)."),
                                  QStringLiteral("value"), QStringLiteral("512"));
+    const QCommandLineOption errorWord(QStringLiteral("error"), QStringLiteral("Error word P11 at start (default 0)."),
+                                       QStringLiteral("bits"), QStringLiteral("0"));
+    const QCommandLineOption warningWord(QStringLiteral("warning"),
+                                         QStringLiteral("Warning word P12 at start (default 0)."), QStringLiteral("bits"),
+                                         QStringLiteral("0"));
     const QCommandLineOption dropReply(QStringLiteral("drop-reply"),
                                        QStringLiteral("Send no reply to the n-th received command(s)."),
                                        QStringLiteral("n[,m...]"));
@@ -127,7 +132,7 @@ int main(int argc, char** argv)
     const QCommandLineOption dump(QStringLiteral("dump-parameters"),
                                   QStringLiteral("Print the parameter table as tab-separated lines and exit."));
     parser.addOption(encoderReversed);
-    parser.addOptions({baud, drives, rs485, firmware, link, pace, eepromDir, ackGap, encoder, inputs, adc,
+    parser.addOptions({baud, drives, rs485, firmware, link, pace, eepromDir, ackGap, encoder, inputs, adc, errorWord, warningWord,
                        dropReply, byteByByte, garbage, garbageEvery, delay, vanishAfter, returnAfter, lineEnd,
                        broadcastAcks, broadcastGap, dump});
     parser.process(app);
@@ -187,6 +192,10 @@ int main(int argc, char** argv)
         options.encoderCounts = -std::abs(options.encoderCounts);
     options.inputs = parser.value(inputs).toInt();
     options.analogue = parser.value(adc).toInt();
+    options.errorWord = parser.value(errorWord).toInt(&ok);
+    if (!ok || options.errorWord < 0) return fail(QStringLiteral("bad --error ") + parser.value(errorWord));
+    options.warningWord = parser.value(warningWord).toInt(&ok);
+    if (!ok || options.warningWord < 0) return fail(QStringLiteral("bad --warning ") + parser.value(warningWord));
     if (parser.isSet(dropReply) && !parseIntList(parser.value(dropReply), &options.faults.dropReplies))
         return fail(QStringLiteral("bad --drop-reply ") + parser.value(dropReply));
     options.faults.byteByByte = parser.isSet(byteByByte);

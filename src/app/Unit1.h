@@ -33,6 +33,7 @@ class MasterDisplay;
 class HelpDisplay;
 class TrafficLogDisplay;
 class LivePlotWindow;
+class ManualDisplay;
 class QLabel;
 class QWidget;
 
@@ -77,6 +78,8 @@ public:
     TrafficLogDisplay* Traffic = nullptr;
     // The live plot, opened from the manual operation window (wireLivePlot).
     LivePlotWindow* Plot = nullptr;
+    // The status poll and what it shows (ManualDisplay.cpp); a child of the window.
+    ManualDisplay* Status = nullptr;
 
     // Start-up and shutdown.
     void FormCreate();
@@ -106,6 +109,12 @@ public:
     void Serial1EventChar(QObject*) { link.Serial1EventChar(); }
     void Timer13Timer();
     void messageDialogConfirmed();
+
+    // The status poll and the manual operation window (ManualDisplay.cpp).
+    void wireManualOperation();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Manuell1Click();
 
     // What the link shows in this window.
     void pendingCountChanged(int n) override;

@@ -1,26 +1,86 @@
 #pragma once
-// The manual operation window.
+// The manual operation window. Its handlers keep the names of the window's
+// events; each forwards to the window's logic (manual::ManualOperation),
+// which this window shows through ManualView.
+#include "manual/ManualOperation.h"
+
 #include <QWidget>
 
 namespace Ui { class TForm2; }
 class TForm1;
 
-class TForm2 : public QWidget {
+class TForm2 : public QWidget, public manual::ManualView {
     Q_OBJECT
 public:
     explicit TForm2(TForm1& main);
     ~TForm2() override;
     Ui::TForm2* ui;
+    manual::ManualOperation Operation;
 
     // The drive address box of this window (shown with more than one drive).
     void showAddress(const QString& address);
-    void showAddressBox(bool on);
+    void showAddressBox(bool on) override;
     void selectAddressIndex(int index);
     int selectedAddressIndex() const;
 
+    // Window events and handlers.
+    void FormActivate() { Operation.FormActivate(); }
+    void FormDeactivate() { Operation.FormDeactivate(); }
+    void FormClick() { Operation.FormClick(); }
+    void ComboBox1Click(int index) { Operation.ComboBox1Click(index); }
+    void TrackBar1Change(int position) { Operation.TrackBar1Change(position); }
+    void Timer1Timer() { Operation.Timer1Timer(); }
+    void Edit1KeyPress() { Operation.Edit1KeyPress(); }
+    void EditExit(int field) { Operation.EditExit(field); }
+    void Button1Click() { Operation.Button1Click(); }
+    void Button2Click() { Operation.ButtonClick(2); }
+    void Button4Click() { Operation.ButtonClick(4); }
+    void Button5Click() { Operation.ButtonClick(5); }
+    void Button6Click() { Operation.ButtonClick(6); }
+    void Button7Click() { Operation.ButtonClick(7); }
+    void Button8Click() { Operation.ButtonClick(8); }
+    void Button9Click() { Operation.ButtonClick(9); }
+    void Button10Click() { Operation.ButtonClick(10); }
+    void Button11Click() { Operation.ButtonClick(11); }
+    void Button12Click() { Operation.ButtonClick(12); }
+    void Button13Click() { Operation.ButtonClick(13); }
+    void Button14Click() { Operation.ButtonClick(14); }
+    void Out1Click() { Operation.out_bearbeiten("O1"); }
+    void Out2Click() { Operation.out_bearbeiten("O2"); }
+    void Out3Click() { Operation.out_bearbeiten("O3"); }
+    void Out4Click() { Operation.out_bearbeiten("O4"); }
+
+    // ManualView.
+    bool portOpen() const override;
+    void openPort() override;
+    QString fieldText(int field) const override;
+    void setFieldText(int field, const QString& text) override;
+    void setUnit(int field, const QString& unit) override;
+    void setFieldUnknown(int field, bool unknown, const QString& hint) override;
+    int focusedField() const override;
+    void refuseEntry(int field, const valueinput::Check& check, const QString& reason) override;
+    void setOverride(int position) override;
+    void showOverride(const QString& text) override;
+    void setAnalogueVisible(bool on) override;
+    void fillAddresses(const QStringList& entries) override;
+    void selectAddress(int index) override { selectAddressIndex(index); }
+    int mainAddressIndex() const override;
+    void setMainAddress(const QString& address) override;
+    void runMainAddressEntry() override;
+    void focusOnButton() override;
+    void gridChanged() override;
+    void applyLanguage() override;
+
+    class QLineEdit* field(int n) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TForm1& main_;
+    void wireControls();
+    void clearRefusal(int field);
 };

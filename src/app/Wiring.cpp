@@ -101,4 +101,5 @@ void TForm1::wireControls() {
     wireAbout(*this);
     wireTrafficLog(*this);
     wireLivePlot(*this);
+    wireManualOperation();
 }

@@ -19,6 +19,7 @@ struct Options {
     QByteArray address;
     bool rs485 = false;
     bool full = false;
+    bool watch = false;
     int language = 0;   // 0: the drive's own
     OutputFormat format = OutputFormat::Text;
     QString logPath;   // --log: the line's traffic, appended

@@ -4,6 +4,7 @@
 #include "cli/CliVerbs.h"
 #include "cli/ParameterOutput.h"
 #include "cli/ProgramVerb.h"
+#include "cli/StatusVerb.h"
 #include "connection/AccessValue.h"
 #include "connection/ConnectCommands.h"
 #include "connection/DeviceSearch.h"
@@ -64,6 +65,10 @@ const char* const kHelp =
     "                               the sequence program from the drive into a file, or\n"
     "                               from a file into the drive; a refused line goes to stderr\n"
     "      drix-cli program write axis.prg --port COM1 --address 1\n"
+    "  status [line] [--watch] [--format text|json]\n"
+    "                               one cycle of the status poll as name=value lines;\n"
+    "                               --watch repeats it until interrupted\n"
+    "      drix-cli status --port COM1 --watch\n"
     "\n"
     "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
     "--log FILE appends every command sent and every piece received to FILE\n"
@@ -108,6 +113,8 @@ std::optional<int> parse(const QStringList& argv, Options& o) {
             o.rs485 = true;
         } else if (a == "--full") {
             o.full = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--lang") {
             const QString v = value();
             if (v != "de" && v != "en") return usage("--lang takes de or en");
@@ -444,5 +451,6 @@ int main(int argc, char** argv) {
     if (o.verb == "get") return get(o);
     if (o.verb == "set") return set(o);
     if (o.verb == "program") return programVerb(o.args, [&](CliLine& l) { registerHandlers(l, 0, nullptr); return connect(l, o); });
+    if (o.verb == "status") return statusVerb(o);
     return usage("unknown verb " + o.verb);
 }

@@ -21,10 +21,7 @@ Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
     QObject::connect(&Timer10, &QTimer::timeout, [this] { Timer10Timer(); });
     QObject::connect(&BroadcastQuiet, &QTimer::timeout, [this] {
         const Senden_Zeichenliste* head = Queue.head();
-        if (head && isBroadcast(head->Text) && broadcastAcks_ > 0) {
-            s_.RxText.clear();
-            Liste_aktualisieren();
-        }
+        if (head && isBroadcast(head->Text) && broadcastAcks_ > 0) broadcastDone();
     });
     Queue.write = [this](const QByteArray& text) { rawWrite(text); };
     Queue.pendingChanged = [this](int n) { view_->pendingCountChanged(n); };
@@ -45,6 +42,7 @@ void Link::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {
 void Link::Liste_aktualisieren() {
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
+    broadcastValue_.clear();
     const Senden_Zeichenliste* next = Queue.advance();
     if (next && next->Kind == rkProgramLine) {
         start(Timer7);

@@ -47,6 +47,8 @@ public:
     void clearQueue() { Queue.clear(); }
     // Written at once, past the queue (search probes, master mode, aborts).
     void rawWrite(const QByteArray& text);
+    // Bytes the port has not sent yet (the status poll waits for none).
+    int TxCount() const { return port_ ? port_->txCount() : 0; }
 
     void Timer7Timer();
     void Timer8Timer();
@@ -94,6 +96,8 @@ private:
     quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
     ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns
     int broadcastAcks_ = 0;
+    QByteArray broadcastValue_;    // the first value line answering a broadcast query
+    void broadcastDone();
 
     ReplyUse deliver(ReplyKind kind, Reply::Event event, const QByteArray& text);
     void dropOwedAck();

@@ -11,4 +11,6 @@ public:
     virtual QByteArray read() = 0;
     // Opens the port again when its device vanished while the link was up.
     virtual void reopenIfVanished() = 0;
+    // Bytes still waiting in the port's transmit queue.
+    virtual int txCount() { return 0; }
 };

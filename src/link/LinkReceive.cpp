@@ -16,6 +16,14 @@ int leadingAck(const QByteArray& text) {
     return 0;
 }
 
+// Length of the value line ("O3=1" CR) `text` begins with, 0 if none.
+int leadingValueLine(const QByteArray& text) {
+    const int cr = text.indexOf('\r');
+    if (cr < 0) return 0;
+    const QByteArray line = text.left(cr);
+    return line.contains('=') && !line.contains("**") ? cr + 1 : 0;
+}
+
 // `text` is the beginning of an acknowledgement still arriving ("o", "ok0").
 bool ackStillArriving(const QByteArray& text) {
     for (const QByteArray& form : kAckForms)
@@ -126,20 +134,34 @@ bool Link::broadcastReply(const QByteArray& head) {
     while (rx.startsWith(head)) rx.remove(0, head.size());
     if (rx.contains("**")) return false;
     int n = 0;
-    while (const int len = leadingAck(rx)) {
-        rx.remove(0, len);
-        ++n;
+    for (;;) {
+        if (const int len = leadingAck(rx)) {
+            rx.remove(0, len);
+            ++n;
+        } else if (const int line = leadingValueLine(rx)) {
+            // A query to all drives is answered by each: the first answer
+            // stands for them all (the output buttons' "*").
+            if (broadcastValue_.isEmpty()) broadcastValue_ = rx.left(line);
+            rx.remove(0, line);
+        } else {
+            break;
+        }
         while (rx.startsWith(head)) rx.remove(0, head.size());
     }
     if (n == 0) return true;
     broadcastAcks_ += n;
-    if (broadcastAcks_ >= s_.DriveCount) {
-        rx.clear();
-        Liste_aktualisieren();
-    } else {
+    if (broadcastAcks_ >= s_.DriveCount)
+        broadcastDone();
+    else
         BroadcastQuiet.start();
-    }
     return true;
+}
+
+void Link::broadcastDone() {
+    s_.RxText.clear();
+    const Senden_Zeichenliste* head = Queue.head();
+    if (head && !broadcastValue_.isEmpty()) deliver(head->Kind, Reply::Answer, broadcastValue_);
+    Liste_aktualisieren();
 }
 
 void Link::applyRules(const QByteArray& head, ReplyKind kind) {

@@ -6,6 +6,8 @@ qint64 SerialLinkPort::write(const QByteArray& bytes) { return serial_ ? serial_
 
 QByteArray SerialLinkPort::read() { return serial_ ? serial_->ReadText() : QByteArray(); }
 
+int SerialLinkPort::txCount() { return serial_ && serial_->Active() ? serial_->TxCount() : 0; }
+
 void SerialLinkPort::reopenIfVanished() {
     if (!serial_ || serial_->Active() || serial_->COMPort() <= 0) return;
     COMManager().RefreshPorts();

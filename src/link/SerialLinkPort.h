@@ -15,6 +15,7 @@ public:
     qint64 write(const QByteArray& bytes) override;
     QByteArray read() override;
     void reopenIfVanished() override;
+    int txCount() override;
 
 private:
     TSerial* serial_;

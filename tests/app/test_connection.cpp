@@ -287,6 +287,9 @@ private slots:
         fx.attachSim(o);
         TForm1& f = fx.create();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        // The poll would arm the watchdog with its own 10 s on every cycle.
+        f.Poll.hold();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropNextReply();
         f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
         f.Senden_Zeichensatz("#1P1011?\r", rkStatus);
@@ -308,6 +311,9 @@ private slots:
         fx.attachSim(o);
         TForm1& f = fx.create();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        // The poll would arm the watchdog with its own 10 s on every cycle.
+        f.Poll.hold();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         InprocPort::find("a")->vanish();
         QTRY_VERIFY_WITH_TIMEOUT(!f.Serial1->Active(), 3000);
         f.timer(9)->setInterval(300);
@@ -328,6 +334,9 @@ private slots:
         fx.attachSim(o);
         TForm1& f = fx.create();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        // The poll would arm the watchdog with its own 10 s on every cycle.
+        f.Poll.hold();
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropNextReply();
         f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
         f.timer(9)->setInterval(300);

@@ -271,6 +271,45 @@ private slots:
         QCOMPARE(formatParameters(rows, OutputFormat::Text),
                  QStringLiteral("Motor\nStrom; max \"A\"  P1010  1200  mA\nModus           P1014     0\n"));
     }
+
+    // One poll cycle as name=value lines and as JSON; --watch goes on until stopped.
+    void status() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "4", "--inputs", "5", "--error", "3", "--warning", "16", "--adc", "77"});
+        Run r = cli(sim.link, {"status", "--port", "COM9", "--address", "4"}, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QByteArrayList lines = r.out.split('\n');
+        for (const char* line : {"position=0", "in_position=1", "error=3", "warning=16", "O1=0", "O4=0", "adc=77",
+                                 "drive=OFF", "program_running=0", "I1=1", "I2=0", "I3=1", "I8=0"})
+            QVERIFY2(lines.contains(line), line);
+        QCOMPARE(r.out.count("_text="), 2);
+
+        r = cli(sim.link, {"status", "--port", "COM9", "--format", "json"}, work.path());
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value("warning").toString(), QStringLiteral("16"));
+        QCOMPARE(o.value("I3").toString(), QStringLiteral("1"));
+        QVERIFY(!o.value("error_text").toString().isEmpty());
+
+        QProcess watch;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DRIX_PORTS", "COM9=" + sim.link);
+        watch.setProcessEnvironment(env);
+        watch.setWorkingDirectory(work.path());
+        watch.start(QStringLiteral(DRIX_CLI_EXE), {"status", "--port", "COM9", "--address", "4", "--watch"});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += watch.readAllStandardOutput()).count("I8=") >= 3, 20000);
+        watch.terminate();
+        QVERIFY(watch.waitForFinished(5000));
+    }
+
+    void statusWithoutADrive() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "4"});
+        const Run r = cli(sim.link, {"status", "--port", "COM9", "--address", "5"}, work.path());
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY(r.out.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestCli)

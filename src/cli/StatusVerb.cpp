@@ -1,0 +1,104 @@
+#include "cli/StatusVerb.h"
+
+#include "link/ReplyRules.h"
+#include "manual/PollCycle.h"
+#include "manual/StatusReply.h"
+#include "util/Cp1252.h"
+
+#include <QJsonObject>
+#include <QJsonDocument>
+
+namespace {
+
+QString bit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A word's value and the text the manual window shows for it.
+void addWord(StatusValues& values, const QString& name, const QByteArray& value, const manual::StatusText& text,
+             const Shared& s) {
+    values.append({name, cp1252::decode(value)});
+    values.append({name + QStringLiteral("_text"), text.shown(s)});
+}
+
+}
+
+void addStatusReply(StatusValues& values, const QByteArray& reply, const Shared& s) {
+    using manual::StatusItem;
+    const manual::StatusDisplay d = manual::readStatusReply(reply, s);
+    const QByteArray v = replyrules::valueOfLine(reply);
+    switch (d.item) {
+    case StatusItem::Position:
+        // The drive ends the value with a blank that scripts need not see.
+        if (d.position) values.append({QStringLiteral("position"), d.position->trimmed()});
+        break;
+    case StatusItem::Analogue:
+        values.append({QStringLiteral("adc"), *d.analogue});
+        break;
+    case StatusItem::InPosition:
+        values.append({QStringLiteral("in_position"), bit(*d.inPosition)});
+        break;
+    case StatusItem::Error:
+        addWord(values, QStringLiteral("error"), v, *d.error, s);
+        break;
+    case StatusItem::Warning:
+        addWord(values, QStringLiteral("warning"), v, *d.warning, s);
+        break;
+    case StatusItem::Inputs:
+        for (int i = 0; i < 8; ++i) values.append({QStringLiteral("I%1").arg(i + 1), bit((*d.inputs)[i])});
+        break;
+    case StatusItem::Output:
+        values.append({QStringLiteral("O%1").arg(d.output->number), bit(d.output->on)});
+        break;
+    case StatusItem::DriveOn:
+        values.append({QStringLiteral("drive"), *d.driveOn ? QStringLiteral("ON") : QStringLiteral("OFF")});
+        break;
+    case StatusItem::ProgramRunning:
+    case StatusItem::ProgramState:
+        // "P0" with another value than 0 leaves the note as it is: nothing to say.
+        if (d.programRunning) values.append({QStringLiteral("program_running"), bit(*d.programRunning)});
+        break;
+    case StatusItem::None:
+        break;
+    }
+}
+
+QString formatStatus(const StatusValues& values, bool json) {
+    if (json) {
+        QJsonObject o;
+        for (const auto& [name, value] : values) o.insert(name, value);
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + '\n';
+    }
+    QString out;
+    for (const auto& [name, value] : values) out += name + '=' + value + '\n';
+    return out;
+}
+
+int statusVerb(Options& o) {
+    if (!o.args.isEmpty()) return cliUsage("status takes no arguments");
+    CliLine line;
+    // The connection reads the firmware version, which decides whether the
+    // analogue input is polled, and the drive's language for the words' texts.
+    if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
+    Shared& s = line.S;
+    const bool json = o.format == OutputFormat::Json;
+
+    StatusValues values;
+    line.link.setHandler(rkStatus, [&](const Reply& r) {
+        if (r.event == Reply::Answer) addStatusReply(values, r.text, s);
+        return ReplyUse::Done;
+    });
+    do {
+        values.clear();
+        for (const Command& c : manual::pollQueries(s.DriveAddress, s.FirmwareVersion))
+            line.link.Senden_Zeichensatz(c.text, c.kind);
+        if (!line.waitIdle(lineTime(400, o.baud))) {
+            cliErr() << "No answer from the drive.\n";
+            return ExitNoController;
+        }
+        if (const int rc = reportControllerMessages(line); rc != ExitDone) return rc;
+        cliOut() << formatStatus(values, json);
+        cliOut().flush();
+        // The pace of the window's poll.
+        if (o.watch) line.waitFor([] { return false; }, line.Poll.Timer3.interval());
+    } while (o.watch);
+    return ExitDone;
+}
