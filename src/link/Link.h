@@ -6,6 +6,7 @@
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
 #include "link/Reply.h"
+#include "link/SecretMask.h"
 #include "link/SendQueue.h"
 #include "link/StatusPoll.h"
 
@@ -94,6 +95,7 @@ private:
     quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
     ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns
     int broadcastAcks_ = 0;
+    SecretMask shownMask_;  // what the terminal is handed
 
     ReplyUse deliver(ReplyKind kind, Reply::Event event, const QByteArray& text);
     void dropOwedAck();
