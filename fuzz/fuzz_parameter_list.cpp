@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(o.receiveProgress <= 100 && o.parseProgress <= 100);
         }
     }
-    FUZZ_CHECK(reader.ListRow >= 1 && reader.ListRow <= kParamRows);
+    // 0 after a listing that ended without a row.
+    FUZZ_CHECK(reader.ListRow >= 0 && reader.ListRow <= kParamRows);
     FUZZ_CHECK(reader.NameCount >= 1 && reader.NameCount <= kParamRows + 1);
     FUZZ_CHECK(reader.CatalogueIndex >= 1 && reader.CatalogueIndex <= 200);
     FUZZ_CHECK(grid.rowCount() <= ParamGrid::kRows);
