@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(r.rowsRead >= 0 && r.rowsRead <= 201);
         for (int row = 0; row <= 201; ++row) {
             const ParameterRow& p = s->ParameterDescriptions[language][row];
-            FUZZ_CHECK(p.Description.size() + p.Key.size() + p.Unit.size() <= file.size());
+            for (const QString* f : {&p.Description, &p.Key, &p.Unit}) FUZZ_CHECK(f->size() <= kDescriptionFieldLength);
         }
     }
     return 0;
