@@ -157,7 +157,8 @@ SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarg
         result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    // Ten short lines are all that is read: a far larger file is not held whole.
+    const QByteArray bytes = file.read(kSettingsFileReadLimit);
     if (file.error() != QFileDevice::NoError) {
         s.Autoscan = 1;
         result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
@@ -188,7 +189,7 @@ QByteArray storedDriveAddress(const QByteArray& fileBytes) {
 QByteArray storedDriveAddressOfFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return storedDriveAddress(file.readAll());
+    return storedDriveAddress(file.read(kSettingsFileReadLimit));
 }
 
 int storedBaudrate(int rate) {

@@ -22,6 +22,8 @@ inline constexpr char kSettingsFileName[] = "DRIX.ini";
 // folder when there is one there, else ~/.config/drix/DRIX.ini (below
 // XDG_CONFIG_HOME), so that a tool started from anywhere keeps one.
 QString settingsFilePath();
+// Bytes read from the file at most; its ten lines are far shorter.
+inline constexpr qint64 kSettingsFileReadLimit = 1024 * 1024;
 
 struct SettingsReadResult {
     bool fileFound = false;

@@ -1,6 +1,8 @@
 // The queue and the link watchdogs.
 #include "link/Link.h"
 
+#include <algorithm>
+
 namespace {
 // Enabling a running timer does not restart its countdown.
 void start(QTimer& t) {
@@ -106,7 +108,10 @@ void Link::restartConnectionWatchdog() {
 
 void Link::addressProbeAcknowledged() {
     s_.Connected = true;
-    Queue.PendingCount = 0;
+    // The count starts afresh from what really waits behind the probe: a
+    // plain 0 with commands queued behind it would go negative as they leave
+    // and let the poll queue past its limit from then on.
+    Queue.PendingCount = std::max(0, Queue.size() - 1);
     poll_.resume();
     view_->addressConfirmed();
     Timer8.stop();

@@ -6,6 +6,7 @@
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
 #include "link/Reply.h"
+#include "link/SecretMask.h"
 #include "link/SendQueue.h"
 #include "link/StatusPoll.h"
 
@@ -98,6 +99,7 @@ private:
     int broadcastAcks_ = 0;
     QByteArray broadcastValue_;    // the first value line answering a broadcast query
     void broadcastDone();
+    SecretMask shownMask_;  // what the terminal is handed
 
     ReplyUse deliver(ReplyKind kind, Reply::Event event, const QByteArray& text);
     void dropOwedAck();

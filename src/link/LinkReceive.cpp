@@ -78,7 +78,8 @@ void Link::handlePiece(QByteArray piece) {
         if (piece != "#0R") rawWrite(piece);
         const int lf = piece.indexOf('\n');
         if (lf >= 0) piece.remove(lf, 1);
-        view_->received(piece, 200, true);
+        if (const QByteArray shown = shownMask_.pass(piece, s.AccessValue); !shown.isEmpty())
+            view_->received(shown, 200, true);
         return;
     }
 
@@ -96,7 +97,8 @@ void Link::handlePiece(QByteArray piece) {
     removeLineFeeds(piece);
 
     if (s.TerminalOpen && s.LinkState == 0 && (s.RxText.contains("****") || !s.RxText.contains("**")))
-        view_->received(piece, Queue.head() ? 200 : 500, false);
+        if (const QByteArray shown = shownMask_.pass(piece, s.AccessValue); !shown.isEmpty())
+            view_->received(shown, Queue.head() ? 200 : 500, false);
 
     if (s.LinkState != 0 || s.DialogMessageMode) return;
 
@@ -299,6 +301,8 @@ void Link::controllerMessage() {
     Timer7.stop();
     // The message ends at its own CR; anything glued behind it is not part of it.
     rx.truncate(rx.indexOf('\r'));
+    // A rejected access value comes back quoted in the message.
+    rx = maskSecret(rx, s.AccessValue);
     const Senden_Zeichenliste* head = Queue.head();
     messageKind_ = head ? head->Kind : rkPlain;
     Timer9.stop();

@@ -14,9 +14,11 @@ constexpr int kNameLength = 11;
 constexpr int kWholeListChars = 1800; // received characters counted as 100 %
 constexpr int kListEntries = 200;     // names counted as 100 %
 
+// Capped at 100: the received text is only an estimate of the listing's
+// length, and noise on the line must not drive the label past it.
 int roundedPercent(qint64 part, qint64 whole)
 {
-    return static_cast<int>((part * 100 + whole / 2) / whole);
+    return static_cast<int>(std::min<qint64>(100, (part * 100 + whole / 2) / whole));
 }
 
 bool isNumberChar(char c)

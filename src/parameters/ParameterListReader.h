@@ -6,8 +6,8 @@
 
 // What the window has to do after a receive event of a listing.
 struct ListReplyOutcome {
-    // Whole-list request: progress estimated from the text received (may
-    // exceed 100); -1 when none is to be shown.
+    // Whole-list request: progress estimated from the text received, at
+    // most 100; -1 when none is to be shown.
     int receiveProgress = -1;
     // Restart the load watchdog: Timer11 off, then on again unless PollingActive.
     bool restartTimer11 = false;

@@ -20,7 +20,8 @@ VersionAnswer readVersionAnswer(const QByteArray& rxText, bool rs485) {
     const QByteArray joined = line.mid(10, 2) + line.mid(8, 2) + line.mid(12, 2);
     bool ok = false;
     int v = joined.toInt(&ok);
-    if (!ok) {
+    // A date has no sign: "-" in the digits' place is noise, not a date before any other.
+    if (!ok || v < 0) {
         // Leading digits count, as the controller's own number reader does.
         int digits = 0;
         while (digits < joined.size() && joined[digits] >= '0' && joined[digits] <= '9') ++digits;

@@ -52,17 +52,30 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
         }
         QString* target = entry > 0 ? &s.TextCatalogue[language][entry] : nullptr;
 
-        while (!line.isEmpty()) {
-            Delete(line, 1, Pos("\"", line));
-            const int q = Pos("\"", line);
-            if (target && q > 1) target->append(cp1252::decode(Copy(line, 1, q - 1)));
-            Delete(line, 1, q + 1);
-            if (line.contains('+')) {
+        // One pass over the line: `at` is where the unread rest begins, and
+        // whether a '+' (or "++") is left in the rest is known from the last
+        // one in the line, so a long line costs no more than its length.
+        qsizetype at = 0;
+        qsizetype lastPlus = line.lastIndexOf('+');
+        qsizetype lastDoublePlus = line.lastIndexOf("++");
+        while (at < line.size()) {
+            if (const qsizetype open = line.indexOf('"', at); open >= 0) at = open + 1;
+            const qsizetype close = line.indexOf('"', at);
+            if (target && close > at) target->append(cp1252::decode(line.mid(at, close - at)));
+            // The one character after a closing quote goes with it; without
+            // a closing quote one character is passed over.
+            at = close < 0 ? at + 1 : close + 2;
+            if (at < line.size() && lastPlus >= at) {
                 if (target) {
                     target->append(QChar('\r'));
-                    if (line.contains("++")) target->append(QChar('\r'));
+                    if (lastDoublePlus >= at) target->append(QChar('\r'));
                 }
                 line = reader.read();
+                at = 0;
+                lastPlus = line.lastIndexOf('+');
+                lastDoublePlus = line.lastIndexOf("++");
+            } else if (close < 0) {
+                at = line.size();  // no quote is left in the rest
             }
         }
 

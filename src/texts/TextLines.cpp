@@ -21,6 +21,22 @@ QList<QByteArray> splitLines(const QByteArray& bytes) {
     return lines;
 }
 
+QByteArray LineReader::read() {
+    if (read_ < INT_MAX) ++read_;
+    if (atEnd()) return {};
+    const qsizetype lf = bytes_.indexOf('\n', at_);
+    if (lf < 0) {
+        const QByteArray last = bytes_.mid(at_);
+        at_ = bytes_.size();
+        return last;
+    }
+    qsizetype end = lf;
+    if (end > at_ && bytes_.at(end - 1) == '\r') --end;
+    const QByteArray line = bytes_.mid(at_, end - at_);
+    at_ = lf + 1;
+    return line;
+}
+
 Decimal readDecimal(const QByteArray& text) {
     Decimal d;
     qsizetype i = 0;

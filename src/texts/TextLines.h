@@ -22,19 +22,21 @@ struct Decimal {
 Decimal readDecimal(const QByteArray& text);
 
 // Steps through lines the way a text file is read: past the end it yields
-// empty lines and atEnd() is true.
+// empty lines and atEnd() is true. Lines are cut out only as they are read,
+// so a reader that stops early holds no more than the file's bytes.
 class LineReader {
 public:
-    explicit LineReader(const QByteArray& bytes) : lines_(splitLines(bytes)) {}
-    bool atEnd() const { return next_ >= lines_.size(); }
+    explicit LineReader(const QByteArray& bytes) : bytes_(bytes) {}
+    bool atEnd() const { return at_ >= bytes_.size(); }
     // The next line, or an empty one past the end.
-    QByteArray read() { return atEnd() ? (++next_, QByteArray()) : lines_.at(next_++); }
+    QByteArray read();
     // 1-based number of the line read last.
-    int lineNumber() const { return next_; }
+    int lineNumber() const { return read_; }
 
 private:
-    QList<QByteArray> lines_;
-    qsizetype next_ = 0;
+    QByteArray bytes_;
+    qsizetype at_ = 0;
+    int read_ = 0;
 };
 
 }

@@ -1,7 +1,9 @@
 #include "util/Cp1252.h"
 
 namespace {
-// 0x80..0x9F; 0 marks the five undefined codes, which map to U+FFFD.
+// 0x80..0x9F; 0 marks the five undefined codes, which map to the control
+// characters of the same number, so that a file holding them is saved back
+// byte for byte.
 const char16_t kHigh[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
@@ -17,7 +19,7 @@ QString decode(const QByteArray& bytes) {
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b >= 0x80 && b < 0xA0)
-            out.append(QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(0xFFFD)));
+            out.append(QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b)));
         else
             out.append(QChar(char16_t(b)));
     }
@@ -35,7 +37,7 @@ QByteArray encode(const QString& text) {
         }
         char mapped = '?';
         for (int i = 0; i < 32; ++i)
-            if (kHigh[i] && kHigh[i] == u) { mapped = static_cast<char>(0x80 + i); break; }
+            if (kHigh[i] ? kHigh[i] == u : u == 0x80 + i) { mapped = static_cast<char>(0x80 + i); break; }
         out.append(mapped);
     }
     return out;

@@ -7,6 +7,8 @@
 
 namespace cp1252 {
 QString decode(const QByteArray& bytes);
-// Characters with no Windows-1252 form become '?'.
+// Characters with no Windows-1252 form become '?'. The five bytes the code
+// page leaves undefined decode to U+0081, U+008D, U+008F, U+0090 and U+009D
+// and encode back to themselves.
 QByteArray encode(const QString& text);
 }

@@ -363,7 +363,8 @@ void TestParameterListReader::receiveProgress_data()
     QTest::newRow("half a percent rounds up") << int(rkParamListAll) << 9 << 1;
     QTest::newRow("half") << int(rkParamListAll) << 900 << 50;
     QTest::newRow("1800 characters") << int(rkParamListAll) << 1800 << 100;
-    QTest::newRow("more than 1800") << int(rkParamListAll) << 2000 << 111;
+    QTest::newRow("more than 1800 stays at 100") << int(rkParamListAll) << 2000 << 100;
+    QTest::newRow("line noise stays at 100") << int(rkParamListAll) << 195000 << 100;
     QTest::newRow("chunks show none") << int(rkParamListChunk) << 900 << -1;
 }
 
@@ -405,7 +406,7 @@ void TestParameterListReader::listLongerThanTables()
     QCOMPARE(reader.NameCount, kParamRows + 1);
     QCOMPARE(s->ParameterNames[201], QStringLiteral("P2200"));
     QCOMPARE(s->KeyParameterRows[KeyW], std::uint8_t(0));  // W came after row 200
-    QCOMPARE(o.parseProgress, 101);
+    QCOMPARE(o.parseProgress, 100);  // 202 names counted, never past 100 %
 
     // The next listing starts clean.
     s->RxText = "#0listp\r\rW=1\rok\r";

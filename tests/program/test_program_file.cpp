@@ -137,6 +137,9 @@ void TestProgramFile::roundTrip_data() {
         << QString::fromUtf8("X=1 ; Länge in µm, € ß\n") << QByteArray("X=1 ; L\xE4nge in \xB5m, \x80 \xDF\r\n");
     QTest::newRow("empty and blank lines") << "ON\n\n OFF\n" << QByteArray("ON\r\n\r\n OFF\r\n");
     QTest::newRow("empty") << "" << QByteArray();
+    // The five bytes the code page leaves undefined were saved back as '?'.
+    QTest::newRow("bytes undefined in Windows-1252")
+        << QString::fromUtf8("k\u0081\u008d\u008f\u0090\u009dk\n") << QByteArray("k\x81\x8d\x8f\x90\x9dk\r\n");
 }
 
 void TestProgramFile::roundTrip() {

@@ -62,6 +62,14 @@ void TestCatalogue::entryText_data() {
         << QByteArray("T\r\n[1,5]\"eins\"\r\n[1,5]\"zwei\"\r\n") << 1 << 5 << "einszwei";
     QTest::newRow("missing closing quote contributes nothing")
         << QByteArray("T\r\n[1,5]\"offen\r\n") << 1 << 5 << "";
+    QTest::newRow("plus after an unclosed quote continues")
+        << QByteArray("T\r\n[1,5]\"a\" \"offen +\r\n\"b\"\r\n") << 1 << 5 << "a\rb";
+    // Long lines are read in one pass: these took minutes when every
+    // character rescanned the rest of the line.
+    QTest::newRow("megabyte line without closing quote")
+        << "T\r\n[1,5]\"" + QByteArray(1 << 20, 'x') + "\r\n[1,6]\"danach\"\r\n" << 1 << 6 << "danach";
+    QTest::newRow("a hundred thousand pieces on one line")
+        << "T\r\n[1,5]" + QByteArray("\"a\" ").repeated(100000) + "\r\n" << 1 << 5 << QString(100000, 'a');
     QTest::newRow("LF-only file") << QByteArray("T\n[1,5]\"a\" +\n\"b\"\n[1,6]\"c\"\n") << 1 << 5 << "a\rb";
     QTest::newRow("last line without line end is read")
         << QByteArray("T\r\n[1,4]\"x\"\r\n[1,5]\"zuletzt\"") << 1 << 5 << "zuletzt";

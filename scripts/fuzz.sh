@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for the
+# given number of seconds, starting from its committed seed corpus:
+#   scripts/fuzz.sh [seconds per target, default 60] [target...]
+# Inputs the fuzzer finds worth keeping go to build-fuzz/corpus/<target>, so
+# the committed seeds stay as they are; a crash, a leak, a sanitizer report,
+# a failed invariant, an input slower than 5 s or a single allocation above
+# 512 MB stops the run and leaves its reproducer in build-fuzz/findings/<target>.
+# Keep a reproducer by copying it into fuzz/corpus/<target>, where the
+# ordinary test run replays it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${DRIX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(link settings texts parameter_list ports par_file prg_file status version)
+
+extra=()
+[ "${CI:-}" = "true" ] && extra+=(-DDRIX_WERROR=ON)
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIX_FUZZ=ON \
+  "${extra[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target drix_fuzz
+
+export QT_QPA_PLATFORM=offscreen
+status=0
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t"
+  findings="$build/findings/$t"
+  mkdir -p "$corpus" "$findings"
+  log="$build/fuzz_$t.log"
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
+    result=ok
+  else
+    result=FAILED
+    status=1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  printf '%-16s %-6s %12s executions in %s s\n' "$t" "$result" "${runs:-?}" "${took:-?}"
+  if [ "$result" = FAILED ]; then
+    grep -E "ERROR|invariant failed|runtime error|Test unit written" "$log" | head -5 || true
+  fi
+done
+exit $status
