@@ -5,6 +5,7 @@
 #include "parameters/editor/ParameterEditor.h"
 #include "service/HelpIndex.h"
 #include "texts/DataFiles.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ QUrl HelpDisplay::pageForFocus() const {
 
 void HelpDisplay::show(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) {
-        f.showError(QStringLiteral("Die Hilfe ist nicht installiert. / The help is not installed."));
+        f.showError(OwnText{"Die Hilfe ist nicht installiert.", "The help is not installed."}.in(f.S.Language));
         return;
     }
     if (!Window) Window = new HelpWindow;

@@ -8,6 +8,9 @@
 #include "texts/Caption.h"
 #include "texts/Catalogue.h"
 #include "texts/Descriptions.h"
+#include "texts/OwnTexts.h"
+#include "app/LivePlotWindow.h"
+#include "app/TrafficLogDisplay.h"
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 #include "ui_Unit3.h"
@@ -53,6 +56,41 @@ const TextPlace kManualWindowTexts[] = {
     {"Label16", Caption, 46},
 };
 
+// Controls whose texts the catalogue does not hold.
+struct OwnPlace {
+    const char* control;
+    Property property;
+    OwnText text;
+};
+
+const OwnPlace kMainWindowOwnTexts[] = {
+    {"FixedLine", Caption, kFixedLineText},
+    {"Button11", Caption, {"DRIX suchen", "Search DRIX"}},
+    {"Button17", Caption, {"Abbrechen", "Cancel"}},
+    {"Button10", Caption, {"Abbrechen", "Cancel"}},
+    {"GroupBox2", Caption, {"     Neuer Wert", "     New value"}},
+    {"Label24", Caption, {"Zeile", "Line"}},
+    {"Label25", Caption, {"Spalte", "Column"}},
+    {"Hilfedatei1", Caption, {"Hilfedatei", "Help file"}},
+    {"Label19", Caption, {"Master läuft", "Master running"}},
+    {"Label20", Caption, {"Programm läuft", "Program Running"}},
+    {"Button8", Hint, {"Alle Parameter aus der Tabelle werden in die DRIX geschrieben",
+                       "Writes every parameter of the table into the DRIX"}},
+    {"Button16", Hint, {"Fügt in aktiver Zeile die aktueller DRIX-Position ein",
+                        "Puts the DRIX's current position into the active line"}},
+    {"RadioGroup1", Hint, {"Bitte wählen Sie eine Wichtung aus", "Please choose a weighting"}},
+    {"MemoTxD", Hint, {"Eingabe von Zeichen an die DRIX", "Characters to send to the DRIX"}},
+    {"MemoRxD", Hint, {"von der DRIX gesendete Zeichen", "Characters sent by the DRIX"}},
+};
+
+const OwnPlace kManualWindowOwnTexts[] = {
+    {"Button10", Caption, {"Start Programm", "Start program"}},
+    {"Button13", Caption, {"Reset Fehler", "Reset error"}},
+    {"Button14", Caption, {"Reset Warnung", "Reset warning"}},
+    {"Label31", Caption, {"Adresse", "address"}},
+    {"ButtonPlot", Caption, {"Verlauf...", "Plot..."}},
+};
+
 // Sets the caption or hint of the named control, whatever kind it is.
 void applyText(QWidget* window, const TextPlace& place, const QString& text) {
     QObject* o = window->findChild<QObject*>(QString::fromLatin1(place.control));
@@ -68,6 +106,10 @@ void applyText(QWidget* window, const TextPlace& place, const QString& text) {
     else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(text);
 }
+
+void applyOwnTexts(QWidget* window, const OwnPlace* begin, const OwnPlace* end, int language) {
+    for (const OwnPlace* p = begin; p != end; ++p) applyText(window, {p->control, p->property, 0}, p->text.in(language));
+}
 }
 
 void LanguageSwitch::init_Texte() {
@@ -81,6 +123,8 @@ void LanguageSwitch::init_Texte() {
 void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     Shared& s = f.S;
     for (const TextPlace& place : kMainWindowTexts) applyText(&f, place, s.text(place.text));
+    applyOwnTexts(&f, std::begin(kMainWindowOwnTexts), std::end(kMainWindowOwnTexts), language);
+    for (QLabel* l : {f.ui->Label2, f.ui->Label7, f.ui->Label11}) l->setText(withAddressWord(l->text(), language));
     f.setWindowTitle(mainWindowCaption(s));
     f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
     applyHelpFile();
@@ -101,6 +145,7 @@ void LanguageSwitch::Sprachauswahl_Form2() {
     Shared& s = f.S;
     QWidget* w = f.Form2;
     for (const TextPlace& place : kManualWindowTexts) applyText(w, place, s.text(place.text));
+    applyOwnTexts(w, std::begin(kManualWindowOwnTexts), std::end(kManualWindowOwnTexts), s.Language);
     w->setWindowTitle(s.text(63));
     for (int i = 1; i <= 9; ++i)
         if (auto* e = w->findChild<QWidget*>(QStringLiteral("Edit%1").arg(i))) e->setToolTip(s.text(225));
@@ -112,12 +157,18 @@ void LanguageSwitch::Sprachauswahl_unit3() {
     f.OKBottomDlg->ui->Label1->setText(f.S.text(68));
     f.OKBottomDlg->setWindowTitle(f.S.text(69));
     f.OKBottomDlg->ui->CancelBtn->setVisible(true);
+    f.OKBottomDlg->ui->CancelBtn->setText(OwnText{"Abbrechen", "Cancel"}.in(f.S.Language));
 }
 
 void LanguageSwitch::switchTo(int language) {
     Shared& s = f.S;
     s.Language = static_cast<std::uint8_t>(language);
     Sprachauswahl(language, 0);
+    // Windows already open follow at once, not only when next shown.
+    if (f.Form2) Sprachauswahl_Form2();
+    if (f.OKBottomDlg) Sprachauswahl_unit3();
+    if (f.Traffic) f.Traffic->applyLanguage();
+    if (f.Plot) f.Plot->applyLanguage();
     if (s.Connected)
         f.Senden_Zeichensatz("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
     // The view the user chose, whatever the grid was last filled with.

@@ -45,7 +45,7 @@ void TForm1::addressConfirmed() {
 void TForm1::reconnected() {
     ui->Button11->hide();
     setLabelColour(ui->Label2, QString());
-    ui->Label2->setText(S.InterfaceText);
+    showInterface(S.InterfaceText);
     ui->Image2->show();
     setLabelColour(ui->Label6, QString());
     ui->Label6->setText(QString::fromLatin1(S.DriveAddress));

@@ -281,13 +281,9 @@ void wireLivePlot(TForm1& form) {
     auto* open = new QPushButton(form.Form2);
     open->setObjectName(QStringLiteral("ButtonPlot"));
     open->setGeometry(684, 8, 110, 25);
-    const auto caption = [&form, open, plot] {
-        open->setText(form.S.Language == 2 ? QStringLiteral("Plot...") : QStringLiteral("Verlauf..."));
+    // Its caption comes with the manual window's texts.
+    QObject::connect(open, &QPushButton::clicked, plot, [plot] {
         plot->applyLanguage();
-    };
-    caption();
-    QObject::connect(open, &QPushButton::clicked, plot, [plot, caption] {
-        caption();
         plot->show();
         plot->raise();
         plot->activateWindow();

@@ -104,13 +104,13 @@ void ManualConfig::Combobox2_Exit_Handler() {
 
     TForm1::setLabelColour(f.ui->Label2, QString());
     const ManualRateSettings m = manualRateSettings(f.Serial1->COMPort(), f.Serial1->Baudrate());
-    f.ui->Label2->setText(m.label2);
+    f.showInterface(m.label2);
     f.timer(1)->setInterval(m.timer1);
     f.timer(3)->setInterval(m.timer3);
     if (m.timer9 > 0) f.timer(9)->setInterval(m.timer9);
     f.timer(11)->setInterval(m.timer11);
     s.SaveSettingsPending = true;
-    s.InterfaceText = f.ui->Label2->text();
+    s.InterfaceText = m.label2;
 }
 
 void ManualConfig::Achse1Click() {

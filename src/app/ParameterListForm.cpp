@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "parameters/ParameterViews.h"
 #include "app/LanguageSwitch.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QHeaderView>
@@ -47,7 +48,7 @@ void ParameterListForm::listingStarted() {
     for (QWidget* w : {static_cast<QWidget*>(f.ui->Button12), static_cast<QWidget*>(f.ui->Button14),
                        static_cast<QWidget*>(f.ui->Label9), static_cast<QWidget*>(f.ui->Label10)})
         w->hide();
-    f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(f.S.DriveAddress));
+    f.ui->Label7->setText(withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(f.S.DriveAddress), f.S.Language));
 }
 
 void ParameterListForm::listingProgress(int percent) {
@@ -72,15 +73,14 @@ void ParameterListForm::listingFinished(bool truncated) {
     f.ui->BitBtn2->setEnabled(true);
     f.ui->BitBtn3->setEnabled(true);
     f.ui->Button11->hide();
-    f.ui->Label7->setText("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress));
+    f.ui->Label7->setText(withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress), s.Language));
     ListAddress = s.DriveAddress;
     showValuesLive(true);
 
     if (truncated)
-        f.statusBar()->showMessage(QStringLiteral("Die Parameterliste ist länger als 200 Zeilen; nur die ersten 200 werden "
-                                                  "angezeigt. / The parameter list has more than 200 rows; only the "
-                                                  "first 200 are shown."),
-                                   15000);
+        f.reportNotice(OwnText{"Die Parameterliste ist länger als 200 Zeilen; nur die ersten 200 werden angezeigt.",
+                               "The parameter list has more than 200 rows; only the first 200 are shown."}
+                           .in(s.Language));
     if (s.BasicViewSelected)
         Grundparameter_Anzeigen();
     else

@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/Unit3.h"
 #include "serial/Serial.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QFileDialog>
@@ -172,7 +173,7 @@ void ProgramDisplay::showPosition(int line, int column) {
 
 void ProgramDisplay::setStoredInFile(bool on) { setLamp(f.ui->Shape2, on); }
 void ProgramDisplay::setStoredInController(bool on) { setLamp(f.ui->Shape1, on); }
-void ProgramDisplay::setTitle(const QString& text) { f.ui->Label11->setText(text); }
+void ProgramDisplay::setTitle(const QString& text) { f.ui->Label11->setText(withAddressWord(text, f.S.Language)); }
 void ProgramDisplay::setTitleVisible(bool on) { f.ui->Label11->setVisible(on); }
 
 // ---- View and notices ------------------------------------------------------------
@@ -266,7 +267,7 @@ void ProgramDisplay::confirmDiscard(const std::function<void()>& proceed) {
 
 void ProgramDisplay::chooseProgramFile(bool forSaving, const std::function<void(const QString&)>& chosen) {
     const QString all = f.S.text(75).isEmpty() ? QStringLiteral("Alle Dateien") : f.S.text(75);
-    auto* dialog = new QFileDialog(&f, forSaving ? QStringLiteral("Save") : QStringLiteral("Open"), QString(),
+    auto* dialog = new QFileDialog(&f, (forSaving ? OwnText{"Speichern", "Save"} : OwnText{"Öffnen", "Open"}).in(f.S.Language), QString(),
                                    QStringLiteral("DRIX Programm Files (*.prg);;") + all + QStringLiteral(" (*)"));
     dialog->setObjectName(forSaving ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -4,6 +4,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/ParameterListForm.h"
 #include "app/Unit2.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QStatusBar>
@@ -59,7 +60,7 @@ void TForm1::setCancelVisible(bool on) {
 
 void TForm1::setRetryVisible(bool on) { ui->Button11->setVisible(on); }
 
-void TForm1::showInterface(const QString& text) { ui->Label2->setText(text); }
+void TForm1::showInterface(const QString& text) { ui->Label2->setText(withAddressWord(text, S.Language)); }
 
 void TForm1::setInterfaceColour(const QString& colour) { setLabelColour(ui->Label2, colour); }
 

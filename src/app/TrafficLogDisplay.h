@@ -34,8 +34,10 @@ public:
     // The entries shown, to `path` as text or CSV; false with the error shown.
     bool save(const QString& path, bool csv);
 
-private:
+    // Window title, menu entry and controls in the chosen language.
     void applyLanguage();
+
+private:
     void saveAs(bool csv);
     void updateStatus();
     void placeBelowWindow();

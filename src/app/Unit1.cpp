@@ -12,6 +12,7 @@
 #include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 #include "util/Cp1252.h"
 
@@ -58,8 +59,8 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     if (!title.isNull()) ui->Image1->setPixmap(QPixmap::fromImage(title));
 
     // The fixed line of the status bar; passing notices cover it for a while.
-    auto* fixedLine = new QLabel(QStringLiteral("DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  "
-                                                "Service- und Programmiersoftware V2.13"));
+    auto* fixedLine = new QLabel(kFixedLineText.in(S.Language));
+    fixedLine->setObjectName(QStringLiteral("FixedLine"));
     // A notice beside it takes the room it needs; the fixed line gives way.
     fixedLine->setMinimumWidth(1);
     fixedLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

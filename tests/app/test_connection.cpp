@@ -8,6 +8,7 @@
 #include "app/ParameterListForm.h"
 #include "serial/Serial.h"
 #include "serial/SerialSettingsDialog.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -53,7 +54,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
 
         QCOMPARE(f.S.InterfaceText, QStringLiteral("COM2:%1 Baud - address ").arg(rate));
-        QCOMPARE(f.ui->Label2->text(), f.S.InterfaceText);
+        QCOMPARE(f.ui->Label2->text(), withAddressWord(f.S.InterfaceText, 1));
         QCOMPARE(f.ui->Label6->text(), QStringLiteral("1"));
         QCOMPARE(f.Serial1->COMPort(), 2);
         QCOMPARE(f.Serial1->Baudrate(), rate);
@@ -210,7 +211,7 @@ private slots:
         o.addresses = {5, 6};
         fx.attachSim(o);
         TForm1& f = fx.create();
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:38400 Baud - address "));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:38400 Baud - Adresse "));
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 20000);
         QCOMPARE(f.S.DriveAddress, QByteArray("5"));
         QVERIFY(f.S.SingleListRequest);
@@ -239,7 +240,7 @@ private slots:
         QCOMPARE(f.ui->ListBox1->count(), 1);
         f.ui->ComboBox2->setCurrentIndex(1);
         f.Manual->ComboBox2Exit();
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - address"));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - Adresse"));
         QCOMPARE(f.timer(3)->interval(), 250);
         QVERIFY(f.Serial1->Active());
         QVERIFY(f.S.SaveSettingsPending);
@@ -301,7 +302,7 @@ private slots:
         QCOMPARE(f.ui->Label2->text(), f.S.text(74));
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
         QCOMPARE(f.S.DriveAddress, QByteArray("1"));
-        QCOMPARE(f.ui->Label2->text(), f.S.InterfaceText);
+        QCOMPARE(f.ui->Label2->text(), withAddressWord(f.S.InterfaceText, 1));
     }
 
     // The line goes away and comes back: the probe reopens the port and reconnects.
@@ -460,7 +461,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 3000);
         QCOMPARE(f.Serial1->COMPort(), 1);
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM1:  9600 baud - address"));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM1:  9600 baud - Adresse"));
     }
 
     // A choice in the open list is taken once: the list hides before the
@@ -486,7 +487,7 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(f.Serial1->COMPort(), 4);
         QVERIFY(f.Serial1->Active());
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - address"));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - Adresse"));
     }
 };
 

@@ -189,7 +189,7 @@ private slots:
         f.ui->ListBox1->setCurrentRow(1);
         f.Manual->ListBox1DblClick();
         QTRY_VERIFY_WITH_TIMEOUT(f.Params->ListAddress == QByteArray("7") && loaded(f), 30000);
-        QVERIFY(f.ui->Label7->text().endsWith("address 7"));
+        QVERIFY(f.ui->Label7->text().endsWith("Adresse 7"));
         f.Params->ffnen1Click();
         bool seen = false;
         for (int r = 0; r < f.ui->StringGrid2->rowCount(); ++r)

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(cell(f, 18, 1), QStringLiteral("P91 (V)"));
         QCOMPARE(cell(f, 18, 2), QStringLiteral(" Hz"));
         verifyRowsDescribed(f);
-        QCOMPARE(f.ui->Label7->text(), QStringLiteral("DRIX-EEProm Parameter - address 1"));
+        QCOMPARE(f.ui->Label7->text(), QStringLiteral("DRIX-EEProm Parameter - Adresse 1"));
 
         // The view button toggles to the full list and back.
         f.BitBtn2Click();

@@ -142,7 +142,7 @@ private slots:
         QVERIFY(f.ui->Label3->isVisibleTo(&f));
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), 60000);
         QCOMPARE(f.ui->Memo2->toPlainText(), text);
-        QCOMPARE(f.ui->Label11->text(), QStringLiteral("DRIX-EEProm Programm - address 1"));
+        QCOMPARE(f.ui->Label11->text(), QStringLiteral("DRIX-EEProm Programm - Adresse 1"));
         QVERIFY(f.ui->Label11->isVisibleTo(&f));
         QVERIFY(f.S.PollingActive);
         QVERIFY(!f.Program->Control.hasUnsavedChanges());

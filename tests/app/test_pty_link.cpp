@@ -5,6 +5,7 @@
 
 #include "app/Unit3.h"
 #include "serial/Serial.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QProcess>
@@ -104,7 +105,7 @@ private slots:
         QVERIFY(f.Queue.size() <= 1);   // the stuck commands are gone
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
         QCOMPARE(f.S.DriveAddress, QByteArray("1"));
-        QCOMPARE(f.ui->Label2->text(), f.S.InterfaceText);
+        QCOMPARE(f.ui->Label2->text(), withAddressWord(f.S.InterfaceText, 1));
     }
 
     void vanishedSimulatorIsFoundAgain() {

@@ -1,5 +1,6 @@
 // The main window caption built from text 62.
 #include "texts/Caption.h"
+#include "texts/OwnTexts.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ private slots:
     void caption_data();
     void caption();
     void usesTheCurrentLanguage();
+    void addressWord_data();
+    void addressWord();
 };
 
 void TestCaption::caption_data() {
@@ -48,6 +51,39 @@ void TestCaption::usesTheCurrentLanguage() {
     s->Language = 2;
     QCOMPARE(mainWindowCaption(*s), QStringLiteral("DRIX control  V2.13"));
     QCOMPARE(s->TextCatalogue[1][62], QStringLiteral("DRIX Ansteuerung V2.0"));
+}
+
+
+void TestCaption::addressWord_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("interface line") << "COM1:19200 Baud - address " << "COM1:19200 Baud - Adresse "
+                                    << "COM1:19200 Baud - address ";
+    QTest::newRow("no blank before the dash") << "COM2:115200 Baud- address " << "COM2:115200 Baud- Adresse "
+                                              << "COM2:115200 Baud- address ";
+    QTest::newRow("manual configuration") << "COM4:  9600 baud - address" << "COM4:  9600 baud - Adresse"
+                                          << "COM4:  9600 baud - address";
+    QTest::newRow("list title, back from German") << "DRIX-EEProm Parameter - Adresse 7"
+                                                  << "DRIX-EEProm Parameter - Adresse 7" << "DRIX-EEProm Parameter - address 7";
+    QTest::newRow("program title") << "DRIX-EEProm Programm - address 200" << "DRIX-EEProm Programm - Adresse 200"
+                                   << "DRIX-EEProm program - address 200";
+    QTest::newRow("a program file name keeps its letters") << "\\...DRIX-EEProm Programm - address.prg"
+                                                           << "\\...DRIX-EEProm Programm - address.prg"
+                                                           << "\\...DRIX-EEProm Programm - address.prg";
+    QTest::newRow("a file name keeps its letters") << "/home/a/address - address.par" << "/home/a/address - address.par"
+                                                   << "/home/a/address - address.par";
+    QTest::newRow("longer word is not the address word") << "COM1:19200 Baud - addresses" << "COM1:19200 Baud - addresses"
+                                                         << "COM1:19200 Baud - addresses";
+}
+
+void TestCaption::addressWord() {
+    QFETCH(QString, text);
+    QFETCH(QString, german);
+    QFETCH(QString, english);
+    QCOMPARE(withAddressWord(text, 1), german);
+    QCOMPARE(withAddressWord(text, 2), english);
+    QCOMPARE(withAddressWord(withAddressWord(text, 1), 2), english);
 }
 
 QTEST_GUILESS_MAIN(TestCaption)

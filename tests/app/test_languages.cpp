@@ -1,0 +1,80 @@
+// Every text the windows show follows the chosen language: no German word
+// left in the English windows, no English one in the German windows.
+#include "MainWindowFixture.h"
+
+#include "app/LanguageSwitch.h"
+#include "ui_Unit1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
+
+// Text and tooltip of every control the user can see, and of every menu entry.
+QStringList shownTexts() {
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        out << top->windowTitle();
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(top)) continue;
+            const QString where = top->objectName() + '.' + w->objectName() + ": ";
+            if (auto* l = qobject_cast<QLabel*>(w)) out << where + l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w)) out << where + b->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(w)) out << where + g->title();
+            if (!w->toolTip().isEmpty()) out << where + w->toolTip();
+        }
+        for (QMenu* m : top->findChildren<QMenu*>())
+            for (QAction* a : m->actions()) out << m->objectName() + ": " + a->text();
+    }
+    return out;
+}
+}
+
+class TestLanguages : public QObject {
+    Q_OBJECT
+private slots:
+    // The main window with the parameter list, the program editor and the
+    // manual window open, switched to each language while they are open.
+    void windowsFollowTheLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("foreign");
+        QTest::newRow("English") << 2
+                                 << R"([äöüßÄÖÜ]|\b(und|Programm|Zeile|Spalte|Abbrechen|Adresse|Hilfe\w*|suchen|Fehler|Warnung|läuft|Geschw|Beschleunigung|Verlauf|Neuer|Schrittmotor)\b)";
+        QTest::newRow("German") << 1 << R"(\b(address|cancel|Cancel|the|Save|Open|Running|running|Search|Help|program|Line|Column)\b)";
+    }
+    void windowsFollowTheLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, foreign);
+        MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n");
+        fx.attachSim({});
+        TForm1& f = fx.create();
+        f.show();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        // Switched away and back, so that both directions are passed through.
+        if (language == 1) f.Texts->english1Click();
+        f.Manuell1Click();
+        f.BitBtn1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.ui->Label11->text().isEmpty(), 10000);
+        language == 2 ? f.Texts->english1Click() : f.Texts->Deutsch1Click();
+
+        const QRegularExpression word(foreign);
+        QStringList mixed;
+        for (const QString& text : shownTexts())
+            if (text.section(": ", 1).contains(word)) mixed << text;
+        QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join('\n')));
+        const QString fixedLine = f.statusBar()->findChild<QLabel*>("FixedLine")->text();
+        QVERIFY(!fixedLine.contains(word));
+        QVERIFY(f.ui->Label2->text().contains(language == 2 ? "Baud - address" : "Baud - Adresse"));
+    }
+};
+
+QTEST_MAIN(TestLanguages)
+#include "test_languages.moc"
