@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build lld pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-serialport-dev libjpeg-dev libudev-dev xvfb xauth)
+# German texts of the standard dialogs and buttons.
+packages+=(qt6-translations-l10n)
 # The package test builds the .deb and checks its metadata.
 packages+=(dpkg-dev desktop-file-utils appstream)
 missing=()

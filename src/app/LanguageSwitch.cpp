@@ -9,6 +9,7 @@
 #include "texts/Catalogue.h"
 #include "texts/Descriptions.h"
 #include "texts/OwnTexts.h"
+#include "texts/GermanTranslator.h"
 #include "app/LivePlotWindow.h"
 #include "app/TrafficLogDisplay.h"
 #include "ui_Unit1.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLabel>
 #include <QMenu>
 
@@ -112,6 +115,24 @@ void applyOwnTexts(QWidget* window, const OwnPlace* begin, const OwnPlace* end, 
 }
 }
 
+LanguageSwitch::LanguageSwitch(TForm1& form) : f(form) {}
+
+LanguageSwitch::~LanguageSwitch() = default;
+
+void LanguageSwitch::applyTranslators(int language) {
+    for (auto* t : {qtGerman_.get(), ownGerman_.get()})
+        if (t) QCoreApplication::removeTranslator(t);
+    if (language != 1) return;
+    if (!qtGerman_) {
+        qtGerman_ = std::make_unique<QTranslator>();
+        // Without Qt's translations installed the standard buttons stay English.
+        if (!qtGerman_->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) qtGerman_.reset();
+    }
+    if (!ownGerman_) ownGerman_ = std::make_unique<GermanTranslator>();
+    if (qtGerman_) QCoreApplication::installTranslator(qtGerman_.get());
+    QCoreApplication::installTranslator(ownGerman_.get());
+}
+
 void LanguageSwitch::init_Texte() {
     const QString name = QString::fromLatin1(kCatalogueFileName);
     const QString path = locateDataFile(name);
@@ -122,6 +143,7 @@ void LanguageSwitch::init_Texte() {
 
 void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     Shared& s = f.S;
+    applyTranslators(language);
     for (const TextPlace& place : kMainWindowTexts) applyText(&f, place, s.text(place.text));
     applyOwnTexts(&f, std::begin(kMainWindowOwnTexts), std::end(kMainWindowOwnTexts), language);
     for (QLabel* l : {f.ui->Label2, f.ui->Label7, f.ui->Label11}) l->setText(withAddressWord(l->text(), language));

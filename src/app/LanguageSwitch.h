@@ -1,10 +1,14 @@
 #pragma once
 // Applying the text catalogue to the windows, and the German/English switch.
+#include <memory>
+
+class QTranslator;
 class TForm1;
 
 class LanguageSwitch {
 public:
-    explicit LanguageSwitch(TForm1& form) : f(form) {}
+    explicit LanguageSwitch(TForm1& form);
+    ~LanguageSwitch();
 
     void init_Texte();
     // Applies the current language to the main window; reloadDescriptions 1
@@ -19,5 +23,8 @@ public:
 
 private:
     TForm1& f;
+    // Qt's own German texts (standard buttons, file dialog) and the tool's.
+    std::unique_ptr<QTranslator> qtGerman_, ownGerman_;
     void switchTo(int language);
+    void applyTranslators(int language);
 };

@@ -7,6 +7,8 @@
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
+#include <algorithm>
+
 #include <QStatusBar>
 
 void TForm1::setSearchControlsEnabled(bool on, bool includeMaster) {
@@ -44,9 +46,11 @@ void TForm1::resetData() { init_daten(); }
 void TForm1::clearAddressList() { ui->ListBox1->clear(); }
 
 void TForm1::showSearching(const QString& text) {
-    ui->Label22->move(500, ui->Label22->y());
     ui->Label22->setText(text);
     ui->Label22->adjustSize();
+    // At its place unless the progress text would run past the window's edge.
+    const int x = std::max(8, std::min(500, ui->Label22->parentWidget()->width() - ui->Label22->width() - 8));
+    ui->Label22->move(x, ui->Label22->y());
     ui->Label22->show();
     ui->Label22->raise();
 }

@@ -270,7 +270,9 @@ void DeviceSearch::Automatisch1Click() {
 }
 
 void DeviceSearch::Button11Click() {
-    if (s_.Autoscan == 0) SearchAllNext = true;
+    // Shown after a failed connection or search: every port and rate, not
+    // the stored setting again.
+    SearchAllNext = true;
     view_->restartStartUp();
 }
 
@@ -385,6 +387,8 @@ void DeviceSearch::endSearch(const QString& message, bool asError) {
     view_->showInterface(s.Language == 2 ? QStringLiteral("Not connected") : QStringLiteral("Nicht verbunden"));
     view_->hideSearching();
     view_->setCancelVisible(false);
+    // The next step in reach: "DRIX suchen" searches again.
+    view_->setRetryVisible(true);
     serial_->setCOMPort(ports.isEmpty() ? 0 : ports.first().mid(3).toInt());
     view_->hidePosition();
     view_->setLinkImageVisible(false);

@@ -171,6 +171,12 @@ private slots:
         const QByteArray all = fx.allWritten();
         QCOMPARE(all.count("#*quit\r#200quit\r#200\r") + 1, 8);
         QCOMPARE(all.count("#*quit\r") - all.count("#*quit\r#200quit\r#200\r") - 1, 8);
+        // "DRIX suchen" is the way on: it finds the controller plugged in since.
+        QVERIFY(f.ui->Button11->isVisibleTo(&f));
+        fx.attachSim({});
+        QTest::mouseClick(f.ui->Button11, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QVERIFY(!f.ui->Button11->isVisibleTo(&f));
     }
 
     void noPortEndsTheSearchAtOnce() {

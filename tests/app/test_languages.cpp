@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/LanguageSwitch.h"
+#include "serial/SerialSettingsDialog.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractButton>
@@ -73,6 +74,22 @@ private slots:
         const QString fixedLine = f.statusBar()->findChild<QLabel*>("FixedLine")->text();
         QVERIFY(!fixedLine.contains(word));
         QVERIFY(f.ui->Label2->text().contains(language == 2 ? "Baud - address" : "Baud - Adresse"));
+    }
+
+    // The port settings dialog, written in English, speaks German in German.
+    void portSettingsDialogFollowsTheLanguage() {
+        MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=0\r\n");
+        TForm1& f = fx.create();
+        for (int language : {1, 2, 1}) {
+            language == 2 ? f.Texts->english1Click() : f.Texts->Deutsch1Click();
+            TSerialSettingsDialog dialog;
+            QStringList labels;
+            for (QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+            const QStringList expected = language == 2 ? QStringList{"Data bits:", "Parity:", "Flow control:"}
+                                                       : QStringList{"Datenbits:", "Parität:", "Flusssteuerung:"};
+            for (const QString& text : expected) QVERIFY2(labels.contains(text), qPrintable(labels.join(", ")));
+            QCOMPARE(dialog.ParityBox->itemText(0), language == 2 ? QStringLiteral("None") : QStringLiteral("Keine"));
+        }
     }
 };
 
