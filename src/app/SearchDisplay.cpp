@@ -48,9 +48,14 @@ void TForm1::clearAddressList() { ui->ListBox1->clear(); }
 void TForm1::showSearching(const QString& text) {
     ui->Label22->setText(text);
     ui->Label22->adjustSize();
-    // At its place unless the progress text would run past the window's edge.
+    // At its place unless the progress text would run past the window's edge;
+    // once a drive has answered, below its address and picture, which then
+    // stand where the text was.
     const int x = std::max(8, std::min(500, ui->Label22->parentWidget()->width() - ui->Label22->width() - 8));
-    ui->Label22->move(x, ui->Label22->y());
+    const bool driveShown = ui->Image2->isVisibleTo(this) || ui->Label6->isVisibleTo(this);
+    const int y = driveShown ? ui->Image2->geometry().bottom() + 4 : 16;
+    ui->Label22->move(x, y);
+    ui->Button17->move(ui->Button17->x(), y + ui->Label22->height() + 3);
     ui->Label22->show();
     ui->Label22->raise();
 }
