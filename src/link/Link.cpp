@@ -57,7 +57,8 @@ void Link::Timer7Timer() {
     Timer7.stop();
     rawWrite("#" + s_.DriveAddress + "quit\r");
     s_.RxText = "Fehler beim \xDC" "bertragen des Programm in die DRIX";
-    view_->programLineTimedOut(QString::fromLatin1(s_.RxText));
+    view_->programLineTimedOut(s_.Language == 2 ? QStringLiteral("Error while transferring the program into the DRIX")
+                                                : QString::fromLatin1(s_.RxText));
     poll_.resume();
     clearQueue();
 }

@@ -40,6 +40,12 @@ private slots:
         QVERIFY(f.timer(3)->isActive());
         QVERIFY(f.S.PollingActive);
         QVERIFY(f.isEnabled());
+
+        // The fixed German text has its English counterpart.
+        f.S.Language = 2;
+        f.Senden_Zeichensatz("#0VA=2\r", rkProgramLine);
+        f.Timer7Timer();
+        QVERIFY(f.ShownMessages.last().startsWith(QStringLiteral("Error while transferring the program into the DRIX\n\n")));
     }
 
     void connectionWatchdogClearsTheQueueAndProbes() {
