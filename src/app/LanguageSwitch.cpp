@@ -9,6 +9,7 @@
 #include "texts/Catalogue.h"
 #include "texts/Descriptions.h"
 #include "texts/OwnTexts.h"
+#include "connection/DeviceSearch.h"
 #include "texts/GermanTranslator.h"
 #include "app/LivePlotWindow.h"
 #include "app/TrafficLogDisplay.h"
@@ -146,6 +147,11 @@ void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     applyTranslators(language);
     for (const TextPlace& place : kMainWindowTexts) applyText(&f, place, s.text(place.text));
     applyOwnTexts(&f, std::begin(kMainWindowOwnTexts), std::end(kMainWindowOwnTexts), language);
+    // The interface line's state texts follow as well.
+    const int other = language == 2 ? 1 : 2;
+    const QString interface = f.ui->Label2->text();
+    if (interface == notConnectedText(other)) f.ui->Label2->setText(notConnectedText(language));
+    else if (!interface.isEmpty() && interface == s.TextCatalogue[other][74]) f.ui->Label2->setText(s.text(74));
     for (QLabel* l : {f.ui->Label2, f.ui->Label7, f.ui->Label11}) l->setText(withAddressWord(l->text(), language));
     f.setWindowTitle(mainWindowCaption(s));
     f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));

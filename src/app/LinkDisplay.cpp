@@ -4,6 +4,7 @@
 #include "app/ManualConfig.h"
 
 #include "app/Unit2.h"
+#include "connection/DeviceSearch.h"
 #include "link/ReplyRules.h"
 #include "app/ParameterListForm.h"
 #include "service/VersionReader.h"
@@ -18,7 +19,8 @@ void TForm1::pendingCountChanged(int n) { ui->Label14->setText(QString::number(n
 
 void TForm1::connectionLost() {
     setLabelColour(ui->Label2, "red");
-    ui->Label2->setText(S.text(74));
+    // "Verbindung unterbrochen" only where a drive's values were shown.
+    ui->Label2->setText(Params->ListAddress.isEmpty() ? notConnectedText(S.Language) : S.text(74));
     ui->Position->hide();
     ui->Label5->hide();
     ui->Image2->hide();

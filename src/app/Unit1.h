@@ -130,6 +130,7 @@ public:
     void setSearchControlsEnabled(bool on, bool includeMaster) override;
     void setMasterEnabled(bool on) override;
     void setOfflineMenus() override;
+    void hideDrivePages() override;
     void enableWindow() override;
     void connectionInitialising() override;
     void adjustWindow() override;

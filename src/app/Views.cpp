@@ -178,6 +178,15 @@ void TForm1::setOfflineMenus() {
     connectedEntriesEnabled(false);
 }
 
+void TForm1::hideDrivePages() {
+    const std::initializer_list<QWidget*> pages = {
+        ui->StringGrid2, ui->Label7, ui->Button3, ui->Button8, ui->Button5, ui->Memo2, ui->Label11,
+        ui->Button16, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2, ui->Button12, ui->Button14,
+        ui->Label23, ui->Label24, ui->Label25, ui->Label26, ui->Shape1, ui->Shape2, ui->MemoRxD, ui->MemoTxD,
+        ui->Button13, ui->Button18, ui->Label5, ui->Position};
+    for (QWidget* w : pages) w->hide();
+}
+
 void TForm1::closeTerminal() {
     Button13Click();
     S.TerminalTyping = false;

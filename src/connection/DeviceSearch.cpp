@@ -269,6 +269,10 @@ void DeviceSearch::Automatisch1Click() {
     DRIX_Daten_Initialisieren();
 }
 
+QString notConnectedText(int language) {
+    return language == 2 ? QStringLiteral("Not connected") : QStringLiteral("Nicht verbunden");
+}
+
 void DeviceSearch::Button11Click() {
     // Shown after a failed connection or search: every port and rate, not
     // the stored setting again.
@@ -384,7 +388,7 @@ void DeviceSearch::endSearch(const QString& message, bool asError) {
         view_->reportNotice(message);
     view_->setInterfaceColour(QStringLiteral("red"));
     // No connection was made, so none was lost.
-    view_->showInterface(s.Language == 2 ? QStringLiteral("Not connected") : QStringLiteral("Nicht verbunden"));
+    view_->showInterface(notConnectedText(s.Language));
     view_->hideSearching();
     view_->setCancelVisible(false);
     // The next step in reach: "DRIX suchen" searches again.
@@ -587,7 +591,8 @@ void DeviceSearch::Timer11Timer() {
     view_->loadAbandoned();
     if (!RetryOnce) view_->reportError(s.text(146));
     view_->setInterfaceColour(QStringLiteral("red"));
-    view_->showInterface(s.text(74));
+    // The connection was being made, not lost.
+    view_->showInterface(notConnectedText(s.Language));
     view_->showDriveAddress(QString());
     view_->enableWindow();
     poll_.resume();
@@ -595,6 +600,7 @@ void DeviceSearch::Timer11Timer() {
         RetryOnce = false;
         view_->restartStartUp();
     } else {
+        view_->hideDrivePages();
         view_->setRetryVisible(true);
         view_->setOfflineMenus();
     }

@@ -16,6 +16,9 @@ class StatusPoll;
 class TSerial;
 class TSerPort;
 
+// Label2 while no connection has been made: "Nicht verbunden" / "Not connected".
+QString notConnectedText(int language);
+
 class DeviceSearch {
 public:
     // serial carries the line, serPort its modem lines; both are opened and

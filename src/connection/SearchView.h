@@ -23,6 +23,8 @@ public:
     // No drive answered: only what needs no connection stays usable
     // (language, interface settings, info, exit).
     virtual void setOfflineMenus() {}
+    // No drive values to show: the parameter, program and terminal pages hidden.
+    virtual void hideDrivePages() {}
     // The window takes input again (the cancel button during a search, the
     // menus after it).
     virtual void enableWindow() {}

@@ -214,6 +214,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fx.allWritten().contains("listp"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.Search->RetryOnce && f.S.LinkState == 0 && f.isEnabled() && !f.S.Connected
                                      && !f.ShownMessages.isEmpty(), 30000);
+        // No empty page of drive values beside the button, and nothing was
+        // connected, so nothing is said to be interrupted, even once the
+        // link's own watchdog has given up too.
+        for (QWidget* w : {static_cast<QWidget*>(f.ui->StringGrid2), static_cast<QWidget*>(f.ui->Memo2),
+                           static_cast<QWidget*>(f.ui->Button3)})
+            QVERIFY2(!w->isVisibleTo(&f), qPrintable(w->objectName()));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
+        f.connectionLost();
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
         // The controller is back.
         InprocPort::create("a");
         fx.attachSim({});

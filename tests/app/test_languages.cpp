@@ -76,6 +76,19 @@ private slots:
         QVERIFY(f.ui->Label2->text().contains(language == 2 ? "Baud - address" : "Baud - Adresse"));
     }
 
+    // The interface line's state texts follow a switch made while they show.
+    void interfaceStateFollowsTheLanguage() {
+        MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=0\r\n");
+        TForm1& f = fx.create();
+        f.ui->Label2->setText(QStringLiteral("Nicht verbunden"));
+        f.Texts->english1Click();
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("Not connected"));
+        f.ui->Label2->setText(f.S.text(74));
+        f.Texts->Deutsch1Click();
+        QCOMPARE(f.ui->Label2->text(), f.S.TextCatalogue[1][74]);
+        QVERIFY(f.S.TextCatalogue[1][74] != f.S.TextCatalogue[2][74]);
+    }
+
     // The port settings dialog, written in English, speaks German in German.
     void portSettingsDialogFollowsTheLanguage() {
         MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=0\r\n");

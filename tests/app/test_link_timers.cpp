@@ -1,6 +1,7 @@
 // The link watchdogs: program-line time-out, address probe, connection
 // watchdog and reconnect probe.
 #include "MainWindowFixture.h"
+#include "app/ParameterListForm.h"
 
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
@@ -53,6 +54,7 @@ private slots:
         TForm1& f = open(fx);
         f.S.DriveAddress = "4";
         f.S.DriveCount = 2;
+        f.Params->ListAddress = "4";  // the drive's values were shown
         f.Senden_Zeichensatz("#4P1?\r", rkStatus);
         f.Senden_Zeichensatz("#4P2?\r", rkStatus);
         f.Timer9Timer();
