@@ -7,7 +7,13 @@
 #include "connection/SettingsFile.h"
 #include "serial/Serial.h"
 #include "serial/ById.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <algorithm>
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,12 +123,33 @@ void ManualConfig::Achse1Click() {
     f.stopTimer(3);
     f.S.PollingActive = false;
     f.stopTimer(9);
-    f.ui->ListBox1->show();
-    f.ui->ListBox1->raise();
+    showAddressList();
     if (f.ui->ComboBox1->isEnabled())
         f.ui->Label15->show();
     else
         f.startTimer(14);
+}
+
+void ManualConfig::showAddressList() {
+    QListWidget* list = f.ui->ListBox1;
+    // Up to eight rows at once, each wide enough for "200" beside the scroll bar.
+    const int rows = std::clamp(list->count(), 1, 8);
+    const int frame = 2 * list->frameWidth();
+    const int width = list->fontMetrics().horizontalAdvance(QStringLiteral("2000")) + frame + 8
+                      + (list->count() > rows ? list->verticalScrollBar()->sizeHint().width() : 0);
+    const int rowHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 2);
+    list->resize(width, rows * rowHeight + frame);
+    if (!AddressListCaption) {
+        AddressListCaption = new QLabel(list->parentWidget());
+        AddressListCaption->setObjectName(QStringLiteral("AddressListCaption"));
+    }
+    AddressListCaption->setText(OwnText{"Antriebsadresse:", "Drive address:"}.in(f.S.Language));
+    AddressListCaption->adjustSize();
+    AddressListCaption->move(list->x() - AddressListCaption->width() - 4, list->y() + 2);
+    AddressListCaption->show();
+    f.ui->Label15->move(list->x() + width + 6, f.ui->Label15->y());
+    list->show();
+    list->raise();
 }
 
 void ManualConfig::Timer14Timer() {
@@ -167,6 +194,7 @@ void ManualConfig::DRIX_ini_file_schreiben() {
     f.Senden_Zeichensatz(a + "ver\r", rkVersion);
     f.ui->ComboBox1->hide();
     f.ui->ListBox1->hide();
+    if (AddressListCaption) AddressListCaption->hide();
     f.startTimer(8);
     f.ui->Label15->hide();
 

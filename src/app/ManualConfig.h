@@ -6,6 +6,7 @@
 
 class TForm1;
 
+class QLabel;
 class ManualConfig {
 public:
     explicit ManualConfig(TForm1& form) : f(form) {}
@@ -28,4 +29,7 @@ public:
 
 private:
     TForm1& f;
+    // The address list sized for three-digit addresses, with its caption.
+    void showAddressList();
+    QLabel* AddressListCaption = nullptr;
 };

@@ -191,5 +191,9 @@ void ParameterListForm::showValuesLive(bool live) {
     label.remove(QStringLiteral("  (not live: connection lost)"));
     label.remove(QStringLiteral("  (nicht aktuell: Verbindung unterbrochen)"));
     f.ui->Label7->setText(live ? label : label + note);
-    f.ui->Label7->adjustSize();
+    // As wide as the room up to the close button, so that the title and its
+    // note take two lines at most and stay above the grid.
+    QLabel* title = f.ui->Label7;
+    const int room = std::max(title->width(), f.ui->Button5->x() - 4 - title->x());
+    title->resize(room, std::max(title->height(), title->heightForWidth(room)));
 }

@@ -14,6 +14,8 @@
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
@@ -186,8 +188,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
         QCOMPARE(f.Params->ListAddress, QByteArray("3"));
         QCOMPARE(f.ui->ListBox1->count(), 2);
+        // The list, opened from its menu, shows both addresses whole, each
+        // wide enough for three digits, under a caption.
+        f.Manual->Achse1Click();
+        QListWidget* list = f.ui->ListBox1;
+        QVERIFY(list->isVisibleTo(&f));
+        QVERIFY(list->viewport()->width() >= list->fontMetrics().horizontalAdvance("200"));
+        QVERIFY(list->height() - 2 * list->frameWidth() >= 2 * list->sizeHintForRow(0));
+        auto* caption = f.findChild<QLabel*>("AddressListCaption");
+        QVERIFY(caption && caption->isVisibleTo(&f) && !caption->text().isEmpty());
+        QVERIFY(caption->geometry().right() < list->x());
         f.ui->ListBox1->setCurrentRow(1);
         f.Manual->ListBox1DblClick();
+        QVERIFY(!caption->isVisibleTo(&f));
         QTRY_VERIFY_WITH_TIMEOUT(f.Params->ListAddress == QByteArray("7") && loaded(f), 30000);
         QVERIFY(f.ui->Label7->text().endsWith("Adresse 7"));
         f.Params->ffnen1Click();
