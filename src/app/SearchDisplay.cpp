@@ -52,7 +52,7 @@ void TForm1::showSearching(const QString& text) {
     // once a drive has answered, below its address and picture, which then
     // stand where the text was.
     const int x = std::max(8, std::min(500, ui->Label22->parentWidget()->width() - ui->Label22->width() - 8));
-    const bool driveShown = ui->Image2->isVisibleTo(this) || ui->Label6->isVisibleTo(this);
+    const bool driveShown = ui->Image2->isVisibleTo(this) || (ui->Label6->isVisibleTo(this) && !ui->Label6->text().isEmpty());
     const int y = driveShown ? ui->Image2->geometry().bottom() + 4 : 16;
     ui->Label22->move(x, y);
     ui->Button17->move(ui->Button17->x(), y + ui->Label22->height() + 3);
