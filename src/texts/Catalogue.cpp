@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 void resetCatalogue(Shared& s) {
@@ -25,6 +27,8 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
     resetCatalogue(s);
     CatalogueLoadResult result;
     result.fileFound = true;
+    result.error = textfile::notATextFile(fileBytes, fileName);
+    if (!result.error.isEmpty()) return result;
 
     textfile::LineReader reader(fileBytes);
     reader.read();  // heading
@@ -79,10 +83,24 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
             }
         }
 
-        if (reader.atEnd()) break;
+        if (reader.atEnd()) {
+            // Ended by the file, not by "end" or an empty line: a last line
+            // without its line end, broken off before its closing quote, is
+            // what a cut-off copy leaves.
+            if (fileBytes.contains('\n') && !fileBytes.endsWith('\n') && !fileBytes.endsWith('\r')
+                && !fileBytes.trimmed().endsWith('"'))
+                result.error = textfile::cutShort(fileName);
+            break;
+        }
         line = reader.read();
         if (line.isEmpty() || line == "end") break;
     }
+    // A file without a single text leaves every caption blank.
+    if (result.error.isEmpty() && std::all_of(s.TextCatalogue.begin(), s.TextCatalogue.end(), [](const auto& language) {
+            return std::all_of(language.begin(), language.end(), [](const QString& t) { return t.isEmpty(); });
+        }))
+        result.error = QStringLiteral("%1 enthält keine Texte; die Beschriftungen bleiben leer. / "
+                                      "%1 holds no texts; the captions stay empty.").arg(fileName);
     return result;
 }
 

@@ -37,6 +37,9 @@ DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language
         return result;
     }
 
+    result.error = textfile::notATextFile(fileBytes, fileName);
+    if (!result.error.isEmpty()) return result;
+
     textfile::LineReader reader(fileBytes);
     reader.read();  // heading
     for (QByteArray line = reader.read(); !line.isEmpty(); line = reader.read()) {
@@ -62,6 +65,9 @@ DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language
         }
         s.RowDescriptions[r][language] = row.Description;
         result.rowsRead = r;
+        // A last line without its line end and without its key was cut off.
+        if (reader.atEnd() && !fileBytes.endsWith('\n') && !fileBytes.endsWith('\r') && c == 0)
+            result.error = textfile::cutShort(fileName);
     }
     return result;
 }

@@ -4,6 +4,18 @@
 
 namespace textfile {
 
+QString notATextFile(const QByteArray& bytes, const QString& fileName) {
+    if (!bytes.contains('\0')) return {};
+    return QStringLiteral("%1 ist keine Textdatei (beschädigt?); ihre Texte fehlen. / "
+                          "%1 is not a text file (damaged?); its texts are missing.").arg(fileName);
+}
+
+QString cutShort(const QString& fileName) {
+    return QStringLiteral("%1 bricht mitten in einer Zeile ab (unvollständig kopiert?); Texte können fehlen. / "
+                          "%1 breaks off in the middle of a line (copied incompletely?); texts may be missing.")
+        .arg(fileName);
+}
+
 QList<QByteArray> splitLines(const QByteArray& bytes) {
     QList<QByteArray> lines;
     qsizetype start = 0;

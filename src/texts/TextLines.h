@@ -3,6 +3,7 @@
 // and the settings file. All of them are read line by line from Windows-1252
 // bytes; the helpers work on bytes so that positions match the file.
 #include <QByteArray>
+#include <QString>
 #include <QList>
 
 namespace textfile {
@@ -10,6 +11,12 @@ namespace textfile {
 // Splits file contents into lines. LF and CR LF both end a line; a final line
 // end adds no empty line, so "a\r\nb\r\n" gives two lines.
 QList<QByteArray> splitLines(const QByteArray& bytes);
+
+// The reason why `bytes` cannot be a text file of this tool (bytes 0 in it,
+// as in a binary file or a damaged copy), named for the user; empty if none.
+QString notATextFile(const QByteArray& bytes, const QString& fileName);
+// Said of a file whose last line breaks off without its line end.
+QString cutShort(const QString& fileName);
 
 struct Decimal {
     int value = 0;           // leading digits; 0 when there are none

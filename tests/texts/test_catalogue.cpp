@@ -31,6 +31,8 @@ private slots:
     void loadingResetsLanguageAndOldEntries();
     void errorsStopAtTheirLine_data();
     void errorsStopAtTheirLine();
+    void damagedFileIsNamed_data();
+    void damagedFileIsNamed();
     void missingFileLeavesEverythingEmpty();
     void unreadableFileIsReported();
     void fileOnDiskIsRead();
@@ -94,7 +96,8 @@ void TestCatalogue::entryText() {
     QFETCH(QString, expected);
     auto s = freshShared();
     const CatalogueLoadResult r = loadCatalogue(file, *s);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    // A file whose only entry comes out empty holds no text, and says so.
+    if (!expected.isEmpty()) QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(s->TextCatalogue[language][entry], expected);
 }
 
@@ -110,8 +113,7 @@ void TestCatalogue::onlyListedEntriesFilled_data() {
         << QByteArray("T\r\n[0,0]\"x\"\r\n[2,3]\"da\"\r\n") << 1;
     QTest::newRow("line without brackets reads as entry 0")
         << QByteArray("T\r\nKommentar \"x\"\r\n[2,3]\"da\"\r\n") << 1;
-    QTest::newRow("heading only") << QByteArray("Texte\r\n") << 0;
-    QTest::newRow("empty file") << QByteArray() << 0;
+
 }
 
 void TestCatalogue::onlyListedEntriesFilled() {
@@ -156,6 +158,34 @@ void TestCatalogue::errorsStopAtTheirLine() {
     QVERIFY(r.error.contains(QStringLiteral("line %1").arg(line)));
     QVERIFY(s->TextCatalogue[1][1].startsWith(QLatin1Char('a')));
     QVERIFY(s->TextCatalogue[1][2].isEmpty());
+}
+
+// A binary or cut-off file is named, so that blank captions have a reason
+// the user can read; a whole file without its last line end is no fault.
+void TestCatalogue::damagedFileIsNamed_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("bytes 0 of a binary file") << QByteArray("T\r\n[1,5]\"Hallo\"\r\n\0\x7f\x45\x4c\x46", 22)
+                                              << "keine Textdatei";
+    QTest::newRow("cut inside a text") << QByteArray("T\r\n[1,4]\"a\"\r\n[1,5]\"Hal") << "mitten in einer Zeile";
+    QTest::newRow("cut inside the entry number") << QByteArray("T\r\n[1,4]\"a\"\r\n[1,") << "mitten in einer Zeile";
+    QTest::newRow("heading only") << QByteArray("Texte\r\n") << "keine Texte";
+    QTest::newRow("empty file") << QByteArray() << "keine Texte";
+    QTest::newRow("whole, no last line end") << QByteArray("T\r\n[1,4]\"a\"\r\n[1,5]\"Hallo\"") << "";
+    QTest::newRow("ended by end") << QByteArray("T\r\n[1,4]\"a\"\r\nend") << "";
+}
+
+void TestCatalogue::damagedFileIsNamed() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+    auto s = freshShared();
+    const CatalogueLoadResult r = loadCatalogue(file, *s, QStringLiteral("DRIX-Texte.ini"));
+    if (problem.isEmpty()) {
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        return;
+    }
+    QVERIFY2(r.error.contains(problem), qPrintable(r.error));
+    QVERIFY(r.error.contains(QStringLiteral("DRIX-Texte.ini")));
 }
 
 void TestCatalogue::missingFileLeavesEverythingEmpty() {

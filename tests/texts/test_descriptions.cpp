@@ -32,6 +32,7 @@ private slots:
     void fields();
     void rowsFollowDataLines();
     void stopsAtFirstEmptyLine();
+    void damagedFileIsNamed();
     void moreThan201LinesIsAnError_data();
     void moreThan201LinesIsAnError();
     void clearingKeepsValuesAndRow201();
@@ -93,6 +94,26 @@ void TestDescriptions::rowsFollowDataLines() {
     QCOMPARE(s->ParameterDescriptions[2][3].Description, QStringLiteral("Language"));
     QCOMPARE(s->RowDescriptions[1][2], QStringLiteral("Speed"));
     QVERIFY(s->ParameterDescriptions[2][4].Key.isEmpty());
+}
+
+void TestDescriptions::damagedFileIsNamed() {
+    const struct {
+        QByteArray file;
+        const char* problem;
+    } cases[] = {
+        {QByteArray("Kopf\r\nA:P1,\r\n\0\0\x01", 16), "keine Textdatei"},
+        {"Kopf\r\nA:P1,\r\nBeschleun", "mitten in einer Zeile"},
+        {"Kopf\r\nA:P1,\r\nB:P2,mA", ""},
+    };
+    for (const auto& c : cases) {
+        auto s = std::make_unique<Shared>();
+        const DescriptionLoadResult r = loadDescriptions(c.file, 1, *s, QStringLiteral("Par-dt.ini"));
+        if (!*c.problem) {
+            QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+            continue;
+        }
+        QVERIFY2(r.error.contains(QString::fromUtf8(c.problem)) && r.error.contains("Par-dt.ini"), qPrintable(r.error));
+    }
 }
 
 void TestDescriptions::stopsAtFirstEmptyLine() {
