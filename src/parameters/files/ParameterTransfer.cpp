@@ -9,10 +9,11 @@ namespace params {
 namespace {
 
 // Values the controller reports but does not take: status, warnings, limit
-// switches, reference state, analogue input, internal words, the reset.
+// switches, reference state, analogue input, internal words, the reset, and
+// the live position P336 (POS), which it refuses.
 const char* const kNotWritten[] = {"P0",    "Z",     "P2",    "P11",   "P12",   "P1031", "WR",
                                    "WA",    "P1043", "P1046", "ADC",   "P1119", "P1120", "P1097",
-                                   "P1098", "P103",  "WP",    "P1004"};
+                                   "P1098", "P103",  "WP",    "P1004", "P336"};
 
 }
 

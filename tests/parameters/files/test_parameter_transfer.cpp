@@ -48,6 +48,7 @@ void TestParameterTransfer::rowsLeftOut_data()
         QTest::addRow("%s", n) << QString::fromLatin1(n) << "5" << QByteArray();
     QTest::newRow("P1046 (ADC) through its alias") << "P1046 (ADC)" << "512" << QByteArray();
     QTest::newRow("name with O") << "O20" << "1" << QByteArray();
+    QTest::newRow("the live position through its alias") << "P336 (POS)" << "1200" << QByteArray();
     QTest::newRow("P1034 = 6") << "P1034" << "6" << QByteArray();
     QTest::newRow("P1034 = 5") << "P1034" << "5" << QByteArray("#3P1034=5\r");
     QTest::newRow("P1034 = 60") << "P1034" << "60" << QByteArray("#3P1034=60\r");
