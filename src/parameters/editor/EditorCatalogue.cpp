@@ -210,7 +210,7 @@ std::vector<EditorEntry> stackedRows()
 {
     return {
         {.parameter = 147, .kind = K::StackedBits, .mapping = M::StackedBitSum,
-         .groups = {{C::RadioGroup4, 0, "{101}", "Positiv", "Negativ"},
+         .groups = {{C::RadioGroup4, 0, "{101}", "Positiv|positive", "Negativ|negative"},
                     {C::RadioGroup7, 1, "{164}", "{166}", "{167}"},
                     {C::RadioGroup1, 2, "{165}", "{168}", "{169}", "{100}", true},
                     {C::RadioGroup8, 3, "{236}", "{237}", "{238}"},
@@ -279,6 +279,9 @@ bool resendsOnEnter(int parameter)
 
 QString resolveText(const QString& pattern, const TextsShared& texts)
 {
+    // A fixed text the catalogue lacks, in both languages: "German|English".
+    if (const qsizetype bar = pattern.indexOf('|'); bar >= 0 && !pattern.contains('{'))
+        return texts.Language == 2 ? pattern.mid(bar + 1) : pattern.left(bar);
     QString out;
     qsizetype at = 0;
     auto it = placeholder().globalMatch(pattern);

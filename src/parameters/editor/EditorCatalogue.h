@@ -132,7 +132,8 @@ const EditorEntry& editorEntry(int parameter);
 const QList<int>& enterResendParameters();
 bool resendsOnEnter(int parameter);
 
-// A text pattern with "{n}" replaced by text n of the current language.
+// A text pattern with "{n}" replaced by text n of the current language; a
+// fixed "German|English" pair gives the current language's half.
 QString resolveText(const QString& pattern, const TextsShared& texts);
 // The text numbers a pattern uses, in order.
 QList<int> textNumbers(const QString& pattern);

@@ -272,8 +272,12 @@ void TestEditorCatalogue::texts()
         QCOMPARE(p147.groups.at(i).group, order[i]);
         QCOMPARE(p147.groups.at(i).bit, i);
     }
-    QCOMPARE(p147.groups.at(0).first, QStringLiteral("Positiv"));
-    QCOMPARE(p147.groups.at(0).second, QStringLiteral("Negativ"));
+    QCOMPARE(resolveText(p147.groups.at(0).first, *s), QStringLiteral("Positiv"));
+    QCOMPARE(resolveText(p147.groups.at(0).second, *s), QStringLiteral("Negativ"));
+    s->Language = 2;
+    QCOMPARE(resolveText(p147.groups.at(0).first, *s), QStringLiteral("positive"));
+    QCOMPARE(resolveText(p147.groups.at(0).second, *s), QStringLiteral("negative"));
+    s->Language = 1;
     QCOMPARE(p147.groups.at(2).hint, QStringLiteral("{100}"));
     QVERIFY(p147.groups.at(2).placeLikeGroup4);
     QCOMPARE(resolveText(p147.groups.at(8).second, *s), QStringLiteral("t335"));
