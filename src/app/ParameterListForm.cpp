@@ -178,6 +178,12 @@ void ParameterListForm::fitGridWidth() {
     int sum = 0;
     for (int c = 0; c < g->columnCount(); ++c) sum += g->columnWidth(c);
     g->resize(sum + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth(), g->height());
+    // The live position at its layout place, or clear of a wider grid.
+    constexpr int kPositionLeft = 519;
+    const int gap = f.ui->Label5->x() - f.ui->Position->x();
+    const int left = std::max(kPositionLeft, g->geometry().right() + 16);
+    f.ui->Position->move(left, f.ui->Position->y());
+    f.ui->Label5->move(left + gap, f.ui->Label5->y());
 }
 
 void ParameterListForm::showValuesLive(bool live) {
