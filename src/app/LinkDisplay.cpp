@@ -2,6 +2,7 @@
 // itself (settings queries, version).
 #include "app/Unit1.h"
 #include "app/ManualConfig.h"
+#include "app/PortDisplay.h"
 
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
@@ -52,6 +53,7 @@ void TForm1::reconnected() {
     setLabelColour(ui->Label6, QString());
     ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
     if (!Params->ListAddress.isEmpty()) Params->showValuesLive(true);
+    portDeviceBack(*this);
 }
 
 void TForm1::controllerMessage() {

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
+#include "connection/PortProblemText.h"
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
 #include "serial/Serial.h"
@@ -30,13 +31,8 @@ void ManualConfig::ManuellKonfigurieren1Click() {
         int current = 0;
         for (const QString& name : ports) {
             const int number = name.mid(3).toInt();
-            const QString path = COMManager().PathOfPort(number);
-            const QString byId = serialByIdName(path);
-            QString text = name;
-            if (!path.isEmpty()) text += QStringLiteral("   ") + path;
-            if (!byId.isEmpty()) text += QStringLiteral("   (") + QFileInfo(byId).fileName() + QLatin1Char(')');
             if (number == f.Serial1->COMPort()) current = box->count();
-            box->addItem(text, number);
+            box->addItem(portChoiceText(name, COMManager().PathOfPort(number)), number);
         }
         box->setCurrentIndex(current);
         box->adjustSize();
@@ -105,7 +101,8 @@ void ManualConfig::Combobox2_Exit_Handler() {
     f.link.PortHeldClosed = false;
     f.Serial1->setActive(true);
     f.SerPort1->setActive(true);
-    if (!f.Serial1->Active() && f.Serial1->COMPort() > 0) f.showError(f.Serial1->LastError());
+    if (!f.Serial1->Active() && f.Serial1->COMPort() > 0)
+        f.showError(portProblemText(f.Serial1->LastProblem(), f.S.Language));
     s.Connected = true;
 
     TForm1::setLabelColour(f.ui->Label2, QString());

@@ -16,6 +16,7 @@
 #include "app/HelpDisplay.h"
 #include "app/TrafficLogDisplay.h"
 #include "app/LivePlotWindow.h"
+#include "app/PortDisplay.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -102,4 +103,5 @@ void TForm1::wireControls() {
     wireTrafficLog(*this);
     wireLivePlot(*this);
     wireManualOperation();
+    watchPortDevice(*this);
 }

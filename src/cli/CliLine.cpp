@@ -1,5 +1,6 @@
 #include "cli/CliLine.h"
 
+#include "connection/PortProblemText.h"
 #include "util/Cp1252.h"
 
 #include <QCoreApplication>
@@ -40,9 +41,7 @@ bool CliLine::open(int port, int baud, bool rs485, QString* error) {
     Serial1.setBaudrate(baud);
     Serial1.setActive(true);
     if (!Serial1.Active()) {
-        *error = QStringLiteral("COM%1 (%2) could not be opened: %3")
-                     .arg(port)
-                     .arg(COMManager().PathOfPort(port), Serial1.LastError());
+        *error = portProblemText(Serial1.LastProblem(), 2);
         return false;
     }
     SerPort1.setActive(true);

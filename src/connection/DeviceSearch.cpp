@@ -3,6 +3,7 @@
 #include "connection/AccessValue.h"
 #include "connection/ConnectCommands.h"
 #include "connection/LastSearch.h"
+#include "connection/PortProblemText.h"
 #include "connection/RateTables.h"
 #include "connection/SettingsFile.h"
 #include "link/Link.h"
@@ -131,6 +132,20 @@ void DeviceSearch::takePresentPorts() {
 void DeviceSearch::openPorts() {
     serial_->setActive(true);
     serPort_->setActive(true);
+    if (serial_->Active() || !serial_->LastProblem().isError()) return;
+    for (const PortProblem& p : std::as_const(PortProblems))
+        if (p.Port == serial_->COMPort()) return;
+    PortProblems << serial_->LastProblem();
+}
+
+bool DeviceSearch::noPortOpens() const {
+    if (s_.PortNumberCount == 0) return false;
+    for (int i = 1; i <= s_.PortNumberCount; ++i) {
+        const int port = s_.PortNumbers[i];
+        if (std::none_of(PortProblems.begin(), PortProblems.end(), [port](const PortProblem& p) { return p.Port == port; }))
+            return false;
+    }
+    return true;
 }
 
 void DeviceSearch::closePorts() {
@@ -200,6 +215,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
 
     if (s.Autoscan == 1) {
         SearchReply.clear();
+        PortProblems.clear();
         s.LinkState = 1;
         PortIndex = 1;
         startAtLastFind();
@@ -221,8 +237,8 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
     link_.Timer9.stop();
     s.ProgramWriteActive = false;
     if (!s.Address200Present) view_->setMasterEnabled(false);
-    if (serial_->COMPort() > 0 && !serial_->Active() && !serial_->LastError().isEmpty())
-        view_->reportNotice(serial_->LastError());
+    if (serial_->COMPort() > 0 && !serial_->Active() && serial_->LastProblem().isError())
+        view_->reportNotice(portProblemSummary(serial_->LastProblem(), s.Language));
 
     if (s.Autoscan != 0) return;
     directConnection();
@@ -305,6 +321,11 @@ void DeviceSearch::scanStep() {
     Shared& s = s_;
     Timer1.stop();
     closePorts();
+    if (noPortOpens()) {
+        // Probing closed ports at every rate would end in "no DRIX found".
+        endSearch(portProblemsText(PortProblems, s.Language), true);
+        return;
+    }
     s.RxText.clear();
     AlternateProbe = !AlternateProbe;
     if (s.PortNumberCount == 0) SearchExhausted = true;
@@ -370,7 +391,10 @@ void DeviceSearch::showProgress() {
 
 void DeviceSearch::searchExhausted() {
     const QStringList ports = COMManager().PortNames();
-    endSearch(ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed") : s_.text(176), true);
+    QString message = ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed") : s_.text(176);
+    // The ports that were not searched at all, and why.
+    if (!PortProblems.isEmpty()) message += QStringLiteral("\n\n") + portProblemsText(PortProblems, s_.Language);
+    endSearch(message, true);
 }
 
 void DeviceSearch::endSearch(const QString& message, bool asError) {
@@ -589,7 +613,13 @@ void DeviceSearch::Timer11Timer() {
     Shared& s = s_;
     Timer11.stop();
     view_->loadAbandoned();
-    if (!RetryOnce) view_->reportError(s.text(146));
+    // A port that did not open is named as such, not as a silent drive.
+    const bool portShut = !serial_->Active() && serial_->LastProblem().isError();
+    if (!RetryOnce)
+        view_->reportError(portShut ? portProblemText(serial_->LastProblem(), s.Language)
+                                    : s.text(146) + QStringLiteral("\n\n") +
+                                          noAnswerText(serial_->COMPort(), serial_->DevicePath(), serial_->Baudrate(),
+                                                       s.Language));
     view_->setInterfaceColour(QStringLiteral("red"));
     // The connection was being made, not lost.
     view_->showInterface(notConnectedText(s.Language));

@@ -6,8 +6,10 @@
 #include "connection/SearchReplies.h"
 #include "connection/SearchView.h"
 #include "core/Shared.h"
+#include "serial/PortProblem.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QTimer>
 #include <cstdint>
 
@@ -56,6 +58,9 @@ public:
     // The rates in the order this search tries them, and which it is at.
     QList<int> RateOrder;
     int RateStep = 0;
+    // The ports of this search that could not be opened, and why; one
+    // entry a port. A search where none opens ends at once and says why.
+    QList<PortProblem> PortProblems;
     int HighestAddressToScan = 10;
     int AddressCounter = -1;
     bool AddressScanWrapped = false;
@@ -102,6 +107,8 @@ private:
     bool accessLoaded_ = false;
 
     void openPorts();
+    // Every port of the search has failed to open.
+    bool noPortOpens() const;
     void closePorts();
     void searchExhausted();
     void showProgress();

@@ -40,17 +40,19 @@ bool TCustomSerial::openDevice(const SerialLineSettings& settings) {
     TCOMManager& manager = COMManager();
     const QString path = manager.PathOfPort(m_comPort);
     if (path.isEmpty()) {
-        m_lastError = QStringLiteral("COM%1 is not assigned to a device. Name it in DRIX_PORTS or ports.ini "
-                                     "(COM%1=/dev/ttyUSB0), or plug in the adapter.")
-                          .arg(m_comPort);
+        m_lastProblem = PortProblem{};
+        m_lastProblem.Fault = PortFault::NotAssigned;
+        m_lastProblem.Port = m_comPort;
         return false;
     }
     auto backend = SerialBackend::create(path, manager.SysDir());
     if (!backend->open(settings)) {
-        m_lastError = QStringLiteral("COM%1: %2").arg(m_comPort).arg(backend->error());
+        m_lastProblem = backend->problem();
+        m_lastProblem.Port = m_comPort;
+        m_lastProblem.Path = path;
         return false;
     }
-    m_lastError.clear();
+    m_lastProblem = PortProblem{};
     m_backend = std::move(backend);
     m_openPort = m_comPort;
     m_openPath = path;

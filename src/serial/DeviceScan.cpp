@@ -88,26 +88,27 @@ bool IsSerialDevicePresent(const QString& path, const QString& sysDir) {
     return !isTtySName(name) || hasUart(sysDir, name);
 }
 
-QString DeviceAccessProblem(const QString& path, const QString& sysDir) {
+PortProblem DeviceAccessProblem(const QString& path, const QString& sysDir) {
     const QByteArray native = QFile::encodeName(path);
+    PortProblem p;
+    p.Path = path;
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return QStringLiteral("The device %1 is not there. Is the adapter plugged in, and does the "
-                              "port table (DRIX_PORTS or ports.ini) name the right path?").arg(path);
-    if (!S_ISCHR(st.st_mode) || !IsSerialDevicePresent(path, sysDir))
-        return QStringLiteral("%1 is not a serial port.").arg(path);
-    if (::access(native.constData(), R_OK | W_OK) != 0) {
-        QString group = QStringLiteral("dialout");
-        if (const struct group* g = ::getgrgid(st.st_gid)) group = QString::fromLocal8Bit(g->gr_name);
-        // Joining root's group would hand out far more than one port.
-        if (st.st_gid == 0 || group == QLatin1String("root"))
-            return QStringLiteral("No permission to use %1, which belongs to the group \"root\". Ask an "
-                                  "administrator to give serial adapters to the group \"dialout\" (a udev rule), "
-                                  "then add your user to it (sudo usermod -aG dialout $USER) and log in again.")
-                .arg(path);
-        return QStringLiteral("No permission to use %1. Add your user to the group \"%2\" "
-                              "(sudo usermod -aG %2 $USER), then log out and in again.")
-            .arg(path, group);
+    if (::stat(native.constData(), &st) != 0) {
+        p.Fault = PortFault::Missing;
+        return p;
     }
-    return {};
+    if (!S_ISCHR(st.st_mode) || !IsSerialDevicePresent(path, sysDir)) {
+        p.Fault = PortFault::NotSerial;
+        return p;
+    }
+    // The effective user decides, as it does for open().
+    if (::euidaccess(native.constData(), R_OK | W_OK) != 0) {
+        p.Fault = PortFault::NoPermission;
+        p.Group = QStringLiteral("dialout");
+        if (const struct group* g = ::getgrgid(st.st_gid)) p.Group = QString::fromLocal8Bit(g->gr_name);
+        else p.Group = QString::number(st.st_gid);
+        p.GroupIsRoot = st.st_gid == 0;
+        p.GroupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    }
+    return p;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Finding serial devices on the system and telling why one cannot be used.
 // The device and sysfs folders are parameters, so tests can supply their own.
+#include "serial/PortProblem.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,6 @@ QStringList FindSerialDevices(const QString& devDir, const QString& sysDir);
 bool IsSerialDevicePresent(const QString& path, const QString& sysDir);
 
 // Why `path` cannot be opened as a serial port, judged before opening:
-// missing, not a serial device, or no permission (naming the device's group).
-// Empty when nothing speaks against it.
-QString DeviceAccessProblem(const QString& path, const QString& sysDir);
+// missing, not a serial device, or no permission for the effective user
+// (with the device's group). PortFault::None when nothing speaks against it.
+PortProblem DeviceAccessProblem(const QString& path, const QString& sysDir);

@@ -119,13 +119,13 @@ InprocBackend::~InprocBackend() { close(); }
 bool InprocBackend::open(const SerialLineSettings& settings) {
     m_port = InprocPort::findShared(m_name);
     if (!m_port) {
-        m_error = QStringLiteral("The in-process port %1 does not exist.").arg(m_name);
+        fail(PortFault::Missing);
         return false;
     }
     {
         QMutexLocker lock(&m_port->m_mutex);
         if (m_port->m_backend) {
-            m_error = QStringLiteral("The in-process port %1 is already in use.").arg(m_name);
+            fail(PortFault::Busy);
             m_port.reset();
             return false;
         }

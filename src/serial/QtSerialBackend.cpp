@@ -26,16 +26,17 @@ QtSerialBackend::QtSerialBackend(const QString& path, const QString& sysDir) : m
 QtSerialBackend::~QtSerialBackend() { close(); }
 
 bool QtSerialBackend::open(const SerialLineSettings& settings) {
-    m_error = DeviceAccessProblem(m_path, m_sysDir);
-    if (!m_error.isEmpty()) return false;
+    m_problem = DeviceAccessProblem(m_path, m_sysDir);
+    if (m_problem.isError()) return false;
     if (!m_port.open(QIODevice::ReadWrite)) {
-        if (m_port.error() == QSerialPort::PermissionError)
-            m_error = QStringLiteral("%1 is in use by another program, or by another port of this tool.").arg(m_path);
-        else if (m_port.error() == QSerialPort::DeviceNotFoundError)
-            m_error = DeviceAccessProblem(m_path, m_sysDir);
-        else
-            m_error = QStringLiteral("%1 could not be opened as a serial port: %2").arg(m_path, m_port.errorString());
-        if (m_error.isEmpty()) m_error = QStringLiteral("%1 could not be opened.").arg(m_path);
+        // Judged again after the attempt: the device may have gone or changed
+        // meanwhile. What still speaks for it is a lock file or an exclusive
+        // holder, which QSerialPort reports as a permission error (EBUSY too).
+        m_problem = DeviceAccessProblem(m_path, m_sysDir);
+        if (m_problem.isError()) return false;
+        if (m_port.error() == QSerialPort::PermissionError) fail(PortFault::Busy);
+        else if (m_port.error() == QSerialPort::DeviceNotFoundError) fail(PortFault::Missing);
+        else fail(PortFault::Other, m_port.errorString());
         return false;
     }
     if (!applySettings(settings)) {
@@ -48,24 +49,25 @@ bool QtSerialBackend::open(const SerialLineSettings& settings) {
 }
 
 bool QtSerialBackend::applySettings(const SerialLineSettings& s) {
-    const auto fail = [&](const QString& what) {
-        m_error = QStringLiteral("%1 does not accept %2.").arg(m_path, what);
+    // Named by the setting and its value, in words that read in either language.
+    const auto refused = [&](const QString& what) {
+        fail(PortFault::Setting, what);
         return false;
     };
-    if (!m_port.setBaudRate(s.Baudrate)) return fail(QStringLiteral("the rate %1 baud").arg(s.Baudrate));
-    if (s.DataBits == db_4) return fail(QStringLiteral("4 data bits"));
+    if (!m_port.setBaudRate(s.Baudrate)) return refused(QStringLiteral("Baudrate %1").arg(s.Baudrate));
+    if (s.DataBits == db_4) return refused(QStringLiteral("Databits 4"));
     if (!m_port.setDataBits(QSerialPort::DataBits(int(s.DataBits) + 4)))
-        return fail(QStringLiteral("%1 data bits").arg(int(s.DataBits) + 4));
+        return refused(QStringLiteral("Databits %1").arg(int(s.DataBits) + 4));
     static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                    QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                    QSerialPort::SpaceParity};
-    if (!m_port.setParity(parities[s.Parity])) return fail(QStringLiteral("this parity"));
+    if (!m_port.setParity(parities[s.Parity])) return refused(QStringLiteral("Parity"));
     // termios has no 1.5 stop bits: two stop bits give 1.5 with 5 data bits.
     if (!m_port.setStopBits(s.StopBits == sb_1 ? QSerialPort::OneStop : QSerialPort::TwoStop))
-        return fail(QStringLiteral("these stop bits"));
+        return refused(QStringLiteral("Stopbits"));
     const auto flow = s.RtsCts ? QSerialPort::HardwareControl
                                : (s.XOnXOff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
-    if (!m_port.setFlowControl(flow)) return fail(QStringLiteral("this flow control"));
+    if (!m_port.setFlowControl(flow)) return refused(QStringLiteral("Handshake"));
 
     termios t {};
     const int fd = int(m_port.handle());

@@ -2,6 +2,8 @@
 // Chief header of the serial unit: the port components, the port manager and
 // the settings dialog. Ports are numbered "COM" + n as on the controllers'
 // home platform; TCOMManager maps each number to a Linux device path.
+#include "serial/PortProblem.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -70,8 +72,8 @@ public:
 
     // Device path of the open port, or the one COMPort maps to while closed.
     QString DevicePath() const;
-    // Why the last OpenPort failed, for the technician; empty after a success.
-    QString LastError() const { return m_lastError; }
+    // Why the last OpenPort failed; PortFault::None after a success.
+    PortProblem LastProblem() const { return m_lastProblem; }
     // The open device hung up (unplugged, other side gone); the manager's next
     // refresh treats its port as absent and calls DoCOMRemoved.
     bool DeviceLost() const;
@@ -95,7 +97,7 @@ private:
     TThreadPriority m_priority = tpNormal;
     int m_bufSizeTrm = 16384;
     int m_bufSizeRec = 16384;
-    QString m_lastError;
+    PortProblem m_lastProblem;
     std::unique_ptr<SerialBackend> m_backend;
 };
 

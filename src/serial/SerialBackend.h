@@ -3,6 +3,7 @@
 // close, read, write, queue counts, modem lines and line events. A real
 // device goes through QSerialPort; "inproc:NAME" paths reach an in-process
 // endpoint (InprocPort), so the whole tool can run without a terminal device.
+#include "serial/PortProblem.h"
 #include "serial/Serial.h"
 
 #include <QObject>
@@ -46,7 +47,7 @@ public:
 
     ~SerialBackend() override = default;
 
-    // false with error() saying why, in words for the technician.
+    // false with problem() saying why.
     virtual bool open(const SerialLineSettings& settings) = 0;
     virtual void close() = 0;
     virtual qint64 read(char* data, qint64 max) = 0;
@@ -67,7 +68,7 @@ public:
     virtual bool startModemWatch(ModemCallback callback, TThreadPriority priority) = 0;
     virtual void stopModemWatch() = 0;
 
-    QString error() const { return m_error; }
+    PortProblem problem() const { return m_problem; }
     bool lost() const { return m_lost; }
 
 signals:
@@ -82,7 +83,12 @@ protected:
         m_lost = true;
         emit deviceLost();
     }
-    QString m_error;
+    void fail(PortFault fault, const QString& detail = QString()) {
+        m_problem = PortProblem{};
+        m_problem.Fault = fault;
+        m_problem.Detail = detail;
+    }
+    PortProblem m_problem;
 
 private:
     bool m_lost = false;

@@ -22,6 +22,12 @@ inline void ResetPorts(const QString& ports, bool watch = false, const QString& 
     COMManager().Reset(c);
 }
 
+// A failed open, for a test's failure message: the fault's number and detail.
+inline QByteArray problemOf(const TCustomSerial& s) {
+    const PortProblem p = s.LastProblem();
+    return "fault " + QByteArray::number(int(p.Fault)) + " " + p.Path.toUtf8() + " " + p.Detail.toUtf8();
+}
+
 // Runs every queued call and posted event, including the ones they post.
 // The main window's Serial1, as set up in its layout.
 inline void setUpLikeSerial1(TSerial& s) {

@@ -2,6 +2,7 @@
 // vanished port with and without a holder, the table warnings and the
 // device-change watch.
 #include "SerialTestSupport.h"
+#include "serial/ById.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,8 @@ private slots:
     void tableWarnings();
     void automaticNumbering();
     void watchSeesLinkComeAndGo();
+    void byIdPathWorksLikeADevicePath_data();
+    void byIdPathWorksLikeADevicePath();
 };
 
 void TestSerialCOMManager::init() {
@@ -101,7 +104,7 @@ void TestSerialCOMManager::holders() {
     TSerial s;
     s.setCOMPort(3);
     s.setActive(true);
-    QVERIFY2(s.Active(), qPrintable(s.LastError()));
+    QVERIFY2(s.Active(), problemOf(s).constData());
     QCOMPARE(s.DevicePath(), QString("inproc:b"));
     QCOMPARE(COMManager().PortList()[1].Holder, &s);
     // A rebuild keeps the holder.
@@ -233,6 +236,67 @@ void TestSerialCOMManager::watchSeesLinkComeAndGo() {
     QVERIFY(QFile::remove(link));
     QTRY_VERIFY_WITH_TIMEOUT(!COMManager().PortExists(4), 5000);
     QCOMPARE(removed, 1);
+}
+
+void TestSerialCOMManager::byIdPathWorksLikeADevicePath_data() {
+    QTest::addColumn<bool>("inPortsFile");
+    QTest::newRow("DRIX_PORTS") << false;
+    QTest::newRow("ports.ini") << true;
+}
+
+// A stable by-id name keeps its COM number while the adapter is unplugged
+// and plugged in again behind another terminal device.
+void TestSerialCOMManager::byIdPathWorksLikeADevicePath() {
+    QFETCH(bool, inPortsFile);
+    Pty before, after;
+    QVERIFY(before.ok() && after.ok());
+    QTemporaryDir dir;
+    const QString byIdDir = dir.filePath("serial/by-id");
+    QVERIFY(QDir().mkpath(byIdDir));
+    const QString link = byIdDir + "/usb-FTDI_FT232R_USB_UART_A12345-if00-port0";
+    QVERIFY(QFile::link(before.slavePath(), link));
+    const QString entry = "COM4=" + link;
+    if (inPortsFile) {
+        QFile ini(dir.filePath("ports.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("; the adapter on the test bench\n" + entry.toUtf8() + "\n");
+        ini.close();
+        ResetPorts("", false, "/nonexistent-devices", "/sys", ini.fileName());
+    } else {
+        ResetPorts(entry);
+    }
+    QVERIFY2(COMManager().TableWarnings().isEmpty(), qPrintable(COMManager().TableWarnings().join('|')));
+    QCOMPARE(listText(), QString("COM4:4"));
+    QCOMPARE(portChoiceText("COM4", COMManager().PathOfPort(4), byIdDir),
+             "COM4   " + before.slavePath() + "   (usb-FTDI_FT232R_USB_UART_A12345-if00-port0)");
+
+    TSerial s;
+    s.setCOMPort(4);
+    s.setActive(true);
+    QVERIFY2(s.Active(), problemOf(s).constData());
+    QCOMPARE(s.DevicePath(), link);
+    QCOMPARE(s.WriteText("#1\r"), 3);
+    QByteArray got;
+    QTRY_COMPARE_WITH_TIMEOUT((got += before.readAvailable()), QByteArray("#1\r"), 2000);
+
+    // Unplugged: the link is gone, and so is the port.
+    before.closeMaster();
+    QVERIFY(QFile::remove(link));
+    COMManager().RefreshPorts();
+    QVERIFY(!COMManager().PortExists(4));
+    QVERIFY(!s.Active());
+    s.setActive(true);
+    QCOMPARE(s.LastProblem().Fault, PortFault::Missing);
+
+    // Back behind another terminal device, under the same name.
+    QVERIFY(QFile::link(after.slavePath(), link));
+    COMManager().RefreshPorts();
+    QVERIFY(COMManager().PortExists(4));
+    s.setActive(true);
+    QVERIFY2(s.Active(), problemOf(s).constData());
+    QCOMPARE(s.WriteText("#1\r"), 3);
+    got.clear();
+    QTRY_COMPARE_WITH_TIMEOUT((got += after.readAvailable()), QByteArray("#1\r"), 2000);
 }
 
 QTEST_GUILESS_MAIN(TestSerialCOMManager)

@@ -43,7 +43,7 @@ void TestSerialInproc::openRecordsLineSettings() {
     s.setStopBits(sb_2);
     s.setCOMPort(2);
     s.setActive(true);
-    QVERIFY2(s.Active(), qPrintable(s.LastError()));
+    QVERIFY2(s.Active(), problemOf(s).constData());
     QVERIFY(m_port->isOpen());
     QCOMPARE(m_port->baud(), 19200);
     QCOMPARE(m_port->dataBits(), db_7);
@@ -229,12 +229,12 @@ void TestSerialInproc::exclusiveOpen() {
     QVERIFY(a.Active());
     b.setActive(true);
     QVERIFY(!b.Active());
-    QVERIFY2(b.LastError().contains("in use"), qPrintable(b.LastError()));
-    QVERIFY(b.LastError().startsWith("COM2"));
+    QVERIFY2(b.LastProblem().Fault == PortFault::Busy, problemOf(b).constData());
+    QCOMPARE(b.LastProblem().Port, 2);
     a.setActive(false);
     b.setActive(true);
     QVERIFY(b.Active());
-    QVERIFY(b.LastError().isEmpty());
+    QVERIFY(!b.LastProblem().isError());
 }
 
 void TestSerialInproc::openFailsOnVanishedEndpoint() {
@@ -243,7 +243,7 @@ void TestSerialInproc::openFailsOnVanishedEndpoint() {
     m_port->vanish();  // still listed until the refresh
     s.setActive(true);
     QVERIFY(!s.Active());
-    QVERIFY2(s.LastError().contains("does not exist"), qPrintable(s.LastError()));
+    QVERIFY2(s.LastProblem().Fault == PortFault::Missing, problemOf(s).constData());
     QTRY_VERIFY_WITH_TIMEOUT(!COMManager().PortExists(2), 5000);
 }
 

@@ -1,6 +1,7 @@
 // The port table: explicit entries from DRIX_PORTS and ports.ini, warnings
 // for malformed or repeated ones, and the numbering of devices found.
 #include "SerialTestSupport.h"
+#include "serial/ById.h"
 #include "serial/DeviceScan.h"
 #include "serial/PortTable.h"
 
@@ -40,6 +41,7 @@ private slots:
     void numbering();
     void findDevices();
     void devicePresence();
+    void stableNames();
 };
 
 void TestSerialPortTable::portsVariable_data() {
@@ -164,17 +166,59 @@ void TestSerialPortTable::devicePresence() {
     QVERIFY(QFile::link(pty.slavePath(), link));
     QVERIFY(IsSerialDevicePresent(pty.slavePath(), "/sys"));
     QVERIFY(IsSerialDevicePresent(link, "/sys"));
-    QVERIFY(DeviceAccessProblem(link, "/sys").isEmpty());
+    QVERIFY(!DeviceAccessProblem(link, "/sys").isError());
     QVERIFY(touch(dir.filePath("plain")));
     QVERIFY(!IsSerialDevicePresent(dir.filePath("plain"), "/sys"));
-    QVERIFY(DeviceAccessProblem(dir.filePath("plain"), "/sys").contains("not a serial port"));
-    QVERIFY(DeviceAccessProblem(dir.filePath("missing"), "/sys").contains("is not there"));
+    QCOMPARE(DeviceAccessProblem(dir.filePath("plain"), "/sys").Fault, PortFault::NotSerial);
+    QCOMPARE(DeviceAccessProblem(dir.filePath("missing"), "/sys").Fault, PortFault::Missing);
     if (QFileInfo::exists("/sys/dev/char")) {
         QVERIFY(!IsSerialDevicePresent("/dev/null", "/sys"));
-        QVERIFY(DeviceAccessProblem("/dev/null", "/sys").contains("not a serial port"));
+        QCOMPARE(DeviceAccessProblem("/dev/null", "/sys").Fault, PortFault::NotSerial);
     }
     QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
     QVERIFY(!IsSerialDevicePresent(dir.filePath("dangling"), "/sys"));
+}
+
+// What the port chooser shows for each kind of table path.
+void TestSerialPortTable::stableNames() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    QTemporaryDir dir;
+    const QString byId = dir.filePath("by-id");
+    QVERIFY(QDir().mkpath(byId));
+    const QString usb = byId + "/usb-Prolific_PL2303-if00-port0";
+    QVERIFY(QFile::link(pty.slavePath(), usb));
+    QVERIFY(QFile::link(dir.filePath("nothing"), byId + "/usb-gone-if00-port0"));
+    QVERIFY(QFile::link(pty.slavePath(), dir.filePath("sim0")));
+    QTemporaryDir empty;
+    const QString dev = pty.slavePath();
+    struct Case {
+        const char* name;
+        QString path;
+        QString byIdDir;
+        QString device;
+        QString stable;
+        QString choice;
+    };
+    const Case cases[] = {
+        {"device with a by-id link", dev, byId, dev, "usb-Prolific_PL2303-if00-port0",
+         "COM1   " + dev + "   (usb-Prolific_PL2303-if00-port0)"},
+        {"device without one", dev, empty.path(), dev, "", "COM1   " + dev},
+        {"by-id path in the table", usb, empty.path(), dev, "usb-Prolific_PL2303-if00-port0",
+         "COM1   " + dev + "   (usb-Prolific_PL2303-if00-port0)"},
+        {"a link of its own", dir.filePath("sim0"), byId, dev, "sim0", "COM1   " + dev + "   (sim0)"},
+        {"by-id link of an unplugged adapter", byId + "/usb-gone-if00-port0", byId, "", "usb-gone-if00-port0",
+         "COM1   " + byId + "/usb-gone-if00-port0   (usb-gone-if00-port0)"},
+        {"in-process port", "inproc:a", byId, "inproc:a", "", "COM1   inproc:a"},
+        {"no path", "", byId, "", "", "COM1"},
+    };
+    for (const Case& c : cases) {
+        const PortDeviceNames n = portDeviceNames(c.path, c.byIdDir);
+        QVERIFY2(n.device == c.device, c.name);
+        QVERIFY2(n.stable == c.stable, c.name);
+        QVERIFY2(portChoiceText("COM1", c.path, c.byIdDir) == c.choice,
+                 qPrintable(QString(c.name) + ": " + portChoiceText("COM1", c.path, c.byIdDir)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSerialPortTable)

@@ -46,7 +46,7 @@ void TestSerialPty::endToEnd() {
     s.OnRxChar = [&](QObject*) { rx += s.ReadText(); };
     s.setCOMPort(5);
     s.setActive(true);
-    QVERIFY2(s.Active(), qPrintable(s.LastError()));
+    QVERIFY2(s.Active(), problemOf(s).constData());
     QCOMPARE(s.DevicePath(), pty.slavePath());
 
     // The line settings as the other side sees them.
@@ -128,7 +128,7 @@ void TestSerialPty::customRateReachesTheLine() {
     s.setXOnChar('Q');
     s.setStopBits(sb_2);
     s.setActive(true);
-    QVERIFY2(s.Active(), qPrintable(s.LastError()));
+    QVERIFY2(s.Active(), problemOf(s).constData());
     QCOMPARE(pty.slaveSpeed(), 9216000 / 164);
     termios t {};
     QCOMPARE(::tcgetattr(pty.master(), &t), 0);
@@ -153,10 +153,10 @@ void TestSerialPty::exclusiveOpen() {
     QVERIFY(a.Active());
     b.setActive(true);
     QVERIFY(!b.Active());
-    QVERIFY2(b.LastError().contains("in use"), qPrintable(b.LastError()));
+    QVERIFY2(b.LastProblem().Fault == PortFault::Busy, problemOf(b).constData());
     a.setActive(false);
     b.setActive(true);
-    QVERIFY2(b.Active(), qPrintable(b.LastError()));
+    QVERIFY2(b.Active(), problemOf(b).constData());
 }
 
 void TestSerialPty::missingDeviceIsExplained() {
@@ -173,7 +173,9 @@ void TestSerialPty::missingDeviceIsExplained() {
     QVERIFY(QFile::remove(link));
     s.setActive(true);
     QVERIFY(!s.Active());
-    QVERIFY2(s.LastError().contains("COM6") && s.LastError().contains("is not there"), qPrintable(s.LastError()));
+    QVERIFY2(s.LastProblem().Fault == PortFault::Missing, problemOf(s).constData());
+    QCOMPARE(s.LastProblem().Port, 6);
+    QCOMPARE(s.LastProblem().Path, link);
     QVERIFY(COMManager().RefreshPorts());
     QVERIFY(!COMManager().PortExists(6));
 }
@@ -186,7 +188,7 @@ void TestSerialPty::modemLinePortOnPty() {
     TSerPort p;
     p.setCOMPort(5);
     p.setActive(true);  // a pseudo-terminal has no modem lines: that does no harm
-    QVERIFY2(p.Active(), qPrintable(p.LastError()));
+    QVERIFY2(p.Active(), problemOf(p).constData());
     p.setOut_DTR(true);
     p.setOut_TxD(false);
     p.setOut_TxD(true);

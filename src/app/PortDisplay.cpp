@@ -1,0 +1,35 @@
+#include "app/PortDisplay.h"
+
+#include "app/Unit1.h"
+#include "connection/PortProblemText.h"
+#include "serial/Serial.h"
+
+#include <QLabel>
+
+namespace {
+const char kGone[] = "portGone";
+
+void portDeviceGone(TForm1& f) {
+    const int port = f.Serial1->COMPort();
+    const QString path = f.Serial1->DevicePath();
+    // Kept until the drive answers again, not for the usual few seconds.
+    f.NoticeTimer.stop();
+    f.NoticeField->setText(deviceGoneSummary(port, path, f.S.Language));
+    f.NoticeField->setToolTip(deviceGoneText(port, path, f.S.Language));
+    f.NoticeField->setProperty(kGone, true);
+    // The loss is certain: the link need not wait for its watchdog to see it.
+    if (f.S.Connected && f.S.LinkState == 0 && !f.link.PortHeldClosed && !f.link.Timer10.isActive())
+        f.link.Timer9Timer();
+}
+}  // namespace
+
+void watchPortDevice(TForm1& f) {
+    f.Serial1->OnCOMRemoved = [&f](QObject*) { portDeviceGone(f); };
+}
+
+void portDeviceBack(TForm1& f) {
+    if (!f.NoticeField->property(kGone).toBool()) return;
+    f.NoticeField->setProperty(kGone, false);
+    f.NoticeField->clear();
+    f.NoticeField->setToolTip(QString());
+}
