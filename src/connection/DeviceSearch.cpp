@@ -8,6 +8,7 @@
 #include "connection/SettingsFile.h"
 #include "link/Link.h"
 #include "link/StatusPoll.h"
+#include "serial/DeviceScan.h"
 #include "serial/Serial.h"
 
 #include <algorithm>
@@ -23,13 +24,26 @@ void start(QTimer& t) {
     if (!t.isActive()) t.start();
 }
 
+PortProblem absentPortProblem(int port) {
+    const QString path = COMManager().PathOfPort(port);
+    PortProblem p = path.isEmpty() ? PortProblem{} : DeviceAccessProblem(path, COMManager().SysDir());
+    if (!p.isError()) p.Fault = path.isEmpty() ? PortFault::NotAssigned : PortFault::Missing;
+    p.Port = port;
+    p.Path = path;
+    return p;
+}
+
 // What reading the settings file changes outside the shared state: the line's
 // port, the timers, and the address choice the window shows.
 class SearchSettingsTarget : public SettingsTarget {
 public:
     SearchSettingsTarget(DeviceSearch& search, TSerial& serial, SearchView& view)
         : search_(search), serial_(serial), view_(view) {}
-    void setComPort(int port) override { serial_.setCOMPort(port); }
+    void setComPort(int port) override {
+        serial_.setCOMPort(port);
+        // A port that is not there is not taken; the user learns which it was.
+        if (serial_.COMPort() != port) search_.StoredPortProblem = absentPortProblem(port);
+    }
     int comPort() const override { return serial_.COMPort(); }
     void setBaudrate(int rate) override { serial_.setBaudrate(rate); }
     int baudrate() const override { return serial_.Baudrate(); }
@@ -138,6 +152,22 @@ void DeviceSearch::openPorts() {
     PortProblems << serial_->LastProblem();
 }
 
+PortProblem DeviceSearch::portProblem() const {
+    // The stored port counts for the direct connection; a search goes elsewhere.
+    if (StoredPortProblem.isError() && s_.Autoscan == 0) return StoredPortProblem;
+    if (serial_->COMPort() > 0 && !serial_->Active()) return serial_->LastProblem();
+    return {};
+}
+
+QList<PortProblem> DeviceSearch::absentTablePorts() const {
+    QList<PortProblem> out;
+    const QMap<int, QString> entries = COMManager().TableEntries();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (!COMManager().PortExists(it.key()) && !it.value().startsWith(QLatin1String("inproc:")))
+            out << absentPortProblem(it.key());
+    return out;
+}
+
 bool DeviceSearch::noPortOpens() const {
     if (s_.PortNumberCount == 0) return false;
     for (int i = 1; i <= s_.PortNumberCount; ++i) {
@@ -201,6 +231,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
     }
 
     s.Address200Present = false;
+    StoredPortProblem = PortProblem{};
     if (!SkipSettingsFile) readSettingsFile();
     if (SearchAllNext) {
         // From the first port at the first rate, as if nothing were stored.
@@ -237,8 +268,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
     link_.Timer9.stop();
     s.ProgramWriteActive = false;
     if (!s.Address200Present) view_->setMasterEnabled(false);
-    if (serial_->COMPort() > 0 && !serial_->Active() && serial_->LastProblem().isError())
-        view_->reportNotice(portProblemSummary(serial_->LastProblem(), s.Language));
+    if (portProblem().isError()) view_->reportNotice(portProblemSummary(portProblem(), s.Language));
 
     if (s.Autoscan != 0) return;
     directConnection();
@@ -393,7 +423,8 @@ void DeviceSearch::searchExhausted() {
     const QStringList ports = COMManager().PortNames();
     QString message = ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed") : s_.text(176);
     // The ports that were not searched at all, and why.
-    if (!PortProblems.isEmpty()) message += QStringLiteral("\n\n") + portProblemsText(PortProblems, s_.Language);
+    const QList<PortProblem> unsearched = PortProblems + absentTablePorts();
+    if (!unsearched.isEmpty()) message += QStringLiteral("\n\n") + portProblemsText(unsearched, s_.Language);
     endSearch(message, true);
 }
 
@@ -614,9 +645,9 @@ void DeviceSearch::Timer11Timer() {
     Timer11.stop();
     view_->loadAbandoned();
     // A port that did not open is named as such, not as a silent drive.
-    const bool portShut = !serial_->Active() && serial_->LastProblem().isError();
+    const bool portShut = portProblem().isError();
     if (!RetryOnce)
-        view_->reportError(portShut ? portProblemText(serial_->LastProblem(), s.Language)
+        view_->reportError(portShut ? portProblemText(portProblem(), s.Language)
                                     : s.text(146) + QStringLiteral("\n\n") +
                                           noAnswerText(serial_->COMPort(), serial_->DevicePath(), serial_->Baudrate(),
                                                        s.Language));

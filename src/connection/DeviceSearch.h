@@ -61,6 +61,8 @@ public:
     // The ports of this search that could not be opened, and why; one
     // entry a port. A search where none opens ends at once and says why.
     QList<PortProblem> PortProblems;
+    // The settings file names a port that is not there now.
+    PortProblem StoredPortProblem;
     int HighestAddressToScan = 10;
     int AddressCounter = -1;
     bool AddressScanWrapped = false;
@@ -109,6 +111,10 @@ private:
     void openPorts();
     // Every port of the search has failed to open.
     bool noPortOpens() const;
+    // Why the line's port is not open now, if it is for want of its device.
+    PortProblem portProblem() const;
+    // Ports the table names whose device is not there.
+    QList<PortProblem> absentTablePorts() const;
     void closePorts();
     void searchExhausted();
     void showProgress();

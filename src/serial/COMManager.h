@@ -53,6 +53,8 @@ public:
     int IndexOfPort(int number) const;
     void UpdateHolder(TCustomSerial* component);
 
+    // Every number the table gives a path, present or not.
+    QMap<int, QString> TableEntries() const { return m_table.entries(); }
     // Device path the table gives a port number, empty when it names none.
     QString PathOfPort(int number) const { return m_table.pathOf(number); }
     QString SysDir() const { return m_config.SysDir; }
