@@ -5,6 +5,7 @@
 #include "serial/ModemWatch.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -28,6 +29,12 @@ QtSerialBackend::~QtSerialBackend() { close(); }
 bool QtSerialBackend::open(const SerialLineSettings& settings) {
     m_problem = DeviceAccessProblem(m_path, m_sysDir);
     if (m_problem.isError()) return false;
+    // Opened by the device a link leads to, so that the lock file bears the
+    // device's name (LCK..ttyUSB0), as other programs' locks do, whichever
+    // name the port table uses; looked up at each open, as a replugged
+    // adapter's link may lead elsewhere.
+    const QString device = QFileInfo(m_path).canonicalFilePath();
+    m_port.setPortName(device.isEmpty() ? m_path : device);
     if (!m_port.open(QIODevice::ReadWrite)) {
         // Judged again after the attempt: the device may have gone or changed
         // meanwhile. What still speaks for it is a lock file or an exclusive

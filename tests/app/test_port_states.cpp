@@ -89,6 +89,9 @@ private slots:
         QTest::addColumn<QStringList>("english");
         QTest::newRow("busy") << "busy" << QStringList{"COM1 (", "ist belegt", "anderes Programm"}
                               << QStringList{"COM1 (", "is busy", "another program"};
+        // The lock bears the device's name, whichever name the table uses.
+        QTest::newRow("busy, table names a link") << "busyByLink" << QStringList{"COM1 (", kByIdName, "ist belegt"}
+                                                  << QStringList{"COM1 (", kByIdName, "is busy"};
         QTest::newRow("forbidden, mode 000") << "mode000"
                                              << QStringList{"Keine Berechtigung für COM1", "„$group“", "udev-Regel", "usermod -aG dialout $USER"}
                                              << QStringList{"No permission to use COM1", "\"$group\"", "udev rule", "usermod -aG dialout $USER"};
@@ -108,12 +111,11 @@ private slots:
         QVERIFY(pty.ok());
         QTemporaryDir byId;
         QString path = pty.slavePath();
-        if (fault == "missing") {
-            path = byId.filePath(kByIdName);
-            QVERIFY(QFile::link(byId.filePath("ttyUSB7"), path));   // the adapter is unplugged
-        }
+        if (fault == "missing" || fault == "busyByLink") path = byId.filePath(kByIdName);
+        if (fault == "missing") QVERIFY(QFile::link(byId.filePath("ttyUSB7"), path));   // the adapter is unplugged
+        if (fault == "busyByLink") QVERIFY(QFile::link(pty.slavePath(), path));
         QSerialPort holder(pty.slavePath());
-        if (fault == "busy") QVERIFY(holder.open(QIODevice::ReadWrite));
+        if (fault.startsWith("busy")) QVERIFY(holder.open(QIODevice::ReadWrite));
         if (fault == "mode000") QCOMPARE(::chmod(qPrintable(path), 0), 0);
         if (fault == "dialout") {
             const struct group* g = ::getgrnam("dialout");
@@ -144,6 +146,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button11->isVisibleTo(&f), 30000);
         QVERIFY2(containsAll(lastMessage(f), german), qPrintable(lastMessage(f)));
         if (portFault) QVERIFY2(f.NoticeField->text().startsWith("COM1 ("), qPrintable(f.NoticeField->text()));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
+        // Nor does the connection watchdog call it lost: there was none.
+        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 5000);
         QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
         QVERIFY(usableOffline(f));
         QVERIFY(!f.ui->DRIX1->isEnabled());
