@@ -5,6 +5,7 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "app/ParameterListForm.h"
+#include "app/PortDisplay.h"
 #include "texts/Caption.h"
 #include "texts/Catalogue.h"
 #include "texts/Descriptions.h"
@@ -209,6 +210,7 @@ void LanguageSwitch::switchTo(int language) {
         else
             f.Params->Alle_Parameter_Anzeigen();
     }
+    portStateLanguageChanged(f);
 }
 
 void LanguageSwitch::Deutsch1Click() {

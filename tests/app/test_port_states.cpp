@@ -154,6 +154,7 @@ private slots:
         QVERIFY(!f.ui->DRIX1->isEnabled());
 
         f.Texts->english1Click();
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("Not connected"));
         f.ShownMessages.clear();
         f.Search->Automatisch1Click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.ShownMessages.isEmpty() && f.S.LinkState == 0 && usableOffline(f), 30000);
@@ -186,12 +187,16 @@ private slots:
         TForm1& f = fx.create();
         QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(), 40000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.ui->StringGrid2->isHidden(), 5000);
-        if (language == 2) f.Texts->english1Click();
         const QColor live = f.ui->StringGrid2->palette().color(QPalette::Text);
         const QString interfaceText = f.ui->Label2->text();
 
         sim->stop();   // the device node and the link go
         QVERIFY(!QFileInfo::exists(link));
+        // The language chosen while the device is gone, too.
+        if (language == 2) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.NoticeField->text().contains("entfernt"), 5000);
+            f.Texts->english1Click();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(f.NoticeField->text().contains(gone), 5000);
         QVERIFY(f.NoticeField->text().startsWith("COM1 (" + link));
         QTRY_COMPARE_WITH_TIMEOUT(f.ui->Label2->text(), lost, 5000);
