@@ -1,6 +1,12 @@
 #include "connection/PortProblemText.h"
 
 namespace {
+// For the status bar: a long path by its last part ("…/usb-FTDI_…-port0").
+QString shortLabel(int port, const QString& path) {
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    return portLabel(port, path.size() > 32 && slash > 0 ? QStringLiteral("…") + path.mid(slash) : path);
+}
+
 QString pick(int language, const QString& german, const QString& english) {
     return language == 2 ? english : german;
 }
@@ -97,7 +103,7 @@ QString portProblemSummary(const PortProblem& p, int language) {
         break;
     case PortFault::Other: what = pick(language, QStringLiteral("lässt sich nicht öffnen"), QStringLiteral("could not be opened")); break;
     }
-    return portLabel(p.Port, p.Path) + QStringLiteral(": ") + what;
+    return shortLabel(p.Port, p.Path) + QStringLiteral(": ") + what;
 }
 
 QString portProblemsText(const QList<PortProblem>& problems, int language) {
@@ -114,7 +120,7 @@ QString noAnswerText(int port, const QString& path, int baud, int language) {
 }
 
 QString deviceGoneSummary(int port, const QString& path, int language) {
-    return portLabel(port, path) +
+    return shortLabel(port, path) +
            pick(language, QStringLiteral(": entfernt, warte auf den Adapter"), QStringLiteral(": removed, waiting for the adapter"));
 }
 

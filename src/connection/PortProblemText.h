@@ -15,7 +15,7 @@ QString portLabel(int port, const QString& path);
 QString portProblemText(const PortProblem& problem, int language);
 
 // The same in a few words after the port, for the status bar:
-// "COM1 (/dev/ttyUSB0): belegt".
+// "COM1 (/dev/ttyUSB0): belegt"; a long path by its last part.
 QString portProblemSummary(const PortProblem& problem, int language);
 
 // Several ports' problems, one paragraph each.

@@ -189,6 +189,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.ui->StringGrid2->isHidden(), 5000);
         const QColor live = f.ui->StringGrid2->palette().color(QPalette::Text);
         const QString interfaceText = f.ui->Label2->text();
+        const QFont interfaceFont = f.ui->Label2->font();
 
         sim->stop();   // the device node and the link go
         QVERIFY(!QFileInfo::exists(link));
@@ -198,7 +199,8 @@ private slots:
             f.Texts->english1Click();
         }
         QTRY_VERIFY_WITH_TIMEOUT(f.NoticeField->text().contains(gone), 5000);
-        QVERIFY(f.NoticeField->text().startsWith("COM1 (" + link));
+        QVERIFY(f.NoticeField->text().startsWith("COM1 (…/" + QString(kByIdName) + "): "));
+        QVERIFY(f.NoticeField->toolTip().contains(link));
         QTRY_COMPARE_WITH_TIMEOUT(f.ui->Label2->text(), lost, 5000);
         QVERIFY(f.ui->StringGrid2->palette().color(QPalette::Text) != live);
         QVERIFY(f.ui->Label7->text().contains(language == 2 ? "not live" : "nicht aktuell"));
@@ -212,6 +214,7 @@ private slots:
         QVERIFY(f.Serial1->Active());
         QCOMPARE(f.Serial1->DevicePath(), link);
         QCOMPARE(f.ui->Label2->text(), interfaceText);
+        QCOMPARE(f.ui->Label2->font(), interfaceFont);   // not the application's, after the red one
         QVERIFY(f.NoticeField->text().isEmpty());
         QCOMPARE(f.ui->StringGrid2->palette().color(QPalette::Text), live);
         QVERIFY(!f.ui->Label7->text().contains("nicht aktuell") && !f.ui->Label7->text().contains("not live"));

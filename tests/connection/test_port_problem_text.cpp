@@ -86,6 +86,10 @@ private slots:
             QVERIFY(!texts.contains(noAnswerText(3, "/dev/ttyUSB0", 19200, language)));
         }
         QVERIFY(portProblemText(PortProblem{}, 1).isEmpty());
+        PortProblem byId = problem(PortFault::Missing);
+        byId.Path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9X1-if00-port0";
+        QCOMPARE(portProblemSummary(byId, 1), QString("COM3 (…/usb-FTDI_FT232R_USB_UART_A9X1-if00-port0): nicht vorhanden"));
+        QVERIFY(portProblemText(byId, 1).contains(byId.Path));
         QCOMPARE(noAnswerText(3, "/dev/ttyUSB0", 19200, 2), QString("COM3 (/dev/ttyUSB0) is open, but no DRIX answers at 19200 baud."));
         const QString both = portProblemsText({problem(PortFault::Busy), PortProblem{}, problem(PortFault::Missing)}, 1);
         QCOMPARE(both, portProblemText(problem(PortFault::Busy), 1) + "\n\n" + portProblemText(problem(PortFault::Missing), 1));
