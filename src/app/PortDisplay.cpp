@@ -4,7 +4,6 @@
 #include "app/Unit1.h"
 #include "connection/PortProblemText.h"
 #include "serial/Serial.h"
-#include "ui_Unit1.h"
 
 #include <QLabel>
 
@@ -30,12 +29,6 @@ void watchPortDevice(TForm1& f) {
 }
 
 void portStateLanguageChanged(TForm1& f) {
-    QLabel* label = f.ui->Label2;
-    for (int language : {1, 2}) {
-        if (label->text() == notConnectedText(language)) label->setText(notConnectedText(f.S.Language));
-        const QString& lost = f.S.TextCatalogue[language][74];
-        if (!lost.isEmpty() && label->text() == lost) label->setText(f.S.text(74));
-    }
     // The list was just shown afresh: still not live while the link is down.
     if (f.link.Timer10.isActive() && !f.Params->ListAddress.isEmpty()) f.Params->showValuesLive(false);
     if (f.NoticeField->property(kGone).toBool()) {

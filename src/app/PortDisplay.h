@@ -7,6 +7,6 @@ class TForm1;
 void watchPortDevice(TForm1& f);
 // The drive answered again: the removal notice goes.
 void portDeviceBack(TForm1& f);
-// The line's state ("Nicht verbunden", "Verbindung unterbrochen", the
-// removal notice, the list's "not live" note) in the language just chosen.
+// The removal notice and the list's "not live" note in the language just
+// chosen (the interface line follows with the window's texts).
 void portStateLanguageChanged(TForm1& f);
