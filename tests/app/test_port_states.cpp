@@ -8,6 +8,7 @@
 #include "app/LanguageSwitch.h"
 #include "connection/DeviceSearch.h"
 #include "serial/Serial.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QLabel>
@@ -213,7 +214,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 15000);
         QVERIFY(f.Serial1->Active());
         QCOMPARE(f.Serial1->DevicePath(), link);
-        QCOMPARE(f.ui->Label2->text(), interfaceText);
+        QCOMPARE(f.ui->Label2->text(), withAddressWord(interfaceText, language));
         QCOMPARE(f.ui->Label2->font(), interfaceFont);   // not the application's, after the red one
         QVERIFY(f.NoticeField->text().isEmpty());
         QCOMPARE(f.ui->StringGrid2->palette().color(QPalette::Text), live);
