@@ -131,12 +131,27 @@ void SimBus::processCommand(const QByteArray& line, qint64 receivedUs)
     }
 
     const SimFaults& f = m_options.faults;
-    if (f.dropReplies.contains(number))
+    bool drop = f.dropReplies.contains(number);
+    bool vanish = f.vanishAfter > 0 && number == f.vanishAfter;
+    qint64 delayUs = qint64(f.delayMs) * 1000;
+    for (qsizetype i = 0; i < m_armed.size();) {
+        const Armed& a = m_armed.at(i);
+        if (!line.contains(a.match)) {
+            ++i;
+            continue;
+        }
+        drop = drop || a.kind == Armed::Drop;
+        vanish = vanish || a.kind == Armed::Vanish;
+        if (a.kind == Armed::Delay)
+            delayUs += qint64(a.ms) * 1000;
+        m_armed.removeAt(i);
+    }
+    if (drop)
         pieces.clear();
     if (!pieces.isEmpty() && f.garbageEvery > 0 && number % f.garbageEvery == 0)
         pieces.prepend({garbage(), 0});
-    schedule(pieces, receivedUs + qint64(f.delayMs) * 1000);
-    if (f.vanishAfter > 0 && number == f.vanishAfter) {
+    schedule(pieces, receivedUs + delayUs);
+    if (vanish) {
         Segment marker;
         marker.vanish = true;
         marker.startUs = std::max(m_lineFreeUs, m_nowUs);

@@ -31,6 +31,12 @@ public:
     void dropNextReply() { m_options.faults.dropReplies.append(m_commandCount + 1); }
     // No reply to the n-th command from now on (1: the next).
     void dropReplyIn(int n) { m_options.faults.dropReplies.append(m_commandCount + n); }
+    // Faults armed for the first command from now whose line contains `match`,
+    // so that a test hits a phase by what it sends, wherever it falls in the count.
+    void dropReplyTo(const QByteArray& match) { m_armed.append({match, Armed::Drop, 0}); }
+    void delayReplyTo(const QByteArray& match, int ms) { m_armed.append({match, Armed::Delay, ms}); }
+    void vanishAfterReplyTo(const QByteArray& match) { m_armed.append({match, Armed::Vanish, 0}); }
+    bool armedFaultsPending() const { return !m_armed.isEmpty(); }
     void advance(qint64 ms) { advanceUs(ms * 1000); }
     void advanceUs(qint64 us);
     // Drops a command that is half received, as bytes at a wrong line speed would garble it.
@@ -56,6 +62,11 @@ private:
         QByteArray bytes;
         qint64 gapUs = 0;
     };
+    struct Armed {
+        QByteArray match;
+        enum Kind { Drop, Delay, Vanish } kind;
+        int ms;
+    };
 
     // receivedUs: when the command's CR is through (with pacing at its wire time).
     void processCommand(const QByteArray& line, qint64 receivedUs);
@@ -64,6 +75,7 @@ private:
     QByteArray garbage();
 
     SimBusOptions m_options;
+    QList<Armed> m_armed;
     std::vector<std::unique_ptr<SimDrive>> m_drives;
     QByteArray m_input;
     QList<Segment> m_queue;
