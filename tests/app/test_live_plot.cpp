@@ -1,6 +1,7 @@
 // The live plot against the simulated drive while it jogs: the positions the
 // status queries bring, read as the poll reads them, are the ones plotted,
 // and they move as the drive does.
+#include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
 
 #include "app/LivePlotWindow.h"
@@ -96,6 +97,30 @@ private slots:
         QFile csv(fx.dir.filePath("plot.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(csv.readAll().count("\r\n"), qsizetype(plotted.size()) + 1);
+        csv.close();
+
+        // The disk fills up during a later export: the earlier files stay
+        // byte for byte and the user is told, once for each.
+        QByteArray before[2];
+        const QString files[2] = {fx.dir.filePath("plot.csv"), fx.dir.filePath("plot.png")};
+        for (int i = 0; i < 2; ++i) {
+            QFile file(files[i]);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before[i] = file.readAll();
+        }
+        f.ShownMessages.clear();
+        {
+            FileSizeLimit full(16);
+            QVERIFY(full.ok());
+            QVERIFY(!f.Plot->exportCsv(files[0]));
+            QVERIFY(!f.Plot->exportPng(files[1]));
+        }
+        QCOMPARE(f.ShownMessages.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QFile file(files[i]);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before[i]);
+        }
     }
 };
 

@@ -2,7 +2,9 @@
 #include "connection/LastSearch.h"
 #include "connection/RateTables.h"
 #include "connection/SearchReplies.h"
+#include "FileSizeLimit.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private slots:
     void rateOrder();
     void lastSearchFile_data();
     void lastSearchFile();
+    void lastSearchWriteCutShort();
     void ordering_data();
     void ordering();
     void addressAnswerIsStoredAndOrdered();
@@ -357,6 +360,28 @@ void TestSearchRules::lastSearchFile() {
         QCOMPARE(readLastSearch(dir.filePath("again/last-search.ini")), last);
     }
     QVERIFY(!readLastSearch(dir.filePath("absent.ini")));
+}
+
+// The disk fills up while the new find is written: the old file stays
+// byte for byte, nothing else is left behind, and the caller gets the reason.
+void TestSearchRules::lastSearchWriteCutShort() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("last-search.ini");
+    QVERIFY(writeLastSearch(path, {4, 57600}).isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    QString error;
+    {
+        FileSizeLimit full(10);
+        QVERIFY(full.ok());
+        error = writeLastSearch(path, {12, 115200});
+    }
+    QVERIFY(error.contains("last-search.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"last-search.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestSearchRules)
