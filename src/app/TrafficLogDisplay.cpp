@@ -184,8 +184,8 @@ void wireTrafficLog(TForm1& form) {
     d->setFloating(true);
     d->resize(900, 360);
     d->hide();
-    form.link.setTap([d](bool sent, const QByteArray& bytes) {
-        d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes);
+    form.link.setTap([d, &form](bool sent, const QByteArray& bytes) {
+        d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, form.S.AccessValue);
     });
     form.ui->Info1->addAction(d->toggleViewAction());
 }

@@ -15,7 +15,10 @@ CliLine::CliLine() {
     Serial1.OnRxChar = [this](QObject*) { link.Serial1EventChar(); };
     link.setPort(&port_);
     link.setView(this);
-    if (Traffic) link.setTap([](bool sent, const QByteArray& bytes) { Traffic->record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes); });
+    if (Traffic)
+        link.setTap([this](bool sent, const QByteArray& bytes) {
+            Traffic->record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, S.AccessValue);
+        });
 }
 
 CliLine::~CliLine() {

@@ -244,6 +244,7 @@ int connect(CliLine& line, Options& o) {
     if (const QString shipped = findDataFile("drix-access.conf"); !access.ok && !shipped.isEmpty())
         access = loadAccessValueFile(shipped);
     if (!access.ok) err() << access.error << '\n';
+    if (access.ok) line.S.AccessValue = access.value;  // masked in what is shown and logged
     for (const Command& c : directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
         line.link.Senden_Zeichensatz(c.text, c.kind);
     if (!line.waitIdle(lineTimeMs(400, o.baud))) {

@@ -6,7 +6,7 @@
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
 #include "link/Reply.h"
-#include "link/SecretMask.h"
+#include "util/SecretMask.h"
 #include "link/SendQueue.h"
 #include "link/StatusPoll.h"
 

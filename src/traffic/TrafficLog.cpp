@@ -9,18 +9,21 @@ bool TrafficFilter::matches(const TrafficEntry& e) const {
 
 TrafficLog::TrafficLog(int capacity) : capacity_(std::max(capacity, 1)) { clock_.start(); }
 
-void TrafficLog::record(TrafficDirection dir, const QByteArray& bytes) {
+void TrafficLog::record(TrafficDirection dir, const QByteArray& bytes, const QByteArray& secret) {
     if (bytes.isEmpty()) return;
     TrafficEntry e;
+    if (dir == TrafficDirection::Sent) {
+        e.bytes = sentMask_.pass(bytes, secret);
+        if (const QByteArray a = commandAddress(bytes); !a.isEmpty()) lastAddress_ = a;
+    } else {
+        e.bytes = receivedMask_.pass(bytes, secret);
+    }
+    // All of it may be held back as the possible start of the value; it
+    // comes with the next piece.
+    if (e.bytes.isEmpty()) return;
     e.seq = nextSeq_++;
     e.ms = clock_.elapsed();
     e.dir = dir;
-    if (dir == TrafficDirection::Sent) {
-        e.bytes = sentMask_.apply(bytes);
-        if (const QByteArray a = commandAddress(bytes); !a.isEmpty()) lastAddress_ = a;
-    } else {
-        e.bytes = receivedMask_.apply(bytes);
-    }
     e.address = lastAddress_;
     if (int(entries_.size()) >= capacity_) {
         entries_.pop_front();

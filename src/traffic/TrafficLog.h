@@ -2,8 +2,8 @@
 // The traffic of the line as a bounded list: each write and each piece read,
 // stamped with the time since the log began, the access value masked before
 // anything is kept. When the list is full the oldest entries go first.
-#include "traffic/AccessMask.h"
 #include "traffic/TrafficEntry.h"
+#include "util/SecretMask.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -25,7 +25,9 @@ public:
     // The link's tap: a write to the line, a piece read from it.
     void sent(const QByteArray& bytes) { record(TrafficDirection::Sent, bytes); }
     void received(const QByteArray& bytes) { record(TrafficDirection::Received, bytes); }
-    void record(TrafficDirection dir, const QByteArray& bytes);
+    // secret: the access value when the caller knows it, masked wherever it
+    // appears; whatever follows "p1716=" is masked either way.
+    void record(TrafficDirection dir, const QByteArray& bytes, const QByteArray& secret = {});
 
     const std::deque<TrafficEntry>& entries() const { return entries_; }
     int capacity() const { return capacity_; }
@@ -48,6 +50,6 @@ private:
     quint64 dropped_ = 0;
     quint64 nextSeq_ = 0;
     QElapsedTimer clock_;
-    AccessMask sentMask_, receivedMask_;
+    SecretMask sentMask_, receivedMask_;
     QByteArray lastAddress_;
 };

@@ -27,6 +27,8 @@ private slots:
     void maskedPieceByPiece_data();
     void maskedPieceByPiece();
     void maskReleasesWhatIsNotTheValue();
+    void maskedAfterTheKeyWhateverTheValue_data();
+    void maskedAfterTheKeyWhateverTheValue();
 };
 
 void TestSecretMask::maskedPieceByPiece_data() {
@@ -87,6 +89,39 @@ void TestSecretMask::maskReleasesWhatIsNotTheValue() {
     QCOMPARE(mask.pass(kValue.mid(4) + kValue, kValue), QByteArray(16, '*'));
     QCOMPARE(maskSecret("a" + kValue + kValue + "b", kValue), "a" + QByteArray(16, '*') + "b");
     QCOMPARE(maskSecret("abc", QByteArray()), QByteArray("abc"));
+    QCOMPARE(mask.flush(), QByteArray());
+    QCOMPARE(mask.pass("P1=" + kValue.left(3), kValue), QByteArray("P1="));
+    QCOMPARE(mask.flush(), kValue.left(3));
+}
+
+void TestSecretMask::maskedAfterTheKeyWhateverTheValue_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("secret");
+    QTest::addColumn<QByteArray>("masked");
+    QTest::newRow("another value typed") << QByteArray("#1p1716=11112222\r\nok0") << kValue
+                                         << QByteArray("#1p1716=********\r\nok0");
+    QTest::newRow("no value configured") << QByteArray("** invalid value: P1716=123") << QByteArray()
+                                         << QByteArray("** invalid value: P1716=***");
+    QTest::newRow("the value without its key") << QByteArray("value " + kValue + " refused\r") << kValue
+                                               << QByteArray("value ******** refused\r");
+    QTest::newRow("the next line is not masked") << QByteArray("p1716=1\rP1010=5\r") << QByteArray()
+                                                 << QByteArray("p1716=*\rP1010=5\r");
+    QTest::newRow("a query is not a value") << QByteArray("#1p1716?\r#1P1010=20081014\r") << QByteArray()
+                                            << QByteArray("#1p1716?\r#1P1010=20081014\r");
+}
+
+void TestSecretMask::maskedAfterTheKeyWhateverTheValue() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, secret);
+    QFETCH(QByteArray, masked);
+    QCOMPARE(maskSecret(text, secret), masked);
+    // Cut anywhere, the stream gives the same.
+    for (int every : {1, 2, 5}) {
+        SecretMask mask;
+        QByteArray out;
+        for (qsizetype at = 0; at < text.size(); at += every) out += mask.pass(text.mid(at, every), secret);
+        QCOMPARE(out + mask.flush(), masked);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSecretMask)

@@ -1,5 +1,6 @@
 // The traffic log: how bytes read, that the access value never gets in, and
 // that the log keeps within its bounds.
+#include "FileSizeLimit.h"
 #include "traffic/TrafficFormat.h"
 #include "traffic/TrafficLog.h"
 #include "traffic/TrafficLogFile.h"
@@ -85,6 +86,20 @@ private slots:
         }
     }
 
+    // Told the value, the log masks it wherever it appears, however the
+    // line cuts it; what only looked like its start is logged with the next piece.
+    void knownValueMaskedWherever() {
+        const QByteArray value = "20081014";
+        TrafficLog log;
+        for (const QByteArray& p : {QByteArray("** invalid: 2008"), QByteArray("1014\r"), QByteArray("P51=200"),
+                                    QByteArray("5\r")})
+            log.record(TrafficDirection::Received, p, value);
+        QByteArray all;
+        for (const TrafficEntry& e : log.entries()) all += e.bytes;
+        QCOMPARE(all, QByteArray("** invalid: ********\rP51=2005\r"));
+        QVERIFY(!log.toText().contains(value));
+    }
+
     void receivedPiecesCarryTheAddressLastNamed() {
         TrafficLog log;
         log.sent("#7P1010?\r");
@@ -164,6 +179,22 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("time_ms,direction,address,bytes\r\n"));
         QVERIFY(!saveTrafficLog(log, dir.filePath("no/such/t.csv"), true).isEmpty());
+
+        // The disk fills up during a later save: the earlier file stays whole.
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+        for (int i = 0; i < 50; ++i) log.sent("#1P1010?\r");
+        QString error;
+        {
+            FileSizeLimit full(64);
+            QVERIFY(full.ok());
+            error = saveTrafficLog(log, path, true);
+        }
+        QVERIFY(error.contains("t.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
     }
 };
 
