@@ -14,7 +14,7 @@ build="${DRIX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(link settings texts parameter_list ports par_file prg_file status version)
+[ ${#targets[@]} -gt 0 ] || targets=(link settings texts parameter_list ports par_file prg_file status version last_search)
 
 extra=()
 [ "${CI:-}" = "true" ] && extra+=(-DDRIX_WERROR=ON)
