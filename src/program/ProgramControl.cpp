@@ -19,6 +19,9 @@ ProgramControl::ProgramControl(Shared& s, Link& link, StatusPoll& poll)
     Timer21.setInterval(100);
     QObject::connect(&Timer19, &QTimer::timeout, [this] { Timer19Timer(); });
     QObject::connect(&Timer21, &QTimer::timeout, [this] { Timer21Timer(); });
+    ReadWatchdog.setSingleShot(true);
+    ReadWatchdog.setInterval(4000);
+    QObject::connect(&ReadWatchdog, &QTimer::timeout, [this] { ReadWatchdogTimer(); });
 }
 
 void ProgramControl::registerReplyHandlers() {
@@ -135,6 +138,7 @@ void ProgramControl::startRead() {
     traceStopSequence();
     link_.Senden_Zeichensatz("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
     link_.Senden_Zeichensatz("#" + s_.DriveAddress + "list\r", rkProgramList);
+    ReadWatchdog.start();
     view_->setTitleVisible(false);
     view_->showReading(true);
     view_->showEditorView(true);
@@ -143,6 +147,7 @@ void ProgramControl::startRead() {
 }
 
 void ProgramControl::finishRead(const QString* editorText) {
+    ReadWatchdog.stop();
     view_->showReading(false);
     view_->setTitleVisible(true);
     s_.ProgramReadActive = false;
@@ -161,7 +166,26 @@ void ProgramControl::finishRead(const QString* editorText) {
     view_->setStoredInController(true);
 }
 
+void ProgramControl::ReadWatchdogTimer() {
+    if (!s_.ProgramReadActive) return;
+    view_->showReading(false);
+    view_->setTitleVisible(true);
+    s_.ProgramReadActive = false;
+    readSuperseded_ = false;
+    poll_.resume();
+    // As the connection watchdog does: the queue goes, the reconnect probe
+    // starts. The editor keeps nothing of a listing cut short.
+    link_.Timer9Timer();
+    view_->reportProgramError(s_.Language == 2
+                                  ? QStringLiteral("The DRIX did not send its program. Please check the connection "
+                                                   "and read the program again.")
+                                  : QStringLiteral("Die DRIX hat ihr Programm nicht gesendet. Bitte die Verbindung "
+                                                   "pr\u00fcfen und das Programm erneut lesen."));
+}
+
 ReplyUse ProgramControl::programListReply(const Reply& r) {
+    // Each piece of the listing shows the line is alive.
+    if (s_.ProgramReadActive) ReadWatchdog.start();
     switch (r.event) {
     case Reply::Acknowledged: {
         // The echo directly followed by "ok", or a bare "ok": an empty program.

@@ -26,6 +26,10 @@ public:
 
     // Step timer of the trace; end of the waiting notice after a download was queued.
     QTimer Timer19, Timer21;
+    // A read that hears nothing of its listing for this long is given up
+    // (the connection watchdog is off while a listing streams in).
+    QTimer ReadWatchdog;
+    void ReadWatchdogTimer();
 
     // ---- Editor and files ----
     void Memo2Change();   // also Memo2Click
