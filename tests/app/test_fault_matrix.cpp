@@ -10,6 +10,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/EncoderDisplay.h"
+#include "app/ManualConfig.h"
 #include "app/ParameterEditorDisplay.h"
 #include "app/ParameterFilesDisplay.h"
 #include "app/ProgramDisplay.h"
@@ -160,6 +161,16 @@ const QList<Fault>& faults() {
          [](MainWindowFixture& fx, TForm1*) {
              fx.sim->dropNextReply();
              fx.sim->delayReplyTo("#1\r", 1500);
+         }},
+        {"bus of two: the chosen address answered past the address-probe watchdog (Timer8, 500 ms a drive)", "line",
+         When::AfterLoad, [](SimBusOptions& o) { o.addresses = {1, 3}; },
+         [](MainWindowFixture& fx, TForm1* f) {
+             fx.sim->delayReplyTo("#3\r", 1500);
+             const QList<QListWidgetItem*> items = f->ui->ListBox1->findItems("3", Qt::MatchExactly);
+             QCOMPARE(items.size(), 1);
+             f->ui->ListBox1->setCurrentItem(items.first());
+             f->Manual->ListBox1DblClick();
+             QVERIFY(f->timer(8)->isActive());
          }},
         {"poll: a burst of garbage", "line", When::AfterLoad, nullptr,
          [](MainWindowFixture&, TForm1*) {
