@@ -19,7 +19,6 @@ ProgramControl::ProgramControl(Shared& s, Link& link, StatusPoll& poll)
     Timer21.setInterval(100);
     QObject::connect(&Timer19, &QTimer::timeout, [this] { Timer19Timer(); });
     QObject::connect(&Timer21, &QTimer::timeout, [this] { Timer21Timer(); });
-    ReadWatchdog.setSingleShot(true);
     ReadWatchdog.setInterval(4000);
     QObject::connect(&ReadWatchdog, &QTimer::timeout, [this] { ReadWatchdogTimer(); });
 }
@@ -138,6 +137,8 @@ void ProgramControl::startRead() {
     traceStopSequence();
     link_.Senden_Zeichensatz("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
     link_.Senden_Zeichensatz("#" + s_.DriveAddress + "list\r", rkProgramList);
+    sentAtLastTick_ = link_.Queue.Sent;
+    listingHeard_ = false;
     ReadWatchdog.start();
     view_->setTitleVisible(false);
     view_->showReading(true);
@@ -167,7 +168,18 @@ void ProgramControl::finishRead(const QString* editorText) {
 }
 
 void ProgramControl::ReadWatchdogTimer() {
-    if (!s_.ProgramReadActive) return;
+    if (!s_.ProgramReadActive) {
+        ReadWatchdog.stop();
+        return;
+    }
+    // The read's commands may wait behind others; any answer is progress,
+    // and so is a controller message waiting to be confirmed.
+    if (listingHeard_ || s_.DialogMessageMode || link_.Queue.Sent != sentAtLastTick_) {
+        listingHeard_ = false;
+        sentAtLastTick_ = link_.Queue.Sent;
+        return;
+    }
+    ReadWatchdog.stop();
     view_->showReading(false);
     view_->setTitleVisible(true);
     s_.ProgramReadActive = false;
@@ -185,7 +197,7 @@ void ProgramControl::ReadWatchdogTimer() {
 
 ReplyUse ProgramControl::programListReply(const Reply& r) {
     // Each piece of the listing shows the line is alive.
-    if (s_.ProgramReadActive) ReadWatchdog.start();
+    listingHeard_ = true;
     switch (r.event) {
     case Reply::Acknowledged: {
         // The echo directly followed by "ok", or a bare "ok": an empty program.

@@ -26,7 +26,8 @@ public:
 
     // Step timer of the trace; end of the waiting notice after a download was queued.
     QTimer Timer19, Timer21;
-    // A read that hears nothing of its listing for this long is given up
+    // A read is given up when a whole tick of this passes without progress:
+    // no command of the queue answered and no piece of the listing heard
     // (the connection watchdog is off while a listing streams in).
     QTimer ReadWatchdog;
     void ReadWatchdogTimer();
@@ -82,6 +83,8 @@ private:
         void insertEditorLine(int, const QString&) override {}
     } noView_;
     ProgramView* view_ = &noView_;
+    quint64 sentAtLastTick_ = 0;
+    bool listingHeard_ = false;
     TraceLocator trace_;
     QString currentCommand_;
     bool readSuperseded_ = false;   // a file was opened while a read ran
