@@ -137,7 +137,6 @@ void ProgramControl::startRead() {
     traceStopSequence();
     link_.Senden_Zeichensatz("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
     link_.Senden_Zeichensatz("#" + s_.DriveAddress + "list\r", rkProgramList);
-    sentAtLastTick_ = link_.Queue.Sent;
     listingHeard_ = false;
     ReadWatchdog.start();
     view_->setTitleVisible(false);
@@ -167,24 +166,35 @@ void ProgramControl::finishRead(const QString* editorText) {
     view_->setStoredInController(true);
 }
 
-void ProgramControl::ReadWatchdogTimer() {
-    if (!s_.ProgramReadActive) {
-        ReadWatchdog.stop();
-        return;
-    }
-    // The read's commands may wait behind others; any answer is progress,
-    // and so is a controller message waiting to be confirmed.
-    if (listingHeard_ || s_.DialogMessageMode || link_.Queue.Sent != sentAtLastTick_) {
-        listingHeard_ = false;
-        sentAtLastTick_ = link_.Queue.Sent;
-        return;
-    }
+void ProgramControl::abandonRead() {
     ReadWatchdog.stop();
     view_->showReading(false);
     view_->setTitleVisible(true);
     s_.ProgramReadActive = false;
     readSuperseded_ = false;
     poll_.resume();
+}
+
+void ProgramControl::ReadWatchdogTimer() {
+    if (!s_.ProgramReadActive) {
+        ReadWatchdog.stop();
+        return;
+    }
+    const Senden_Zeichenliste* head = link_.Queue.head();
+    if (!head) {
+        // Another watchdog cleared the queue and said why: the listing will
+        // never be asked for, so the read ends without a word of its own.
+        abandonRead();
+        return;
+    }
+    // Commands ahead of the listing have watchdogs of their own; a listing
+    // asked for is alive while its pieces come, or while a controller
+    // message waits to be confirmed.
+    if (head->Kind != rkProgramList || listingHeard_ || s_.DialogMessageMode) {
+        listingHeard_ = false;
+        return;
+    }
+    abandonRead();
     // As the connection watchdog does: the queue goes, the reconnect probe
     // starts. The editor keeps nothing of a listing cut short.
     link_.Timer9Timer();

@@ -26,9 +26,9 @@ public:
 
     // Step timer of the trace; end of the waiting notice after a download was queued.
     QTimer Timer19, Timer21;
-    // A read is given up when a whole tick of this passes without progress:
-    // no command of the queue answered and no piece of the listing heard
-    // (the connection watchdog is off while a listing streams in).
+    // A read is given up when a whole tick of this passes with its listing
+    // asked for and no piece of it heard (the connection watchdog is off
+    // while a listing streams in).
     QTimer ReadWatchdog;
     void ReadWatchdogTimer();
 
@@ -83,8 +83,9 @@ private:
         void insertEditorLine(int, const QString&) override {}
     } noView_;
     ProgramView* view_ = &noView_;
-    quint64 sentAtLastTick_ = 0;
     bool listingHeard_ = false;
+    // Ends a read that will not complete; the editor is left as it is.
+    void abandonRead();
     TraceLocator trace_;
     QString currentCommand_;
     bool readSuperseded_ = false;   // a file was opened while a read ran
