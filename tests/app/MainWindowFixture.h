@@ -5,6 +5,8 @@
 #include "app/Unit1.h"
 #include "serial/COMManager.h"
 #include "serial/InprocPort.h"
+// Each test also includes "ui_Unit1.h", so that its build generates it.
+#include "ui_Unit1.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,22 @@
 #include <QTimer>
 #include <QTest>
 #include <memory>
+
+// A settings file that makes the tool search at start-up.
+inline const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
+
+// The window as a user finds it after start-up: connected, list loaded, poll running.
+inline bool loaded(TForm1& f) {
+    return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive();
+}
+
+// The grid row showing parameter `name`, -1 if none.
+inline int rowOf(TForm1& f, const QString& name) {
+    auto* t = f.ui->StringGrid2;
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 1) && t->item(r, 1)->text() == name) return r;
+    return -1;
+}
 
 struct MainWindowFixture {
     QTemporaryDir dir;

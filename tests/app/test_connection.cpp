@@ -16,8 +16,6 @@
 #include <QTest>
 
 namespace {
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
-
 // Indexes of `parts` in `all`, in order; -1 where one is missing or out of order.
 bool inOrder(const QByteArray& all, const QList<QByteArray>& parts) {
     int from = 0;
@@ -29,7 +27,6 @@ bool inOrder(const QByteArray& all, const QList<QByteArray>& parts) {
     return true;
 }
 
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
 }
 
 class TestConnection : public QObject {

@@ -26,14 +26,11 @@
 
 namespace {
 
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
 const QByteArray kParameterFile = "DRIX-Parameter\r\n"
                                   "Motorstrom:P1010=2000 [ mA]\r\n"
                                   "Spannung:P91 (V)=777\r\n"
                                   "Beschleunigung:P47=1234\r\n";
 const QString kProgram = QStringLiteral("L1 ON\nO1=1 D=0.5\nL2 X=10\nW=100\nIF X=3 GS 2\nL3 RT\nGT 1\n");
-
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
 
 // Settled: connected and idle again, or stopped with the failure in words:
 // a message, or the reconnect probe running with "not connected" shown.

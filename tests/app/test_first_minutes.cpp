@@ -21,11 +21,8 @@
 #include <QTest>
 
 namespace {
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
 const QByteArray kStored57600 = "DRIX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=57600\r\n"
                                 "Hardwarehandshake=0\r\nAnzahl DRIX=1\r\nDRIXNr=1,\r\nRS485=0\r\n";
-
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
 
 // The manual configuration of COM4 at `rate`, then address 1 chosen; the
 // dialog is answered with `confirm`.

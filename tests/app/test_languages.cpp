@@ -16,8 +16,6 @@
 #include <QTest>
 
 namespace {
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
-
 // Text and tooltip of every control the user can see, and of every menu entry.
 QStringList shownTexts() {
     QStringList out;

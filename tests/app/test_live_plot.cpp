@@ -3,6 +3,7 @@
 // and they move as the drive does.
 #include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
+#include "ui_Unit1.h"
 
 #include "app/LivePlotWindow.h"
 #include "app/TrafficLogDisplay.h"

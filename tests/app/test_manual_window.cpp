@@ -22,8 +22,6 @@ QByteArray directIni(const QList<int>& drives) {
            "DRIX_HILFE=h.hlp\r\nDRIX_HELP=e.hlp\r\n";
 }
 
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
-
 // Connected to the drives, the parameter list read, the manual window open.
 TForm1& openManualWindow(MainWindowFixture& fx, const QList<int>& drives = {1}) {
     SimBusOptions o;

@@ -19,10 +19,6 @@
 #include <QTest>
 
 namespace {
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
-
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
-
 // Answers the next modal dialog as soon as it is up.
 void answerNextDialog(std::function<void(QWidget*)> answer) {
     auto* poll = new QTimer;

@@ -23,7 +23,6 @@
 namespace {
 const QByteArray kStoredCom1 = "DRIX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
                                "Hardwarehandshake=0\r\nAnzahl DRIX=1\r\nDRIXNr=1,\r\nRS485=0\r\n";
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
 const char kByIdName[] = "usb-FTDI_FT232R_USB_UART_A9X1-if00-port0";
 
 // While alive, the process acts as the user "nobody" (and its group) when

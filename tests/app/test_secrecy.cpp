@@ -32,10 +32,7 @@
 
 namespace {
 
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
 const QByteArray kValue = "12345678";  // what the fixture configures
-
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
 
 // Every text a widget shows: its own, its window title, tooltip, items.
 QStringList widgetTexts(QWidget* w) {

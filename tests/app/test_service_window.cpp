@@ -15,16 +15,6 @@
 #include <QTextBrowser>
 
 namespace {
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
-
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
-
-int rowOf(TForm1& f, const QString& name) {
-    auto* t = f.ui->StringGrid2;
-    for (int r = 0; r < t->rowCount(); ++r)
-        if (t->item(r, 1) && t->item(r, 1)->text() == name) return r;
-    return -1;
-}
 }
 
 class TestServiceWindow : public QObject {

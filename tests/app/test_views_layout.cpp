@@ -12,10 +12,6 @@
 #include <QTest>
 
 namespace {
-const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n";
-
-bool loaded(TForm1& f) { return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(); }
-
 QString cell(TForm1& f, int row, int col) {
     QTableWidgetItem* item = f.ui->StringGrid2->item(row, col);
     return item ? item->text() : QString();
