@@ -8,6 +8,24 @@ namespace {
 void start(QTimer& t) {
     if (!t.isActive()) t.start();
 }
+
+// Commands the tool sends by itself, which nobody misses when they go: the
+// status poll and the probes of the link and the search.
+bool sentByItself(ReplyKind kind) {
+    switch (kind) {
+    case rkStatus:
+    case rkAddressProbe:
+    case rkReconnectProbe:
+    case rkSearchQuit:
+    case rkSearchVersion:
+    case rkSearchDone:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool opensProgramEntry(const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine && r.Text.endsWith("new\r"); }
 }
 
 Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
@@ -17,6 +35,10 @@ Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
     Timer10.setInterval(1000);
     BroadcastQuiet.setSingleShot(true);
     BroadcastQuiet.setInterval(150);
+    // Long enough for the echo and "ok" of a short command at 1200 baud and a
+    // drive that is busy for a moment; short enough not to stall the queue.
+    UrgentReplyWait.setSingleShot(true);
+    UrgentReplyWait.setInterval(500);
     QObject::connect(&Timer7, &QTimer::timeout, [this] { Timer7Timer(); });
     QObject::connect(&Timer8, &QTimer::timeout, [this] { Timer8Timer(); });
     QObject::connect(&Timer9, &QTimer::timeout, [this] { Timer9Timer(); });
@@ -25,7 +47,11 @@ Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
         const Senden_Zeichenliste* head = Queue.head();
         if (head && isBroadcast(head->Text) && broadcastAcks_ > 0) broadcastDone();
     });
-    Queue.write = [this](const QByteArray& text) { rawWrite(text); };
+    QObject::connect(&UrgentReplyWait, &QTimer::timeout, [this] { urgentReplyGivenUp(); });
+    Queue.write = [this](const QByteArray& text) {
+        rawWrite(text);
+        headWritten();
+    };
     Queue.pendingChanged = [this](int n) { view_->pendingCountChanged(n); };
 }
 
@@ -37,6 +63,18 @@ void Link::rawWrite(const QByteArray& text) {
     if (tap_) tap_(true, text);
 }
 
+void Link::headWritten() {
+    const Senden_Zeichenliste* head = Queue.head();
+    if (head && opensProgramEntry(*head)) programEntryOpen_ = true;
+}
+
+void Link::endProgramEntry() {
+    if (!programEntryOpen_) return;
+    programEntryOpen_ = false;
+    const QByteArray address = s_.DriveAddress.isEmpty() ? s_.SavedDriveAddress : s_.DriveAddress;
+    rawWrite("#" + address + "quit\r");
+}
+
 void Link::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {
     Queue.append(text, kind);
 }
@@ -45,16 +83,54 @@ void Link::Liste_aktualisieren() {
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
     broadcastValue_.clear();
+    if (const Senden_Zeichenliste* head = Queue.head(); head && head->Kind == rkProgramEnd) programEntryOpen_ = false;
+    // Until an urgent command's acknowledgement is in, a bare "ok" on a bus
+    // could be its or the next command's: the next waits for it.
+    if (urgentAckAmbiguous()) Queue.hold();
     const Senden_Zeichenliste* next = Queue.advance();
-    if (next && next->Kind == rkProgramLine) {
+    if (next && Queue.headWritten()) headOnLine(*next);
+}
+
+void Link::headOnLine(const Senden_Zeichenliste& head) {
+    if (head.Kind == rkProgramLine) {
         start(Timer7);
         if (s_.ProgramWriteActive) Timer9.stop();
     }
 }
 
+void Link::releaseHeldHead() {
+    Queue.release();
+    if (const Senden_Zeichenliste* head = Queue.head()) headOnLine(*head);
+}
+
+void Link::clearQueue() {
+    // A drive in program entry would store whatever comes next (a probe, the
+    // next command) as a program line.
+    endProgramEntry();
+    if (Queue.empty()) return;
+    QList<Command> dropped;
+    QList<Command> meant;
+    for (const Senden_Zeichenliste& r : Queue.takeAll()) {
+        dropped.append({r.Text, r.Kind});
+        if (!sentByItself(r.Kind)) meant.append(dropped.back());
+    }
+    BroadcastQuiet.stop();
+    broadcastAcks_ = 0;
+    broadcastValue_.clear();
+    // Each handler hears of its own commands, in the order they were queued,
+    // so that a transfer or a download that lost rows ends as failed.
+    for (const Command& c : dropped) {
+        const Reply reply{c.kind, Reply::NotSent, c.text, {}};
+        if (const ReplyHandler& h = handlers_.at(c.kind)) h(reply);
+        for (const auto& watch : watchers_.at(c.kind)) watch(reply);
+    }
+    if (!meant.isEmpty()) view_->commandsNotSent(meant);
+}
+
 // Program-line watchdog: a download line went unanswered.
 void Link::Timer7Timer() {
     Timer7.stop();
+    programEntryOpen_ = false;
     rawWrite("#" + s_.DriveAddress + "quit\r");
     s_.RxText = "Fehler beim \xDC" "bertragen des Programm in die DRIX";
     view_->programLineTimedOut(s_.Language == 2 ? QStringLiteral("Error while transferring the program into the DRIX")
@@ -76,6 +152,12 @@ void Link::Timer8Timer() {
 // Connection watchdog: no complete answer in time.
 void Link::Timer9Timer() {
     if (s_.EncoderSetupActive) return;
+    // A controller message holds the queue on purpose until it is confirmed;
+    // the drive has answered, so the link is not lost.
+    if (s_.DialogMessageMode) {
+        Timer9.stop();
+        return;
+    }
     s_.DriveCount = 0;
     // A second loss while probing keeps the address that is being probed.
     if (!s_.DriveAddress.isEmpty()) s_.SavedDriveAddress = s_.DriveAddress;
@@ -92,7 +174,8 @@ void Link::Timer10Timer() {
     // is opened again so that the probe finds the drive when it is back; not
     // one the user closed for a configuration.
     if (port_ && !PortHeldClosed) port_->reopenIfVanished();
-    Queue.forgetTail();
+    // Anything the user queued while the link was down goes, and is told.
+    clearQueue();
     s_.RxText.clear();
     // Without a known address there is nobody to probe: "#\r" would only
     // earn answers from whatever listens to an empty address.
@@ -101,6 +184,8 @@ void Link::Timer10Timer() {
 }
 
 void Link::restartConnectionWatchdog() {
+    // While a message is shown the queue waits for the user, not the drive.
+    if (s_.DialogMessageMode) return;
     if (!Queue.empty() && Queue.Sent == watchdogHead_ && Timer9.isActive()) return;
     watchdogHead_ = Queue.Sent;
     Timer9.stop();
@@ -131,6 +216,9 @@ void Link::reconnectProbeAcknowledged() {
 void Link::messageConfirmed() {
     s_.DialogMessageMode = false;
     s_.RxText.clear();
+    // The poll goes on as it did before the message.
+    if (pollHeldForMessage_) poll_.resume();
+    pollHeldForMessage_ = false;
     if (Queue.head()) Liste_aktualisieren();
     deliver(messageKind_, Reply::MessageConfirmed, {});
     if (s_.EditorWriteFailed) s_.EditorWriteFailed = false;
@@ -139,4 +227,41 @@ void Link::messageConfirmed() {
 void Link::resetReceive() {
     AckOwed = false;
     s_.RxText.clear();
+}
+
+// ---- Urgent commands ---------------------------------------------------------
+
+void Link::sendUrgent(const QByteArray& command, const std::function<bool(const QByteArray&)>& supersedes) {
+    if (supersedes) Queue.dropWaiting([&](const Senden_Zeichenliste& r) { return supersedes(r.Text); });
+    // An idle line needs no overtaking: the command takes the queue's usual way.
+    if (s_.LinkState != 0 || (Queue.empty() && urgent_.empty())) {
+        if (s_.LinkState != 0)
+            rawWrite(command);
+        else
+            Senden_Zeichensatz(command);
+        return;
+    }
+    rawWrite(command);
+    urgent_.push_back({command, isBroadcast(command) ? std::max(1, s_.DriveCount) : 1});
+    urgentHeardMark_ = BytesRead;
+    UrgentReplyWait.start();
+}
+
+int Link::urgentRepliesOwed() const {
+    int n = 0;
+    for (const UrgentReply& u : urgent_) n += u.acksOwed;
+    return n;
+}
+
+bool Link::urgentAckAmbiguous() const { return s_.RS485Mode && !urgent_.empty(); }
+
+void Link::urgentReplyGivenUp() {
+    if (urgent_.empty()) return;
+    const QByteArray command = urgent_.front().command;
+    urgent_.clear();
+    if (Queue.held()) releaseHeldHead();
+    // When anything came back, the drive heard the line: its acknowledgement
+    // may have been taken for the command in flight on a bus without echo.
+    // Only a line that stayed silent leaves the Stop in doubt.
+    if (BytesRead == urgentHeardMark_) view_->urgentCommandUnanswered(command);
 }

@@ -41,11 +41,32 @@ public:
     QTimer Timer7, Timer8, Timer9, Timer10;
     // Ends a broadcast on a bus when not every drive acknowledges it.
     QTimer BroadcastQuiet;
+    // How long the acknowledgement of an urgent command is waited for.
+    QTimer UrgentReplyWait;
 
     // Command queue.
     void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain);
     void Liste_aktualisieren();
-    void clearQueue() { Queue.clear(); }
+    // Gives up every queued command (a watchdog, a new search, master mode).
+    // The drive is first taken out of program entry; what the user meant and
+    // did not reach the drive is told (LinkView::commandsNotSent), and each
+    // command's handler hears that it was not sent (Reply::NotSent).
+    void clearQueue();
+    // Start-up and shutdown: the queue goes without a word.
+    void discardQueue() { Queue.clear(); }
+    // Written at once, ahead of the queue and even while a reply is
+    // outstanding: the commands that end motion or a program. Its own echo
+    // and acknowledgement are taken out of what arrives, so that later
+    // replies still meet their commands.
+    // Commands still waiting that `supersedes` picks go (motion queued
+    // before a Stop must not start the drive again after it).
+    void sendUrgent(const QByteArray& command,
+                    const std::function<bool(const QByteArray&)>& supersedes = {});
+    // Echoes and acknowledgements of urgent commands still to come.
+    int urgentRepliesOwed() const;
+    // From "new" written until "quit" is acknowledged or sent as an abort
+    // the drive takes every line it hears as a program line.
+    bool programEntryOpen() const { return programEntryOpen_; }
     // Written at once, past the queue (search probes, master mode, aborts).
     void rawWrite(const QByteArray& text);
     // Bytes the port has not sent yet (the status poll waits for none).
@@ -80,6 +101,9 @@ public:
     // probe must not open it again behind the user's back.
     bool PortHeldClosed = false;
 
+    // Text that looked like a controller message but was line noise.
+    int NoiseDiscarded = 0;
+
     // Bytes written to and read from the line since start (diagnostics, benchmarks).
     quint64 BytesWritten = 0;
     quint64 BytesRead = 0;
@@ -95,6 +119,28 @@ private:
     std::function<void(std::uint8_t)> searchReceiver_;
     std::function<void(bool, const QByteArray&)> tap_;
     quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
+    // An urgent command written past the queue whose reply is still to come.
+    struct UrgentReply {
+        QByteArray command;
+        int acksOwed = 1;          // each drive of a bus acknowledges a broadcast
+    };
+    std::vector<UrgentReply> urgent_;
+    quint64 urgentHeardMark_ = 0;  // BytesRead when the last urgent command went out
+    bool programEntryOpen_ = false;
+    bool pollHeldForMessage_ = false;
+    void headWritten();
+    void endProgramEntry();
+    QByteArray takeUrgentReplies();
+    void releaseHeldHead();
+    void headOnLine(const Senden_Zeichenliste& head);
+    void applyReceived();
+    void takeUrgentAcks();
+    bool urgentAckAmbiguous() const;
+public:
+    // Called when UrgentReplyWait runs out (tests call it directly).
+    void urgentReplyGivenUp();
+
+private:
     ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns
     int broadcastAcks_ = 0;
     QByteArray broadcastValue_;    // the first value line answering a broadcast query

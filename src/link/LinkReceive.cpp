@@ -7,6 +7,8 @@ using namespace replyrules;
 namespace {
 constexpr int kMaxRxText = 256 * 1024;
 constexpr int kKeepRxText = 64 * 1024;
+// The longest controller message taken as one; longer text is noise.
+constexpr int kMaxMessage = 200;
 const QByteArray kAckForms[] = {"ok\r", "ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
 
 // Length of the acknowledgement `text` begins with, 0 if none.
@@ -22,6 +24,17 @@ int leadingValueLine(const QByteArray& text) {
     if (cr < 0) return 0;
     const QByteArray line = text.left(cr);
     return line.contains('=') && !line.contains("**") ? cr + 1 : 0;
+}
+
+// A controller message: "**" first, then printable text of bounded length.
+bool isControllerMessage(const QByteArray& text) {
+    if (!text.startsWith("**") || text.size() > kMaxMessage) return false;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        // Control bytes, and the positions Windows-1252 leaves undefined.
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return false;
+    }
+    return true;
 }
 
 // `text` is the beginning of an acknowledgement still arriving ("o", "ok0").
@@ -44,7 +57,6 @@ ReplyUse Link::deliver(ReplyKind kind, Reply::Event event, const QByteArray& tex
 void Link::Serial1EventChar() {
     if (!port_) return;
     const QByteArray piece = port_->read();
-    BytesRead += piece.size();
     if (!piece.isEmpty()) handlePiece(piece);
 }
 
@@ -63,14 +75,100 @@ void Link::takeValueLine(int lineEnd) {
     QByteArray& rx = s_.RxText;
     const QByteArray rest = lineEnd >= 0 ? rx.mid(lineEnd + 1) : QByteArray();
     rx.clear();
-    AckOwed = leadingAck(rest) == 0;
+    const int ack = leadingAck(rest);
+    AckOwed = ack == 0;
     // Part of the acknowledgement came with the value; keep it so that the
     // rest completes it.
     if (AckOwed && !rest.isEmpty() && ackStillArriving(rest)) rx = rest;
+    // Behind the acknowledgement may come an urgent command's reply.
+    if (!AckOwed && !urgent_.empty()) rx = rest.mid(ack);
+}
+
+namespace {
+// A reply of this kind begins with its value, listing or prompt, never with
+// a bare acknowledgement; so a bare "ok" first on a bus is not its.
+bool startsWithValue(ReplyKind kind) {
+    switch (kind) {
+    case rkStatus:
+    case rkOutputQuery:
+    case rkSettingQuery:
+    case rkVersion:
+    case rkEncoderQuery:
+    case rkParamListAll:
+    case rkParamListFirst:
+    case rkParamListChunk:
+    case rkParamListLast:
+    case rkTraceList:
+    case rkProgramLine:
+    case rkSearchVersion:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+QByteArray Link::takeUrgentReplies() {
+    QByteArray held;
+    QByteArray& rx = s_.RxText;
+    if (urgent_.empty()) return held;
+    if (!s_.RS485Mode) {
+        // The echo tells an urgent command's reply apart wherever it falls.
+        for (auto u = urgent_.begin(); u != urgent_.end();) {
+            const int at = rx.indexOf(u->command);
+            if (at < 0) {
+                ++u;
+                continue;
+            }
+            const QByteArray after = rx.mid(at + u->command.size());
+            if (const int n = leadingAck(after)) {
+                rx.remove(at, u->command.size() + n);
+                if (--u->acksOwed == 0) u = urgent_.erase(u);
+                continue;
+            }
+            if (ackStillArriving(after)) {
+                // Kept from the rules until its acknowledgement is whole.
+                held = rx.mid(at);
+                rx.truncate(at);
+                break;
+            }
+            // Not acknowledged (a message follows): heard all the same.
+            rx.remove(at, u->command.size());
+            u = urgent_.erase(u);
+        }
+    } else {
+        takeUrgentAcks();
+    }
+    if (urgent_.empty()) {
+        UrgentReplyWait.stop();
+        if (Queue.held()) releaseHeldHead();
+    }
+    return held;
+}
+
+void Link::takeUrgentAcks() {
+    QByteArray& rx = s_.RxText;
+    // Replies come in the order of their commands. A command in flight that
+    // waits for a bare "ok" takes the first; the urgent commands take those
+    // behind it. One that waits for a value never takes a bare "ok" first.
+    const Senden_Zeichenliste* head = Queue.head();
+    const bool headTakesFirst = head && Queue.headWritten() && !startsWithValue(head->Kind);
+    int at = 0;
+    if (headTakesFirst) {
+        at = leadingAck(rx);
+        if (at == 0) return;
+    }
+    while (!urgent_.empty()) {
+        const int n = leadingAck(rx.mid(at));
+        if (n == 0) break;
+        rx.remove(at, n);
+        if (--urgent_.front().acksOwed == 0) urgent_.erase(urgent_.begin());
+    }
 }
 
 void Link::handlePiece(QByteArray piece) {
     Shared& s = s_;
+    BytesRead += piece.size();
     if (tap_) tap_(false, piece);
 
     // Master mode: relay everything, evaluate nothing.
@@ -105,6 +203,17 @@ void Link::handlePiece(QByteArray piece) {
     // The owed acknowledgement goes before the normalisation, so that the
     // one "ok" digit removed per event is that of the command in flight.
     dropOwedAck();
+    // An urgent command's echo and acknowledgement are its own, whatever the
+    // command in flight is waiting for.
+    QByteArray held = takeUrgentReplies();
+    applyReceived();
+    // The reply just taken may have had an urgent command's behind it.
+    if (!urgent_.empty() && !s.RxText.isEmpty()) held.prepend(takeUrgentReplies());
+    s.RxText += held;
+}
+
+void Link::applyReceived() {
+    Shared& s = s_;
     const Senden_Zeichenliste* head = Queue.head();
     // A broadcast on a bus is answered by every drive; its acknowledgements
     // are counted before any rule could take one for the next command's.
@@ -296,13 +405,29 @@ void Link::controllerMessage() {
     const int at = rx.indexOf("**");
     // Only a complete message counts: the text before "**" is kept until the
     // message's CR is here, since more stars may still turn it into "****".
-    if (rx.indexOf('\r', at) < 0) return;
-    rx.remove(0, at);
+    const int end = rx.indexOf('\r', at);
+    if (end < 0) {
+        // A message never runs this long: what grows here is noise.
+        if (rx.size() - at > kMaxMessage) {
+            ++NoiseDiscarded;
+            view_->lineNoise(rx.mid(at));
+            rx.remove(at, rx.size() - at);
+        }
+        return;
+    }
+    const QByteArray text = rx.mid(at, end - at);
+    if (!isControllerMessage(text)) {
+        // Line noise that happens to hold "**": counted and left to the
+        // traffic log, never shown as if the drive had said it.
+        ++NoiseDiscarded;
+        view_->lineNoise(text);
+        rx.remove(at, end - at + 1);
+        return;
+    }
     Timer7.stop();
     // The message ends at its own CR; anything glued behind it is not part of it.
-    rx.truncate(rx.indexOf('\r'));
     // A rejected access value comes back quoted in the message.
-    rx = maskSecret(rx, s.AccessValue);
+    rx = maskSecret(text, s.AccessValue);
     const Senden_Zeichenliste* head = Queue.head();
     messageKind_ = head ? head->Kind : rkPlain;
     Timer9.stop();
@@ -311,6 +436,12 @@ void Link::controllerMessage() {
     // The handler may add to the message (the rejected program line) or end
     // what the command belonged to (a download that lost a label).
     deliver(messageKind_, Reply::Message, rx);
+    // The message holds the queue on purpose: the poll and with it the
+    // connection watchdog wait until the user has read it.
+    if (poll_.active()) {
+        poll_.hold();
+        pollHeldForMessage_ = true;
+    }
     view_->controllerMessage();
 }
 

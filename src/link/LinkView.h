@@ -1,7 +1,10 @@
 #pragma once
 // What the link shows. The window implements it; a front end without a
 // window may leave any of it at its default (nothing shown).
+#include "core/ReplyKind.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class LinkView {
@@ -19,6 +22,14 @@ public:
     virtual void addressConfirmed() {}
     // The reconnect probe was answered.
     virtual void reconnected() {}
+    // Commands the user meant were given up before the drive took them (a
+    // watchdog cleared the queue): told, so that nothing is lost unseen.
+    virtual void commandsNotSent(const QList<Command>& /*commands*/) {}
+    // An urgent command (a Stop) was written, but neither its echo nor its
+    // acknowledgement came back in time.
+    virtual void urgentCommandUnanswered(const QByteArray& /*command*/) {}
+    // Received text that held "**" but was no message (unprintable bytes, too long).
+    virtual void lineNoise(const QByteArray& /*text*/) {}
     // A controller message is in RxText; it holds the queue until confirmed.
     virtual void controllerMessage() {}
     // A received piece for the terminal (clearAbove: characters kept at most

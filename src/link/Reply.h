@@ -11,6 +11,7 @@ struct Reply {
         Acknowledged,      // the command was acknowledged ("ok")
         Message,           // the controller rejected it with a "**" message (text holds it)
         MessageConfirmed,  // the user confirmed that message
+        NotSent,           // given up before its reply was complete (a watchdog, an abort); text is empty
     };
     ReplyKind kind = rkPlain;
     Event event = Answer;

@@ -10,7 +10,8 @@ Senden_Zeichenliste& SendQueue::append(const QByteArray& text, ReplyKind kind) {
         if (pendingChanged) pendingChanged(PendingCount);
     } else {
         ++Sent;
-        if (write) write(text);
+        headWritten_ = false;
+        if (!held_) writeHead();
     }
     return records_.back();
 }
@@ -21,22 +22,44 @@ const Senden_Zeichenliste* SendQueue::advance() {
     if (records_.empty()) return nullptr;
     const Senden_Zeichenliste& next = records_.front();
     ++Sent;
-    if (write) write(next.Text);
+    headWritten_ = false;
     --PendingCount;
+    if (!held_) writeHead();
     return &next;
+}
+
+void SendQueue::writeHead() {
+    headWritten_ = true;
+    if (write) write(records_.front().Text);
+}
+
+void SendQueue::release() {
+    held_ = false;
+    if (!records_.empty() && !headWritten_) writeHead();
 }
 
 void SendQueue::clear() {
     records_.clear();
+    headWritten_ = false;
     PendingCount = 0;
 }
 
+std::deque<Senden_Zeichenliste> SendQueue::takeAll() {
+    std::deque<Senden_Zeichenliste> all;
+    all.swap(records_);
+    clear();
+    return all;
+}
+
 int SendQueue::dropWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which) {
-    if (records_.size() < 2) return 0;
-    const auto from = std::remove_if(records_.begin() + 1, records_.end(), which);
+    if (records_.empty()) return 0;
+    // A head held back from the line has not been written either.
+    const bool headToo = !headWritten_;
+    const auto first = records_.begin() + (headToo ? 0 : 1);
+    const auto from = std::stable_partition(first, records_.end(), [&](const Senden_Zeichenliste& r) { return !which(r); });
     const int n = int(records_.end() - from);
     records_.erase(from, records_.end());
-    PendingCount -= n;
+    PendingCount = std::max(0, PendingCount - n);
     if (n && pendingChanged) pendingChanged(PendingCount);
     return n;
 }

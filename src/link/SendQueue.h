@@ -26,13 +26,24 @@ public:
     const Senden_Zeichenliste* advance();
     // Releases every record (watchdogs, reset, shutdown, master mode).
     void clear();
+    // The same, handing the records over, head first.
+    std::deque<Senden_Zeichenliste> takeAll();
     // The reconnect probe forgets the tail so that its probe is written at
     // once. The records behind it are released too rather than orphaned, so
     // PendingCount (records behind the head) is 0 again.
     void forgetTail() { clear(); }
-    // Releases the records waiting behind the head that `which` picks
-    // (a download that ended early); returns how many.
+    // Releases the records not yet written that `which` picks (a download
+    // that ended early, motion overtaken by a Stop); returns how many. The
+    // head is among them only while it is held back from the line.
     int dropWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which);
+
+    // While held, a command that becomes the head is not written until the
+    // hold is released (a reply that cannot yet be told from another's).
+    void hold() { held_ = true; }
+    void release();
+    bool held() const { return held_; }
+    // The head is on the line (false while held, or on an empty queue).
+    bool headWritten() const { return !records_.empty() && headWritten_; }
 
     bool empty() const { return records_.empty(); }
     const Senden_Zeichenliste* head() const { return records_.empty() ? nullptr : &records_.front(); }
@@ -44,4 +55,7 @@ public:
 
 private:
     std::deque<Senden_Zeichenliste> records_;
+    bool held_ = false;
+    bool headWritten_ = false;
+    void writeHead();
 };

@@ -1,5 +1,6 @@
 #include "manual/ManualOperation.h"
 
+#include "core/Motion.h"
 #include "link/Link.h"
 #include "parameters/ParamGrid.h"
 
@@ -36,6 +37,8 @@ QByteArray buttonCommand(int button) {
         if (b.button == button) return b.command;
     return {};
 }
+
+bool endsMotion(const QByteArray& body) { return body == "s" || body == "OFF"; }
 
 void stringgrid2_Parameter(ParamGrid& grid, const QString& name, const QString& value) {
     int row = kParamRows;
@@ -189,12 +192,19 @@ void ManualOperation::ButtonClick(int button) {
     // Every button needs the open port: a command queued on a closed port
     // would hold the queue until the watchdog clears it.
     if (command.isEmpty() || !view_ || !view_->portOpen()) return;
-    send(command);
+    if (endsMotion(command))
+        sendStop(command);
+    else
+        send(command);
+}
+
+void ManualOperation::sendStop(const QByteArray& body) {
+    link_.sendUrgent("#" + s_.ManualAddress + body + "\r", startsMotion);
 }
 
 void ManualOperation::Button1Click() {
     if (!view_ || !view_->portOpen()) return;
-    if (!s_.ExtendedFirmware) send("s");
+    if (!s_.ExtendedFirmware) sendStop("s");
     send("P51=0");
     send("P12=0");
 }

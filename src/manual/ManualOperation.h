@@ -35,6 +35,10 @@ QByteArray buttonCommand(int button);
 // column 1 is `name`; row 201 when none is.
 void stringgrid2_Parameter(ParamGrid& grid, const QString& name, const QString& value);
 
+// The buttons whose command ends motion ("s", "OFF"): they go on the line
+// at once, ahead of anything queued.
+bool endsMotion(const QByteArray& body);
+
 // The hint of a field whose parameter is not in the list.
 QString unknownFieldHint(int language);
 
@@ -88,6 +92,7 @@ private:
 
     int keyRow(params::KeyParameter key) const;
     void send(const QByteArray& body, ReplyKind kind = rkPlain);
+    void sendStop(const QByteArray& body);
     void fillFields();
     void takeMainAddress();
 };

@@ -75,6 +75,13 @@ int labelTarget(const QString& editorText, const QString& label) {
 Command runCommand(const QByteArray& driveAddress) { return framed(driveAddress, "run"); }
 Command stopCommand(const QByteArray& driveAddress) { return framed(driveAddress, "s"); }
 
+bool stopsMotion(const Command& c) {
+    qsizetype n = c.text.startsWith('#') ? 1 : 0;
+    while (n < c.text.size() && ((c.text.at(n) >= '0' && c.text.at(n) <= '9') || c.text.at(n) == '*')) ++n;
+    const QByteArray body = c.text.mid(n);
+    return body == "s\r" || body == "S\r";
+}
+
 QList<Command> traceOnCommands(const QByteArray& driveAddress) {
     return {framed(driveAddress, "TRON"), framed(driveAddress, "RUN"), framed(driveAddress, "List.", rkTraceList)};
 }

@@ -35,6 +35,8 @@ namespace program {
 // "run" (Button1), "s" (Button2).
 Command runCommand(const QByteArray& driveAddress);
 Command stopCommand(const QByteArray& driveAddress);
+// A stop of the program or the motion ("s", "S"): sent ahead of the queue.
+bool stopsMotion(const Command& c);
 // Switching trace mode on: "TRON", "RUN" (rkPlain), "List." (rkTraceList).
 QList<Command> traceOnCommands(const QByteArray& driveAddress);
 // Switching it off: "S", "TROFF".

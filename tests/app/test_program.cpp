@@ -201,7 +201,8 @@ private slots:
     }
 
     // A jump to a missing label: the controller's "label" message ends the
-    // download at once (window enabled, poll running, no time-out pending).
+    // download at once (window enabled, no time-out pending; the poll runs
+    // again once the message is confirmed).
     void labelMessageEndsTheDownload() {
         MainWindowFixture fx;
         TForm1& f = connectTo(fx, SimBusOptions{});
@@ -211,11 +212,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.OKBottomDlg->isVisible(), 10000);
         QVERIFY(f.OKBottomDlg->ui->Label1->text().contains("label"));
         QVERIFY(!f.S.ProgramWriteActive);
-        QVERIFY(f.S.PollingActive);
+        // The poll waits while the message is read, and goes on after it.
+        QVERIFY(!f.S.PollingActive);
         QVERIFY(!f.timer(7)->isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QVERIFY(!f.Program->Control.downloadRunning());
         f.OKBottomDlg->OKBtnClick();
+        QVERIFY(f.S.PollingActive);
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
         QVERIFY(f.isEnabled());
     }
@@ -430,8 +433,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
         f.ui->Button1->click();
         QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->programRunning(), 5000);
+        // Stop goes out at once, although the answer to "run" is still on its way.
+        fx.written.clear();
         f.ui->Button2->click();
+        QCOMPARE(fx.written.value(0), QByteArray("#1s\r"));
         QTRY_VERIFY_WITH_TIMEOUT(!fx.sim->drive(1)->programRunning(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && f.link.urgentRepliesOwed() == 0, 5000);
 
         display(f).setEditorText("ON\nD=3\nOFF");
         display(f).selectText(9, 0);

@@ -2,6 +2,7 @@
 // pieces, against the link alone: what is written, what is handed to which
 // handler and the state that results must not depend on how the line cut the
 // reply into pieces.
+#include "core/Motion.h"
 #include "link/LinkTestSupport.h"
 #include "service/VersionReader.h"
 
@@ -72,6 +73,7 @@ struct Outcome {
     QByteArray driveAddress;
     int firmware = 0;
     bool editorWriteFailed = false;
+    int urgentOwed = 0;
     bool operator==(const Outcome&) const = default;
 };
 
@@ -87,7 +89,8 @@ QString describe(const Outcome& o) {
            " lang=" + QString::number(o.language) + " p1017=" + QString::number(o.p1017Is2) +
            " conn=" + QString::number(o.connected) + " dialog=" + QString::number(o.dialog) +
            " poll=" + QString::number(o.polling) + " addr=" + visible(o.driveAddress) +
-           " fw=" + QString::number(o.firmware) + " ewf=" + QString::number(o.editorWriteFailed);
+           " fw=" + QString::number(o.firmware) + " ewf=" + QString::number(o.editorWriteFailed) +
+           " urgent=" + QString::number(o.urgentOwed);
 }
 
 struct Case {
@@ -100,6 +103,9 @@ struct Case {
     std::function<void(LinkFixture&, const Outcome&)> check;
     // Master mode relays each piece as it came, so its outcome is the split.
     bool splitInvariant = true;
+    // Written past the queue once the commands are queued (a Stop); the
+    // replies follow it.
+    QByteArray urgent = {};
 };
 
 const QList<Case>& cases() {
@@ -331,6 +337,120 @@ const QList<Case>& cases() {
              f.s.DriveCount = 1;
          },
          [](LinkFixture&, const Outcome& o) { QCOMPARE(o.written, QByteArray("#7B\r")); }},
+
+        // A Stop goes on the line at once, whatever waits for its reply; its
+        // own echo and acknowledgement never answer anything else.
+        {"stop while a status reply is lost",
+         {{"#1P336?\r", rkStatus}, {"#P11?\r", rkStatus}},
+         {"#1s\r\nok0\n\r"},
+         nullptr,
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.written, QByteArray("#1s\r"));
+             QCOMPARE(o.queueSize, 2);
+             QVERIFY(o.rxText.isEmpty());
+             QCOMPARE(o.urgentOwed, 0);
+             QVERIFY(o.delivered.isEmpty());
+         },
+         true, "#1s\r"},
+        {"stop behind the status reply still arriving",
+         {{"#1P336?\r", rkStatus}, {"#P11?\r", rkStatus}},
+         {"#1P336?\r\nP336=5\n\rok0\n\r#1s\r\nok0\n\r"},
+         nullptr,
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.delivered, QStringList{"5/0:#1P336?\\rP336=5\\r"});
+             QCOMPARE(o.written, QByteArray("#1s\r#P11?\r"));
+             QCOMPARE(o.queueSize, 1);
+             QVERIFY(o.rxText.isEmpty());
+             QCOMPARE(o.urgentOwed, 0);
+         },
+         true, "#1s\r"},
+        {"stop behind a plain command's reply, the value's ok late",
+         {{"#1P1017?\r", rkSettingQuery}, {"#1B\r", rkPlain}, {"#1C\r", rkPlain}},
+         {"#1P1017?\r\nP1017=2\n\r", "ok0\n\r", "#1s\r\nok0\n\r", "#1B\r\nok0\n\r"},
+         nullptr,
+         [](LinkFixture&, const Outcome& o) {
+             QVERIFY(o.p1017Is2);
+             QCOMPARE(o.written, QByteArray("#1s\r#1B\r#1C\r"));
+             QCOMPARE(o.queueSize, 1);
+             QCOMPARE(o.urgentOwed, 0);
+         },
+         true, "#1s\r"},
+        {"rs485: stop while a status reply is lost",
+         {{"#1P336?\r", rkStatus}, {"#P11?\r", rkStatus}},
+         {"\nok0\n\r"},
+         [](LinkFixture& f) { f.s.RS485Mode = true; },
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.written, QByteArray("#1s\r"));
+             QCOMPARE(o.queueSize, 2);
+             QVERIFY(o.rxText.isEmpty());
+             QCOMPARE(o.urgentOwed, 0);
+         },
+         true, "#1s\r"},
+        {"rs485: stop behind a status reply, both in one piece",
+         {{"#1P336?\r", rkStatus}, {"#P11?\r", rkStatus}},
+         {"\nP336=5\n\rok0\n\r\nok0\n\r"},
+         [](LinkFixture& f) { f.s.RS485Mode = true; },
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.delivered, QStringList{"5/0:P336=5\\r"});
+             QCOMPARE(o.written, QByteArray("#1s\r#P11?\r"));
+             QCOMPARE(o.queueSize, 1);
+             QCOMPARE(o.urgentOwed, 0);
+         },
+         true, "#1s\r"},
+        {"rs485: stop behind a plain command, the next waits for the stop's ok",
+         {{"#1P1010=5\r", rkPlain}, {"#1B\r", rkPlain}},
+         {"\nok0\n\r\nok0\n\r", "\nok0\n\r"},
+         [](LinkFixture& f) { f.s.RS485Mode = true; },
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.written, QByteArray("#1s\r#1B\r"));
+             QCOMPARE(o.queueSize, 0);
+             QVERIFY(o.rxText.isEmpty());
+             QCOMPARE(o.urgentOwed, 0);
+         },
+         true, "#1s\r"},
+        {"rs485: a stop to all drives of a bus of three",
+         {{"#1P336?\r", rkStatus}},
+         {"\nok0\n\r\nok0\n\r\nok0\n\r"},
+         [](LinkFixture& f) {
+             f.s.RS485Mode = true;
+             f.s.DriveCount = 3;
+         },
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.written, QByteArray("#*s\r"));
+             QCOMPARE(o.queueSize, 1);
+             QCOMPARE(o.urgentOwed, 0);
+         },
+         true, "#*s\r"},
+        {"motion queued before a stop never goes out after it",
+         {{"#1P336?\r", rkStatus}, {"#1lf\r", rkPlain}, {"#P11?\r", rkStatus}, {"#1h\r", rkPlain}},
+         {"#1P336?\r\nP336=5\n\rok0\n\r#1s\r\nok0\n\r"},
+         nullptr,
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.written, QByteArray("#1s\r#P11?\r"));
+             QCOMPARE(o.queueSize, 1);
+         },
+         true, "#1s\r"},
+        {"stop on an idle line takes the queue's way",
+         {},
+         {"#1s\r\nok0\n\r"},
+         nullptr,
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.written, QByteArray("#1s\r"));
+             QCOMPARE(o.queueSize, 0);
+             QCOMPARE(o.urgentOwed, 0);
+         },
+         true, "#1s\r"},
+        // Line noise holding "**" is no controller message.
+        {"noise with stars and control bytes is no message",
+         {{"#0X\r", rkPlain}},
+         {"#0X\r\n**\x01\x02garbage\r"},
+         nullptr,
+         [](LinkFixture& f, const Outcome& o) {
+             QVERIFY(!o.dialog);
+             QCOMPARE(o.queueSize, 1);
+             QCOMPARE(f.link.NoiseDiscarded, 1);
+             QVERIFY(o.viewCalls.isEmpty());
+         }},
     };
     return all;
 }
@@ -362,6 +482,7 @@ class TestLinkDispatch : public QObject {
         if (c.setup) c.setup(f);
         for (const Command& cmd : c.commands) f.link.Senden_Zeichensatz(cmd.text, cmd.kind);
         f.port.written.clear();
+        if (!c.urgent.isEmpty()) f.link.sendUrgent(c.urgent, startsMotion);
         for (const QByteArray& reply : c.replies)
             for (const QByteArray& piece : split(reply, how, seed)) f.link.handlePiece(piece);
         Outcome o;
@@ -378,6 +499,7 @@ class TestLinkDispatch : public QObject {
         o.driveAddress = f.s.DriveAddress;
         o.firmware = f.s.FirmwareVersion;
         o.editorWriteFailed = f.s.EditorWriteFailed;
+        o.urgentOwed = f.link.urgentRepliesOwed();
         if (c.check) c.check(f, o);
         return o;
     }
@@ -468,6 +590,93 @@ private slots:
         f.link.handlePiece("#O1?\rO1=1\n\r");
         QCOMPARE(seen.last(), QStringLiteral("output:#O1?\rO1=1\r"));
         QVERIFY(f.link.Queue.empty());
+    }
+
+    // On a bus without echo, a Stop's "ok" that came where the command in
+    // flight expected its own is told apart only by order. If the other
+    // never comes, the queue waits no longer than the Stop's wait, and
+    // nothing is said: the drive did answer. A line that stayed silent is told.
+    void urgentReplyThatNeverComesEndsTheWait() {
+        LinkFixture f;
+        f.s.RS485Mode = true;
+        f.link.Senden_Zeichensatz("#1P1010=5\r");
+        f.link.Senden_Zeichensatz("#1B\r");
+        f.link.sendUrgent("#1s\r");
+        f.port.written.clear();
+        f.link.handlePiece("\nok0\n\r");
+        QVERIFY(f.port.written.isEmpty());
+        QVERIFY(f.link.UrgentReplyWait.isActive());
+        f.link.urgentReplyGivenUp();
+        QCOMPARE(f.port.written, QByteArray("#1B\r"));
+        QVERIFY(f.view.calls.isEmpty());
+
+        f.link.sendUrgent("#1s\r");
+        f.link.urgentReplyGivenUp();
+        QCOMPARE(f.view.calls, QStringList{"unanswered:#1s"});
+    }
+
+    // A watchdog that gives the queue up says what the user meant and did
+    // not reach the drive; each command's handler hears of its own, and a
+    // drive in program entry is taken out of it before anything else.
+    void givingUpTheQueueIsTold() {
+        LinkFixture f;
+        f.s.DriveAddress = "1";
+        f.link.Senden_Zeichensatz("#1P336?\r", rkStatus);
+        f.link.Senden_Zeichensatz("#1P1010=5\r", rkEditorWrite);
+        f.link.Senden_Zeichensatz("#1list\r", rkProgramList);
+        f.link.Senden_Zeichensatz("#P11?\r", rkStatus);
+        f.link.Timer9Timer();
+        QCOMPARE(f.view.calls, (QStringList{"connectionLost", "notSent:#1P1010=5,#1list"}));
+        QCOMPARE(f.delivered, (QStringList{"5/4:", "20/4:", "5/4:"}));
+        QVERIFY(f.link.Queue.empty());
+
+        // In program entry: "quit" goes first, then the probe.
+        LinkFixture g;
+        g.s.DriveAddress = "1";
+        g.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
+        g.link.Senden_Zeichensatz("#1L1 ON\r", rkProgramLine);
+        g.link.Senden_Zeichensatz("#1quit\r", rkProgramEnd);
+        g.link.handlePiece("#1new\r\npgm\n\r");
+        QVERIFY(g.link.programEntryOpen());
+        g.port.written.clear();
+        g.link.Timer9Timer();
+        g.link.Timer10Timer();
+        QCOMPARE(g.port.written, QByteArray("#1quit\r#1\r"));
+        QVERIFY(!g.link.programEntryOpen());
+        // "quit" acknowledged ends program entry too.
+        LinkFixture h;
+        h.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
+        h.link.Senden_Zeichensatz("#1quit\r", rkProgramEnd);
+        h.link.handlePiece("#1new\r\npgm\n\r");
+        h.link.handlePiece("#1quit\r\nok0\n\r");
+        QVERIFY(!h.link.programEntryOpen());
+    }
+
+    // A controller message holds the queue on purpose: neither the poll nor
+    // the connection watchdog may take that for a lost link, however long
+    // the message stays open; confirming it goes on where the queue stood.
+    void anOpenMessageIsNoLostLink() {
+        LinkFixture f;
+        f.s.DriveAddress = "1";
+        f.poll.resume();
+        f.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
+        f.link.Senden_Zeichensatz("#1L1 XX\r", rkProgramLine);
+        f.link.Senden_Zeichensatz("#1L2 ON\r", rkProgramLine);
+        f.link.handlePiece("#1new\r\npgm\n\r");
+        f.link.handlePiece("#1L1 XX\r\n** unbekannter Befehl\n\r");
+        QVERIFY(f.s.DialogMessageMode);
+        QVERIFY(!f.s.PollingActive);
+        QVERIFY(!f.link.Timer9.isActive());
+        f.link.restartConnectionWatchdog();
+        QVERIFY(!f.link.Timer9.isActive());
+        f.port.written.clear();
+        f.link.Timer9Timer();
+        QVERIFY(f.port.written.isEmpty());
+        QCOMPARE(f.link.Queue.size(), 2);
+        QVERIFY(!f.link.Timer10.isActive());
+        f.link.messageConfirmed();
+        QVERIFY(f.s.PollingActive);
+        QCOMPARE(f.port.written, QByteArray("#1L2 ON\r"));
     }
 
     // Garbage never grows RxText without bound while nothing is asked.
