@@ -11,7 +11,9 @@
 #include "service/VersionReader.h"
 #include "app/LanguageSwitch.h"
 #include "app/TerminalDisplay.h"
+#include "app/ParameterEditorDisplay.h"
 #include "ui_Unit1.h"
+#include "texts/LinkTexts.h"
 #include "util/Cp1252.h"
 
 #include <QPlainTextEdit>
@@ -62,6 +64,12 @@ void TForm1::controllerMessage() {
     startTimer(13);
 }
 
+void TForm1::commandsNotSent(const QList<Command>& commands) { addToError(notSentText(commands, S.Language)); }
+
+void TForm1::urgentCommandUnanswered(const QByteArray& command) {
+    showError(urgentUnansweredText(command, S.Language));
+}
+
 void TForm1::received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {
     Term->Logic.received(piece, clearAbove, onlyIfVisible);
 }
@@ -77,6 +85,15 @@ void TForm1::registerReplyHandlers() {
             S.P1017Is2 = value == "2";
         }
         return ReplyUse::Done;
+    });
+    // An editor value the link gave up never reached the drive: the grid
+    // shows the old one again, as after a refusal.
+    link.setHandler(rkEditorWrite, [this](const Reply& r) {
+        if (r.event == Reply::NotSent) {
+            S.EditorWriteFailed = true;
+            Editor->editor().restorePreviousValue();
+        }
+        return ReplyUse::Wait;
     });
     link.setHandler(rkVersion, [this](const Reply& r) {
         const VersionAnswer v = readVersionAnswer(r.text, S.RS485Mode);

@@ -35,7 +35,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::init_daten() {
-    clearQueue();
+    link.discardQueue();
     S.RxText.clear();
     S.LinkState = 0;
     S.Connected = false;
@@ -185,7 +185,7 @@ void TForm1::FormClose() {
         if (t) t->stop();
     link.BroadcastQuiet.stop();
     Poll.hold();
-    clearQueue();
+    link.discardQueue();
     // Ports are deactivated before anything else goes, which stops their
     // event delivery while the window still exists.
     Serial1->setActive(false);

@@ -157,6 +157,19 @@ void TForm1::showError(const QString& text, const QString& title) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &QObject::destroyed, box, &QWidget::close);
     box->show();
+    turnBox_ = box;
+    QTimer::singleShot(0, this, [this] { turnBox_ = nullptr; });
+}
+
+void TForm1::addToError(const QString& text) {
+    // What the same event brought up (a watchdog's error, then the commands
+    // it could not send) is told in one box, not a stack of them.
+    if (!turnBox_) {
+        showError(text);
+        return;
+    }
+    ShownMessages.last() += QStringLiteral("\n\n") + text;
+    turnBox_->setText(ShownMessages.last());
 }
 
 void TForm1::Timer13Timer() {

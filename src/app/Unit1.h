@@ -7,6 +7,8 @@
 #include "link/SerialLinkPort.h"
 #include "link/StatusPoll.h"
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <array>
@@ -124,6 +126,8 @@ public:
     void addressConfirmed() override;
     void reconnected() override;
     void controllerMessage() override;
+    void commandsNotSent(const QList<Command>& commands) override;
+    void urgentCommandUnanswered(const QByteArray& command) override;
     void received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) override;
 
     // What the device search shows in this window (SearchDisplay.cpp, SettingsDisplay.cpp).
@@ -212,6 +216,9 @@ public:
     // The message boxes that report errors. Non-blocking, so that the serial
     // receive path never runs inside a nested event loop.
     void showError(const QString& text, const QString& title = QString());
+    // The text joins the error box this turn of the event loop has shown, or
+    // comes in a box of its own.
+    void addToError(const QString& text);
     // Every message shown, newest last (read by tests and the status line).
     QStringList ShownMessages;
     // Passing notices, right in the status bar; cleared after a while.
@@ -235,5 +242,6 @@ private:
     void FormClose();
     void registerReplyHandlers();
     bool closing_ = false;
+    QPointer<QMessageBox> turnBox_;   // the error box shown in this turn of the event loop
     std::unique_ptr<SerialLinkPort> linePort_;
 };

@@ -1,5 +1,7 @@
 #include "cli/CliLine.h"
 
+#include "texts/LinkTexts.h"
+
 #include "connection/PortProblemText.h"
 #include "util/Cp1252.h"
 
@@ -22,7 +24,7 @@ CliLine::CliLine() {
 }
 
 CliLine::~CliLine() {
-    link.clearQueue();
+    link.discardQueue();
     Serial1.setActive(false);
     SerPort1.setActive(false);
 }
@@ -67,6 +69,15 @@ bool CliLine::waitFor(const std::function<bool()>& done, int timeoutMs) {
 
 bool CliLine::waitIdle(int timeoutMs) {
     return waitFor([this] { return link.Queue.empty() && !S.DialogMessageMode; }, timeoutMs);
+}
+
+void CliLine::commandsNotSent(const QList<Command>& commands) {
+    NotSent += commands;
+    QTextStream(stderr) << "drix-cli: " << notSentText(commands, 2) << '\n';
+}
+
+void CliLine::urgentCommandUnanswered(const QByteArray& command) {
+    QTextStream(stderr) << "drix-cli: " << urgentUnansweredText(command, 2) << '\n';
 }
 
 void CliLine::controllerMessage() {

@@ -46,6 +46,11 @@ public:
     bool waitIdle(int timeoutMs);
 
     void controllerMessage() override;
+    // Commands a watchdog gave up, said on stderr as it happens; a verb that
+    // finds any here did not get everything it asked for to the drive.
+    QList<Command> NotSent;
+    void commandsNotSent(const QList<Command>& commands) override;
+    void urgentCommandUnanswered(const QByteArray& command) override;
 
 private:
     SerialLinkPort port_{&Serial1, &SerPort1};

@@ -5,6 +5,7 @@
 #include "program/ProgramTransfer.h"
 #include "program/TeachIn.h"
 #include "util/Cp1252.h"
+#include "core/Motion.h"
 
 namespace program {
 
@@ -163,7 +164,8 @@ void ProgramControl::finishRead(const QString* editorText) {
     if (view_->editorEnabled()) view_->focusEditor();
     Memo2Change();
     view_->takeEditorModified();
-    view_->setStoredInController(true);
+    // Only a listing taken whole shows the drive's program.
+    view_->setStoredInController(editorText != nullptr);
 }
 
 void ProgramControl::abandonRead() {
@@ -195,14 +197,14 @@ void ProgramControl::ReadWatchdogTimer() {
         return;
     }
     abandonRead();
-    // As the connection watchdog does: the queue goes, the reconnect probe
-    // starts. The editor keeps nothing of a listing cut short.
-    link_.Timer9Timer();
     view_->reportProgramError(s_.Language == 2
                                   ? QStringLiteral("The DRIX did not send its program. Please check the connection "
                                                    "and read the program again.")
                                   : QStringLiteral("Die DRIX hat ihr Programm nicht gesendet. Bitte die Verbindung "
                                                    "pr\u00fcfen und das Programm erneut lesen."));
+    // As the connection watchdog does: the queue goes, the reconnect probe
+    // starts. The editor keeps nothing of a listing cut short.
+    link_.Timer9Timer();
 }
 
 ReplyUse ProgramControl::programListReply(const Reply& r) {
@@ -226,6 +228,10 @@ ReplyUse ProgramControl::programListReply(const Reply& r) {
         // The controller refused the listing: the read ends with what it has.
         finishRead(nullptr);
         return ReplyUse::Done;
+    case Reply::NotSent:
+        // Another watchdog gave the listing up and said why.
+        if (s_.ProgramReadActive) abandonRead();
+        return ReplyUse::Wait;
     case Reply::Message:
         break;
     }
@@ -239,7 +245,6 @@ void ProgramControl::Liste_SpeichernClick() {
         poll_.hold();
         link_.Timer9.stop();
         view_->askOverwrite();
-        view_->setStoredInController(true);
         return;
     }
     if (s_.Connected) DRIX_Programm_Speichern();
@@ -251,6 +256,8 @@ void ProgramControl::DRIX_Programm_Speichern() {
     const ProgramDownload d = programDownload(view_->editorText(), s_.DriveAddress);
     for (int line : d.rewrittenLines) view_->replaceEditorLine(line, lineAt(d.editorText, line));
     downloadedText_ = view_->editorText();
+    // The drive's program no longer matches until "quit" confirms every line.
+    view_->setStoredInController(false);
     queue(d.commands.first());  // "S"
     s_.ConfirmOverwrite = false;
     poll_.hold();
@@ -258,7 +265,9 @@ void ProgramControl::DRIX_Programm_Speichern() {
     s_.LinkState = 0;
     for (qsizetype i = 1; i < d.commands.size(); ++i) queue(d.commands.at(i));
     downloadRunning_ = true;
+    downloadAborted_ = false;
     rejectedLines_ = 0;
+    linesNotSent_ = 0;
     Timer21.start();
     view_->showWriting(true);
 }
@@ -266,7 +275,6 @@ void ProgramControl::DRIX_Programm_Speichern() {
 void ProgramControl::Timer21Timer() {
     Timer21.stop();
     view_->showWriting(false);
-    view_->setStoredInController(true);
     // A line already in flight keeps its time-out: were it stopped here, a
     // line lost in the first 100 ms would leave the download waiting for ever.
     const Senden_Zeichenliste* head = link_.Queue.head();
@@ -278,7 +286,9 @@ void ProgramControl::Timer21Timer() {
 void ProgramControl::endDownload() {
     Timer21.stop();
     view_->showWriting(false);
-    view_->setStoredInController(true);
+    // Only a download whose every line the drive took leaves its program
+    // equal to the editor's.
+    view_->setStoredInController(downloadComplete());
     poll_.resume();
     link_.Timer7.stop();
     view_->setWindowEnabled(true);
@@ -290,7 +300,23 @@ void ProgramControl::dropRestOfDownload() {
     link_.Queue.dropWaiting([](const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine; });
 }
 
+bool ProgramControl::downloadComplete() const {
+    return rejectedLines_ == 0 && linesNotSent_ == 0 && !downloadAborted_;
+}
+
+bool ProgramControl::abortDownload() {
+    if (!downloadRunning_) return false;
+    downloadAborted_ = true;
+    // The line in flight is answered; then "quit" ends program entry.
+    linesNotSent_ += link_.Queue.dropWaiting([](const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine; });
+    return true;
+}
+
 ReplyUse ProgramControl::programLineReply(const Reply& r) {
+    if (r.event == Reply::NotSent) {
+        ++linesNotSent_;
+        return ReplyUse::Wait;
+    }
     if (r.event != Reply::Message) return ReplyUse::Wait;
     const RejectedLine rejected =
         locateRejectedLine(r.text, r.command, s_.DriveAddress, view_->editorText(), s_.text(73));
@@ -333,14 +359,30 @@ ReplyUse ProgramControl::programEndReply(const Reply& r) {
         // "quit" refused for another reason: the download is over all the same.
         if (downloadRunning_) endDownload();
         return ReplyUse::Done;
+    case Reply::NotSent:
+        // A watchdog gave the rest of the download up; it says what went.
+        if (downloadRunning_) {
+            endDownload();
+            view_->reportProgramError(linesNotSentText() + QStringLiteral("\n\n") + incompleteNote());
+        }
+        return ReplyUse::Wait;
     case Reply::Answer:
         break;
     }
     return ReplyUse::Wait;
 }
 
+QString ProgramControl::linesNotSentText() const {
+    return s_.Language == 2
+        ? QStringLiteral("The program was not written completely: %1 lines did not reach the DRIX.").arg(linesNotSent_)
+        : QStringLiteral("Das Programm wurde nicht vollst\u00e4ndig geschrieben: %1 Zeilen haben die DRIX nicht "
+                         "erreicht.")
+              .arg(linesNotSent_);
+}
+
 void ProgramControl::lineTimedOut(const QString& message) {
     ++rejectedLines_;
+    view_->setStoredInController(false);
     view_->reportProgramError(message + QStringLiteral("\n\n") + incompleteNote());
     Timer21.stop();
     view_->showWriting(false);
@@ -355,8 +397,10 @@ void ProgramControl::Button1Click() {
 }
 
 void ProgramControl::Button2Click() {
-    if (view_->portOpen()) queue(stopCommand(s_.DriveAddress));
+    if (view_->portOpen()) stop(stopCommand(s_.DriveAddress));
 }
+
+void ProgramControl::stop(const Command& c) { link_.sendUrgent(c.text, startsMotion); }
 
 void ProgramControl::Button4Click() {
     if (s_.Connected && view_->portOpen() && view_->editorEnabled()) view_->focusEditor();
@@ -390,12 +434,12 @@ void ProgramControl::Button12Click() {
         s_.TraceMode = false;
         view_->showTraceMode(false);
         if (view_->portOpen())
-            for (const Command& c : traceOffCommands(s_.DriveAddress)) queue(c);
+            for (const Command& c : traceOffCommands(s_.DriveAddress)) stopsMotion(c) ? stop(c) : queue(c);
     }
 }
 
 void ProgramControl::traceStopSequence() {
-    for (const Command& c : traceStopCommands(s_.DriveAddress, s_.TraceMode)) queue(c);
+    for (const Command& c : traceStopCommands(s_.DriveAddress, s_.TraceMode)) stopsMotion(c) ? stop(c) : queue(c);
     s_.TraceMode = false;
     view_->showTraceMode(false);
 }

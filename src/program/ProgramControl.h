@@ -54,6 +54,15 @@ public:
     bool downloadRunning() const { return downloadRunning_; }
     // Lines the controller refused in the last download.
     int rejectedLines() const { return rejectedLines_; }
+    // Lines of the last download that never reached the drive.
+    int linesNotSent() const { return linesNotSent_; }
+    // The last download ended with every line taken and "quit" acknowledged.
+    bool downloadComplete() const;
+    // Ends a running download early (the window closes, drix-cli is
+    // interrupted): the lines still waiting go, the line in flight is
+    // answered, and "quit" takes the drive out of program entry. The download
+    // ends as incomplete once "quit" is answered. False when none runs.
+    bool abortDownload();
 
     // ---- Run control, trace and teach-in ----
     void Button1Click();   // run
@@ -90,10 +99,15 @@ private:
     QString currentCommand_;
     bool readSuperseded_ = false;   // a file was opened while a read ran
     bool downloadRunning_ = false;
+    bool downloadAborted_ = false;
     int rejectedLines_ = 0;
+    int linesNotSent_ = 0;
+    QString linesNotSentText() const;
     QString downloadedText_;   // the editor text a download was queued from
 
     void queue(const Command& c) { link_.Senden_Zeichensatz(c.text, c.kind); }
+    // On the line at once, ahead of the queue, taking queued motion with it.
+    void stop(const Command& c);
     // Runs `proceed` at once, or after the user agreed to drop unsaved changes.
     void replacing(const std::function<void()>& proceed);
     void editorReplaced(const QString& text);

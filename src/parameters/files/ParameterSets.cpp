@@ -84,7 +84,11 @@ void ParameterSets::Button8Click()
     view_.stopTrace();
 
     const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
-    for (const Command& c : t.commands) link_.Senden_Zeichensatz(c.text, c.kind);
+    rowsQueued_.clear();
+    for (const Command& c : t.commands) {
+        link_.Senden_Zeichensatz(c.text, c.kind);
+        rowsQueued_.insert(c.text);
+    }
     if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
     // Nothing to write: no acknowledgement will end the transfer.
     if (t.commands.isEmpty()) {
@@ -110,19 +114,29 @@ void ParameterSets::TransferWatchdogTimer()
     lastRejected_ = false;
     s_.ProgramWriteActive = false;
     view_.transferEnded();
-    // As the connection watchdog does: the queue goes, the reconnect probe starts.
-    link_.Timer9Timer();
     view_.showError(s_.Language == 1
                         ? QStringLiteral("Die DRIX antwortet nicht mehr; die Parameter wurden nicht alle übertragen.")
                         : QStringLiteral("The DRIX stopped answering; not all parameters were written."));
+    // As the connection watchdog does: the queue goes (the rows it held are
+    // named with the error above), the reconnect probe starts.
+    link_.Timer9Timer();
 }
 
 ReplyUse ParameterSets::transferReply(const Reply& reply)
 {
     switch (reply.event) {
     case Reply::Acknowledged:
-        endTransfer();
+        if (TransferActive) endTransfer();
         return ReplyUse::Done;
+    case Reply::NotSent:
+        // A watchdog gave the rest up: the link says which rows went.
+        if (TransferActive) {
+            transferFailed();
+            view_.showError(s_.Language == 1
+                                ? QStringLiteral("Die Parameter wurden nicht alle in die DRIX geschrieben.")
+                                : QStringLiteral("Not all parameters were written to the DRIX."));
+        }
+        return ReplyUse::Wait;
     case Reply::Message:
         // The last command was rejected: its acknowledgement never comes.
         lastRejected_ = true;
@@ -134,6 +148,27 @@ ReplyUse ParameterSets::transferReply(const Reply& reply)
         break;
     }
     return ReplyUse::Wait;
+}
+
+bool ParameterSets::abortTransfer()
+{
+    if (!TransferActive) return false;
+    const int n = link_.Queue.dropWaiting([this](const Senden_Zeichenliste& r) { return rowsQueued_.contains(r.Text); });
+    transferFailed();
+    view_.showNotice(s_.Language == 1
+                         ? QStringLiteral("Die Übertragung wurde abgebrochen; %1 Zeilen wurden nicht in die DRIX geschrieben.").arg(n)
+                         : QStringLiteral("The transfer was aborted; %1 rows were not written to the DRIX.").arg(n));
+    return true;
+}
+
+void ParameterSets::transferFailed()
+{
+    TransferWatchdog.stop();
+    TransferActive = false;
+    lastRejected_ = false;
+    s_.ProgramWriteActive = false;
+    view_.transferEnded();
+    poll_.resume();
 }
 
 void ParameterSets::endTransfer()

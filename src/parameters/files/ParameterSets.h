@@ -9,6 +9,7 @@
 #include "parameters/ParamGrid.h"
 #include "parameters/files/ParameterTransfer.h"
 
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -53,6 +54,10 @@ public:
     bool saveTo(const QString& path);
     bool loadFrom(const QString& path);
 
+    // Ends a running transfer early (the window closes): the rows still
+    // waiting go, and the transfer ends as failed. False when none runs.
+    bool abortTransfer();
+
     // The reply handler for rkParameterTransfer.
     ReplyUse transferReply(const Reply& reply);
     bool TransferActive = false;
@@ -66,6 +71,8 @@ public:
 
 private:
     void endTransfer();
+    void transferFailed();
+    QSet<QByteArray> rowsQueued_;
     QString refusedNotice(const QList<params::RefusedRow>& refused) const;
 
     Shared& s_;
