@@ -199,8 +199,8 @@ void ManualConfig::DRIX_ini_file_schreiben() {
     f.Senden_Zeichensatz(a + "quit\r");
     f.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
     f.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
-    f.Senden_Zeichensatz(a + "P1028=" + s.P1028Text + "\r");
-    f.Senden_Zeichensatz(a + "p1035=0\r");
+    f.link.sendOwn(a + "P1028=" + s.P1028Text + "\r");
+    f.link.sendOwn(a + "p1035=0\r");
     f.Search->queueAccessValue(a);
     s.SaveSettingsPending = false;
     PendingSettings = SerialSettingsValues{f.Serial1->COMPort(), f.Serial1->Baudrate(), f.Serial1->HandshakeRtsCts()};

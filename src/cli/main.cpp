@@ -246,7 +246,7 @@ int connect(CliLine& line, Options& o) {
     if (!access.ok) err() << access.error << '\n';
     if (access.ok) line.S.AccessValue = access.value;  // masked in what is shown and logged
     for (const Command& c : directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
-        line.link.Senden_Zeichensatz(c.text, c.kind);
+        line.link.sendOwn(c.text, c.kind);
     if (!line.waitIdle(lineTimeMs(400, o.baud))) {
         err() << QStringLiteral("The drive at address %1 on COM%2 did not answer.\n").arg(QString::fromLatin1(o.address)).arg(o.port);
         return ExitNoController;

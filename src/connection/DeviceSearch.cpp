@@ -281,7 +281,7 @@ void DeviceSearch::directConnection() {
     if (s.DriveAddress == "200") link_.rawWrite(kFirstProbe);
 
     for (const Command& c : directConnectionCommands(s.DriveAddress, s.P1028Text, accessValue()))
-        link_.Senden_Zeichensatz(c.text, c.kind);
+        link_.sendOwn(c.text, c.kind);
     s.SingleListRequest = s.DriveCount <= 1 || s.RS485Mode;
     s.SaveSettingsPending = false;
 
@@ -625,8 +625,8 @@ void DeviceSearch::finishSearch() {
     link_.Senden_Zeichensatz(a + "ver\r", rkVersion);
     link_.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
     link_.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
-    link_.Senden_Zeichensatz("#*P1028=" + s.P1028Text + "\r");
-    link_.Senden_Zeichensatz("#*p1035=0\r");
+    link_.sendOwn("#*P1028=" + s.P1028Text + "\r");
+    link_.sendOwn("#*p1035=0\r");
     queueAccessValue("#*");
     view_->setCancelVisible(false);
     view_->resetListCursors();

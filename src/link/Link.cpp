@@ -19,6 +19,8 @@ bool sentByItself(ReplyKind kind) {
     case rkSearchQuit:
     case rkSearchVersion:
     case rkSearchDone:
+    case rkSettingQuery:
+    case rkVersion:
         return true;
     default:
         return false;
@@ -112,7 +114,7 @@ void Link::clearQueue() {
     QList<Command> meant;
     for (const Senden_Zeichenliste& r : Queue.takeAll()) {
         dropped.append({r.Text, r.Kind});
-        if (!sentByItself(r.Kind)) meant.append(dropped.back());
+        if (r.Asked && !sentByItself(r.Kind)) meant.append(dropped.back());
     }
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
@@ -210,7 +212,7 @@ void Link::reconnectProbeAcknowledged() {
     poll_.resume();
     s_.DriveAddress = s_.SavedDriveAddress;
     view_->reconnected();
-    Senden_Zeichensatz("#" + s_.SavedDriveAddress + "p1035=0\r");
+    sendOwn("#" + s_.SavedDriveAddress + "p1035=0\r");
 }
 
 void Link::messageConfirmed() {

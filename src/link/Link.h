@@ -46,6 +46,9 @@ public:
 
     // Command queue.
     void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain);
+    // The same for the tool's own set-up commands (connection, listing
+    // format): not named to the user should a watchdog give them up.
+    void sendOwn(const QByteArray& text, ReplyKind kind = rkPlain) { Queue.append(text, kind, false); }
     void Liste_aktualisieren();
     // Gives up every queued command (a watchdog, a new search, master mode).
     // The drive is first taken out of program entry; what the user meant and

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-Senden_Zeichenliste& SendQueue::append(const QByteArray& text, ReplyKind kind) {
+Senden_Zeichenliste& SendQueue::append(const QByteArray& text, ReplyKind kind, bool asked) {
     const bool wasEmpty = records_.empty();
-    records_.push_back({text, kind});
+    records_.push_back({text, kind, asked});
     if (!wasEmpty) {
         ++PendingCount;
         if (pendingChanged) pendingChanged(PendingCount);

@@ -9,6 +9,9 @@
 struct Senden_Zeichenliste {
     QByteArray Text;
     ReplyKind Kind = rkPlain;
+    // Asked for by the user (or a task the user started): told when it is
+    // given up. The tool's own set-up commands are not.
+    bool Asked = true;
 };
 
 class SendQueue {
@@ -20,7 +23,7 @@ public:
     std::function<void(int)> pendingChanged;
 
     // Appends a framed command; writes it at once if the queue was empty.
-    Senden_Zeichenliste& append(const QByteArray& text, ReplyKind kind = rkPlain);
+    Senden_Zeichenliste& append(const QByteArray& text, ReplyKind kind = rkPlain, bool asked = true);
     // The head's reply is complete: drop it and write the next command.
     // Returns the new head, or nullptr when the queue became empty.
     const Senden_Zeichenliste* advance();

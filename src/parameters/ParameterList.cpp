@@ -51,7 +51,7 @@ void ParameterList::queueChunkRequests() {
 void ParameterList::Timer15Timer() {
     Timer15.stop();
     const QByteArray a = "#" + s_.DriveAddress;
-    link_.Senden_Zeichensatz(a + "P1028=" + s_.P1028Text + "\r");
+    link_.sendOwn(a + "P1028=" + s_.P1028Text + "\r");
     link_.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
 }
 
