@@ -46,8 +46,9 @@ struct CheckingPort : LinkPort {
             return b.size();
         }
         const Senden_Zeichenliste* head = link->Queue.head();
-        // A command is written once, when it becomes the head: one in flight.
-        if (head && b == head->Text && link->Queue.Sent == lastSent + 1) {
+        // A command is written once, when it becomes the head (or when a
+        // Stop's acknowledgement lets it go): one in flight.
+        if (head && b == head->Text && link->Queue.Sent > lastSent) {
             lastSent = link->Queue.Sent;
             return b.size();
         }

@@ -46,7 +46,7 @@ Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
     QObject::connect(&Timer9, &QTimer::timeout, [this] { Timer9Timer(); });
     QObject::connect(&Timer10, &QTimer::timeout, [this] { Timer10Timer(); });
     QObject::connect(&BroadcastQuiet, &QTimer::timeout, [this] {
-        const Senden_Zeichenliste* head = Queue.head();
+        const Senden_Zeichenliste* head = writtenHead();
         if (head && isBroadcast(head->Text) && broadcastAcks_ > 0) broadcastDone();
     });
     QObject::connect(&UrgentReplyWait, &QTimer::timeout, [this] { urgentReplyGivenUp(); });
@@ -82,6 +82,8 @@ void Link::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {
 }
 
 void Link::Liste_aktualisieren() {
+    // A head held back from the line cannot have been answered.
+    if (!Queue.headWritten()) return;
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
     broadcastValue_.clear();

@@ -137,6 +137,8 @@ private:
     void releaseHeldHead();
     void headOnLine(const Senden_Zeichenliste& head);
     void applyReceived();
+    // The command in flight: the head, once it is on the line.
+    const Senden_Zeichenliste* writtenHead() const { return Queue.headWritten() ? Queue.head() : nullptr; }
     void takeUrgentAcks();
     bool urgentAckAmbiguous() const;
 public:

@@ -207,14 +207,19 @@ void Link::handlePiece(QByteArray piece) {
     // command in flight is waiting for.
     QByteArray held = takeUrgentReplies();
     applyReceived();
-    // The reply just taken may have had an urgent command's behind it.
-    if (!urgent_.empty() && !s.RxText.isEmpty()) held.prepend(takeUrgentReplies());
+    // The reply just taken may have had an urgent command's behind it;
+    // anything else left behind a taken reply is noise, as it always is.
+    if (!urgent_.empty() && !s.RxText.isEmpty()) {
+        held.prepend(takeUrgentReplies());
+        if (!Queue.headWritten() && errorMarker(s.RxText) == 0 && !ackStillArriving(s.RxText)) s.RxText.clear();
+    }
     s.RxText += held;
 }
 
 void Link::applyReceived() {
     Shared& s = s_;
-    const Senden_Zeichenliste* head = Queue.head();
+    // What arrives while the next command is held back answers nothing queued.
+    const Senden_Zeichenliste* head = writtenHead();
     // A broadcast on a bus is answered by every drive; its acknowledgements
     // are counted before any rule could take one for the next command's.
     if (head && broadcastReply(head->Text)) return;
@@ -224,9 +229,11 @@ void Link::applyReceived() {
 
     if (head) applyRules(head->Text, head->Kind);
 
-    if (!Queue.head() && marker == 0) s.RxText.clear();
+    // With nothing in flight, unasked text goes; an urgent command's reply
+    // may still be in it, which the caller takes first.
+    if (!Queue.headWritten() && marker == 0 && urgent_.empty()) s.RxText.clear();
 
-    if (const Senden_Zeichenliste* h = Queue.head(); h && h->Kind == rkTerminalChar) {
+    if (const Senden_Zeichenliste* h = writtenHead(); h && h->Kind == rkTerminalChar) {
         if (s.RxText.contains("ok\r") || s.RxText == h->Text + "ok\r" || s.RxText == h->Text) {
             s.RxText.clear();
             Liste_aktualisieren();
@@ -428,7 +435,7 @@ void Link::controllerMessage() {
     // The message ends at its own CR; anything glued behind it is not part of it.
     // A rejected access value comes back quoted in the message.
     rx = maskSecret(text, s.AccessValue);
-    const Senden_Zeichenliste* head = Queue.head();
+    const Senden_Zeichenliste* head = writtenHead();
     messageKind_ = head ? head->Kind : rkPlain;
     Timer9.stop();
     s.DialogMessageMode = true;
@@ -446,9 +453,9 @@ void Link::controllerMessage() {
 }
 
 void Link::searchAnswers() {
-    const Senden_Zeichenliste* head = Queue.head();
+    const Senden_Zeichenliste* head = writtenHead();
     if (head && head->Kind == rkSearchVersion) deliver(rkSearchVersion, Reply::Answer, s_.RxText);
-    head = Queue.head();
+    head = writtenHead();
     if (head && head->Kind == rkSearchDone && deliver(rkSearchDone, Reply::Answer, s_.RxText) == ReplyUse::Done)
         Liste_aktualisieren();
 }
