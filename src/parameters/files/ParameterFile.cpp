@@ -49,14 +49,14 @@ ParameterFileRow parseParameterFileLine(const QString& line)
     const QString valuePart = rest.mid(equals + 1);
 
     const qsizetype open = valuePart.indexOf(QLatin1Char('['));
-    if (open < 0) {
-        row.value = valuePart;
-        return row;
+    if (open >= 0) {
+        const qsizetype close = valuePart.indexOf(QLatin1Char(']'), open + 1);
+        row.unit = close < 0 ? valuePart.mid(open + 1) : valuePart.mid(open + 1, close - open - 1);
     }
-    const qsizetype close = valuePart.indexOf(QLatin1Char(']'), open + 1);
-    row.unit = close < 0 ? valuePart.mid(open + 1) : valuePart.mid(open + 1, close - open - 1);
-    row.value = valuePart.left(open);
-    if (row.value.endsWith(QLatin1Char(' '))) row.value.chop(1);
+    row.value = open < 0 ? valuePart : valuePart.left(open);
+    qsizetype end = row.value.size();
+    while (end > 0 && row.value.at(end - 1) == QLatin1Char(' ')) --end;
+    row.value.truncate(end);
     return row;
 }
 

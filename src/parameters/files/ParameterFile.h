@@ -30,9 +30,11 @@ QString parameterFileLine(const ParameterFileRow& row);
 
 // One row line taken apart. The description ends at the ":" that is followed
 // by a name and "=", so a description holding ":" or "=" comes back whole; a
-// unit is the text in the brackets, and the blank before "[" is not part of
-// the value. A line without ":" has an empty description, one without "=" an
-// empty name and the rest as its value.
+// unit is the text in the brackets. Blanks that end the value (the one before
+// "[", or any at the line's end) separate, and are not part of it; a unit
+// written after the value without brackets stays in the value, which the
+// transfer then refuses as no number. A line without ":" has an empty
+// description, one without "=" an empty name and the rest as its value.
 ParameterFileRow parseParameterFileLine(const QString& line);
 
 // The whole file for grid rows 1 to paramRowCount - 1, ending after the last

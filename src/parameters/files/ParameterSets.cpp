@@ -185,8 +185,10 @@ void ParameterSets::endTransfer()
 
 QString ParameterSets::refusedNotice(const QList<params::RefusedRow>& refused) const
 {
-    const QString head = s_.Language == 1
-        ? QStringLiteral("Diese Zeilen werden nicht in die DRIX geschrieben, weil sie einen Befehl verändern würden:")
-        : QStringLiteral("These rows are not written to the DRIX, because they would change the command:");
+    const QString head =
+        s_.Language == 1
+            ? QStringLiteral(
+                  "Diese Zeilen werden nicht in die DRIX geschrieben, weil sie keinen Wert der DRIX enthalten:")
+            : QStringLiteral("These rows are not written to the DRIX, because they hold no value the DRIX takes:");
     return head + QLatin1Char('\n') + params::refusedRowsMessage(refused, s_.Language);
 }

@@ -147,6 +147,13 @@ void TestParameterFile::parseLine_data()
     QTest::newRow("empty line") << "" << ParameterFileRow{};
     QTest::newRow("'[' without ']'") << "d:P1=5 [Hz" << ParameterFileRow{"d", "P1", "Hz", "5"};
     QTest::newRow("'[' without a blank before it") << "d:P1=5[Hz]" << ParameterFileRow{"d", "P1", "Hz", "5"};
+    // Blanks that end a value separate it from what follows, or from nothing.
+    QTest::newRow("blanks before '['") << "d:P1=5   [ Hz]" << ParameterFileRow{"d", "P1", " Hz", "5"};
+    QTest::newRow("blanks at the end") << "d:P1=5  " << ParameterFileRow{"d", "P1", "", "5"};
+    // A unit without brackets stays with the value, which the transfer refuses.
+    QTest::newRow("unit without brackets") << "d:P1010=1000 mA" << ParameterFileRow{"d", "P1010", "", "1000 mA"};
+    QTest::newRow("a second command") << "d:P1014=1 P1004=3" << ParameterFileRow{"d", "P1014", "", "1 P1004=3"};
+    QTest::newRow("blanks before the value stay") << "d:P1= 5" << ParameterFileRow{"d", "P1", "", " 5"};
 }
 
 void TestParameterFile::parseLine()
