@@ -17,6 +17,7 @@ struct LoadedFile {
     std::unique_ptr<Shared> s = std::make_unique<Shared>();
     ParamGrid grid;
     int rows = 0;
+    bool linesLeft = false;  // lines beyond the 200 rows a list holds
 };
 
 int loadFile(const QString& path, LoadedFile& file) {
@@ -30,6 +31,8 @@ int loadFile(const QString& path, LoadedFile& file) {
         return ExitFile;
     }
     file.rows = load.rows;
+    if (!load.notice.isEmpty()) cliErr() << "drix-cli: " << load.notice << '\n';
+    file.linesLeft = !load.notice.isEmpty();
     return ExitDone;
 }
 
@@ -62,7 +65,7 @@ int write(Options& o, const QString& path) {
         return ExitNoController;
     }
     const int rc = reportControllerMessages(line);
-    return rc == ExitDone && !t.refused.isEmpty() ? ExitRefused : rc;
+    return rc == ExitDone && (!t.refused.isEmpty() || file.linesLeft) ? ExitRefused : rc;
 }
 
 // Values that read as the same number are the same ("1" and "1.0").

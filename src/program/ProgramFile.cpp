@@ -26,13 +26,16 @@ QStringList programFileLines(const QByteArray& bytes) {
     return lines;
 }
 
+namespace {
+QString fileText(const QString& editorText) {
+    QString text;
+    for (const QString& line : editorLines(editorText)) text += line + QLatin1String("\r\n");
+    return text;
+}
+}
+
 QByteArray programFileBytes(const QString& editorText) {
-    QByteArray bytes;
-    for (const QString& line : editorLines(editorText)) {
-        bytes += cp1252::encode(line);
-        bytes += "\r\n";
-    }
-    return bytes;
+    return cp1252::encode(fileText(editorText));
 }
 
 ProgramFileLoad loadProgramFile(const QString& path) {
@@ -46,14 +49,24 @@ ProgramFileLoad loadProgramFile(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir()) return failed(QStringLiteral("it is a folder"), QStringLiteral("es ist ein Ordner"));
     if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
-    const QByteArray bytes = file.readAll();
+    // Read with a limit: a device or a huge file is refused, not swallowed.
+    const QByteArray bytes = file.read(kProgramFileMaxBytes + 1);
     if (file.error() != QFileDevice::NoError) return failed(file.errorString());
+    if (bytes.size() > kProgramFileMaxBytes) return failed(QStringLiteral("too large"), QStringLiteral("zu groß"));
+    // A binary or cut file would go to the drive as a program, line by line.
+    if (const textfile::TextDamage damage = textfile::findDamage(bytes, true)) {
+        result.error = textfile::damageText(damage, name);
+        return result;
+    }
     result.editorText = editorText(programFileLines(bytes));
     return result;
 }
 
 QString saveProgramFile(const QString& path, const QString& editorText) {
-    return writeFileAtomically(path, programFileBytes(editorText));
+    const QString text = fileText(editorText);
+    if (const textfile::TextDamage damage = textfile::findDamageBeforeSaving(text, true))
+        return textfile::damageText(damage, QFileInfo(path).fileName(), true);
+    return writeFileAtomically(path, cp1252::encode(text));
 }
 
 QString programFileLabel(const QString& path) {

@@ -65,6 +65,7 @@ bool ParameterSets::loadFrom(const QString& path)
     }
     view_.showLoadedPage(params::fileNameLabel(path), view_.portOpen());
     view_.applyLanguage();
+    if (!load.notice.isEmpty()) view_.showNotice(load.notice);
     // Rows that could not stand inside a command are named now, before the
     // user relies on the file; the transfer leaves them out.
     const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
