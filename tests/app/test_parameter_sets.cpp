@@ -4,6 +4,8 @@
 // drive's address or outputs or smuggle a reset, a transfer whose last
 // command is rejected, and the encoder auto set-up.
 #include "MainWindowFixture.h"
+#include "SimTimings.h"
+#include "SmuggledParameterFile.h"
 
 #include "app/EncoderDisplay.h"
 #include "app/ParameterFilesDisplay.h"
@@ -218,14 +220,7 @@ private slots:
     // confirmed. On a bus the other drives are untouched.
     void fileNeverChangesIdentityOutputsOrResets_data() {
         QTest::addColumn<SimBusOptions>("options");
-        for (const auto& [name, ackGap, byteWise] :
-             {std::tuple{"ok with its value", 0, false}, std::tuple{"ok 5 ms later", 5, false},
-              std::tuple{"replies byte by byte", 0, true}}) {
-            SimBusOptions o;
-            o.ackGapMs = ackGap;
-            o.faults.byteByByte = byteWise;
-            QTest::addRow("RS-232, %s", name) << o;
-        }
+        for (const auto& [name, o] : simTimings()) QTest::addRow("RS-232, %s", name) << o;
         SimBusOptions bus;
         bus.addresses = {1, 7, 3};
         bus.rs485 = true;
@@ -237,20 +232,7 @@ private slots:
         const QString path = files.filePath("smuggled.par");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("DRIX-Parameter\r\n"
-                   "Motorstrom:P1010=2000 [ mA]\r\n"
-                   "Modus:P1014=1 P1004=3\r\n"
-                   "Strom:P1012=1#*P1004=3\r\n"
-                   "Ruhestrom:P1007=20 mA\r\n"
-                   "Rampe:P1018=77  \r\n"
-                   "Adresse:P1050=7\r\n"
-                   "Adresse klein:p1050=7\r\n"
-                   "Ausgang 1:P1201 (O1)=1\r\n"
-                   "Ausgang 2:O2=1\r\n"
-                   "Ausgang 3:P1203=1\r\n"
-                   "Ausgang 4:o4=1\r\n"
-                   "Ausgang 5:p1205 (o5)=1\r\n"
-                   "Zu gross:P1010=999999 [ mA]\r\n");
+        file.write(kSmuggledParameterFile + "Zu gross:P1010=999999 [ mA]\r\n");
         file.close();
 
         MainWindowFixture fx("COM1=inproc:a", kAutoscan);

@@ -4,6 +4,7 @@
 // the overwrite question, a simulator that vanishes during a download, and
 // closing with unsaved changes.
 #include "MainWindowFixture.h"
+#include "SimTimings.h"
 
 #include "app/LanguageSwitch.h"
 #include "app/ProgramDisplay.h"
@@ -210,17 +211,11 @@ private slots:
     // holds the lines up to there.
     void smuggledLinesAreRefusedAndLeftOutLinesNamed_data() {
         QTest::addColumn<SimBusOptions>("options");
-        for (const auto& [name, ackGap, byteWise] :
-             {std::tuple{"ok with its value", 0, false}, std::tuple{"ok 5 ms later", 5, false},
-              std::tuple{"replies byte by byte", 0, true}}) {
-            SimBusOptions o;
-            o.addresses = {1, 7, 3};
-            o.rs485 = true;
-            o.baudRate = 115200;
-            o.ackGapMs = ackGap;
-            o.faults.byteByByte = byteWise;
-            QTest::addRow("RS-485 bus 1, 7, 3, %s", name) << o;
-        }
+        SimBusOptions bus;
+        bus.addresses = {1, 7, 3};
+        bus.rs485 = true;
+        bus.baudRate = 115200;
+        for (const auto& [name, o] : simTimings(bus)) QTest::addRow("RS-485 bus 1, 7, 3, %s", name) << o;
         SimBusOptions single;
         single.baudRate = 115200;
         single.ackGapMs = 5;

@@ -1,6 +1,7 @@
 // drix-cli against the drix-sim executable over pseudo-terminals: what it
 // prints, its exit codes, what reaches the line from files that break the
 // rules, and that it stands without widgets.
+#include "SmuggledParameterFile.h"
 #include "cli/ParameterOutput.h"
 
 #include <QDir>
@@ -290,24 +291,14 @@ private slots:
         for (const QString& a : addresses)
             QCOMPARE(cli(sim.link, QStringList{"set", "P1007=33"} + at(a), work.path()).exitCode, 0);
 
-        const QString par = write("smuggled.par", "DRIX-Parameter\r\n"
-                                                  "Motorstrom:P1010=2000 [ mA]\r\n"
-                                                  "Modus:P1014=1 P1004=3\r\n"
-                                                  "Strom:P1012=1#*P1004=3\r\n"
-                                                  "Ruhestrom:P1007=20 mA\r\n"
-                                                  "Rampe:P1018=77 \r\n"
-                                                  "Adresse:P1050=7\r\n"
-                                                  "Ausgang 1:P1201 (O1)=1\r\n"
-                                                  "Ausgang 2:O2=1\r\n"
-                                                  "Ausgang 3:p1203=1\r\n");
+        const QString par = write("smuggled.par", kSmuggledParameterFile);
         Run r = run({"params", "write", par});
         QCOMPARE(r.exitCode, 1);
         for (const char* row : {"P1014=1 P1004=3", "P1012=1#*P1004=3", "P1007=20 mA"})
             QVERIFY2(r.err.contains(row), r.err.constData());
         QByteArray onLine = sent();
         QVERIFY2(onLine.contains("#1P1010=2000<CR>") && onLine.contains("#1P1018=77<CR>"), onLine.constData());
-        for (const char* never : {"P1004", "P1014=", "P1012=", "P1007=", "P1050=", "P1201=", "O2=", "p1203", "#*P"})
-            QVERIFY2(!onLine.contains(never), never);
+        for (const char* never : kSmuggledNeverSent) QVERIFY2(!onLine.contains(never), never);
         for (const QString& a : addresses) {
             QCOMPARE(value("P1050", a), a);
             QCOMPARE(value("P1007", a), QStringLiteral("33"));  // no reset
