@@ -96,6 +96,7 @@ void ProgramControl::openProgramFile(const QString& path) {
         return;
     }
     editorReplaced(file.editorText);
+    if (!file.notice.isEmpty()) view_->showProgramNotice(file.notice);
     view_->setTitle(programFileLabel(path));
     view_->showEditorView(false);
     view_->setTitleVisible(true);

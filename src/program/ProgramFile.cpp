@@ -1,6 +1,7 @@
 #include "program/ProgramFile.h"
 
 #include "program/ProgramText.h"
+#include "program/ProgramTransfer.h"
 #include "util/AtomicWrite.h"
 #include "util/Cp1252.h"
 #include "util/FileErrorText.h"
@@ -58,7 +59,16 @@ ProgramFileLoad loadProgramFile(const QString& path) {
         result.error = textfile::damageText(damage, name);
         return result;
     }
-    result.editorText = editorText(programFileLines(bytes));
+    const QStringList lines = programFileLines(bytes);
+    result.editorText = editorText(lines);
+    for (qsizetype i = kMaxDownloadLines; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty()) continue;
+        result.notice = QStringLiteral("%1, Zeile %2: ein DRIX-Programm hat höchstens %3 Zeilen, die weiteren werden "
+                                       "nicht in die DRIX geschrieben / %1, line %2: a DRIX program holds at most %3 "
+                                       "lines, those after it are not written to the DRIX")
+                            .arg(name, QString::number(kMaxDownloadLines + 1), QString::number(kMaxDownloadLines));
+        break;
+    }
     return result;
 }
 

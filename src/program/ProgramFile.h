@@ -33,6 +33,7 @@ inline constexpr qint64 kProgramFileMaxBytes = textfile::kMaxFileBytes;
 struct ProgramFileLoad {
     QString editorText;  // the lines, each followed by '\n' (ProgramText.h)
     QString error;       // for the user, naming the file; empty when read
+    QString notice;      // read, but holding text beyond the lines a download sends
     bool ok() const { return error.isEmpty(); }
 };
 

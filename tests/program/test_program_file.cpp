@@ -52,6 +52,7 @@ private slots:
     void saveIntoReadOnlyFolderLeavesOldFile();
     void damagedFileIsNamedNotLoaded_data();
     void damagedFileIsNamedNotLoaded();
+    void linesBeyond999AreNamed();
     void textLoadingWouldRefuseIsNotSaved_data();
     void textLoadingWouldRefuseIsNotSaved();
 };
@@ -285,6 +286,23 @@ void TestProgramFile::damagedFileIsNamedNotLoaded() {
     QVERIFY(!loaded.ok());
     QVERIFY2(loaded.error.contains(says), qPrintable(loaded.error));
     QVERIFY(loaded.editorText.isEmpty());
+}
+
+void TestProgramFile::linesBeyond999AreNamed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lang.prg"));
+    QByteArray bytes;
+    for (int i = 0; i < 999; ++i) bytes += "O1=1\r\n";
+    QVERIFY(writeRaw(path, bytes + "\r\n  \r\n"));
+    ProgramFileLoad loaded = loadProgramFile(path);
+    QVERIFY(loaded.ok());
+    QVERIFY2(loaded.notice.isEmpty(), qPrintable(loaded.notice));  // only blank lines beyond
+    QVERIFY(writeRaw(path, bytes + "O1=0\r\n"));
+    loaded = loadProgramFile(path);
+    QVERIFY(loaded.ok());
+    QCOMPARE(program::editorLines(loaded.editorText).size(), 1000);
+    QVERIFY2(loaded.notice.contains(QStringLiteral("lang.prg, line 1000: a DRIX program holds at most 999 lines")),
+             qPrintable(loaded.notice));
 }
 
 void TestProgramFile::textLoadingWouldRefuseIsNotSaved_data() {
