@@ -17,6 +17,7 @@ struct LoadedFile {
     std::unique_ptr<Shared> s = std::make_unique<Shared>();
     ParamGrid grid;
     int rows = 0;
+    bool linesLeft = false;  // lines beyond the 200 rows a list holds
 };
 
 int loadFile(const QString& path, LoadedFile& file) {
@@ -30,6 +31,8 @@ int loadFile(const QString& path, LoadedFile& file) {
         return ExitFile;
     }
     file.rows = load.rows;
+    if (!load.notice.isEmpty()) cliErr() << "drix-cli: " << load.notice << '\n';
+    file.linesLeft = !load.notice.isEmpty();
     return ExitDone;
 }
 
@@ -62,7 +65,7 @@ int write(Options& o, const QString& path) {
         return ExitNoController;
     }
     const int rc = reportControllerMessages(line);
-    return rc == ExitDone && !t.refused.isEmpty() ? ExitRefused : rc;
+    return rc == ExitDone && (!t.refused.isEmpty() || file.linesLeft) ? ExitRefused : rc;
 }
 
 // Values that read as the same number are the same ("1" and "1.0").
@@ -87,19 +90,17 @@ int diff(Options& o, const QString& path) {
         const QString name = params::inverseAlias(list.Grid.cell(ParamGrid::colName, r));
         if (!name.isEmpty() && !drive.contains(name)) drive.insert(name, list.Grid.cell(ParamGrid::colValue, r));
     }
-    // Only the rows a transfer writes: status values and read-only words
-    // differ from drive to drive and are no settings.
+    // Only the rows a transfer writes: status values, read-only words, the
+    // address and the outputs differ from drive to drive and are no settings.
     QList<QStringList> rows;
-    for (int r = 1; r <= file.rows; ++r) {
-        const QString shown = file.grid.cell(ParamGrid::colName, r);
-        const QString name = params::inverseAlias(shown);
-        const QString value = file.grid.cell(ParamGrid::colValue, r);
-        if (params::skippedInTransfer(name, value)) continue;
-        const auto it = drive.constFind(name);
+    const params::TransferRows selected = params::transferRows(file.grid, file.s->ParamRowCount);
+    if (!selected.refused.isEmpty()) cliErr() << params::refusedRowsMessage(selected.refused, 2) << '\n';
+    for (const params::TransferRow& row : selected.rows) {
+        const auto it = drive.constFind(row.name);
         if (it == drive.constEnd())
-            rows << QStringList{shown, value, QStringLiteral("(not in the drive's list)")};
-        else if (!sameValue(value, *it))
-            rows << QStringList{shown, value, *it};
+            rows << QStringList{row.shown, row.value, QStringLiteral("(not in the drive's list)")};
+        else if (!sameValue(row.value, *it))
+            rows << QStringList{row.shown, row.value, *it};
     }
     if (const int rc = reportControllerMessages(line); rc != ExitDone) return ExitNoController;
     if (rows.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "program/ProgramControl.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"
+#include "program/ProgramTransfer.h"
 
 #include <QTextStream>
 
@@ -60,12 +61,27 @@ int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, co
     return ExitDone;
 }
 
-int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path) {
-    const program::ProgramFileLoad file = program::loadProgramFile(path);
+// The file, checked before the line is opened: a file that is damaged or
+// holds a line that may not go out is refused with nothing sent. Lines the
+// download rule leaves out are named; the write then ends with ExitRefused.
+int checkProgramFile(const QString& path, program::ProgramFileLoad& file, bool& linesLeftOut) {
+    file = program::loadProgramFile(path);
     if (!file.ok()) {
         err() << file.error << '\n';
         return ExitFile;
     }
+    const program::ProgramDownload d = program::programDownload(file.editorText, QByteArray());
+    if (!d.refused.isEmpty()) {
+        err() << "drix-cli: " << program::refusedDownloadText(d.refused, 2) << '\n';
+        return ExitRefused;
+    }
+    linesLeftOut = d.leftOut.any();
+    if (linesLeftOut) err() << "drix-cli: " << program::leftOutText(d.leftOut, 2) << '\n';
+    return ExitDone;
+}
+
+int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path,
+          const program::ProgramFileLoad& file, bool linesLeftOut) {
     view.text = file.editorText;
     CliLine::progress(QStringLiteral("Writing %1 to drive %2").arg(path, QString::fromLatin1(line.S.DriveAddress)));
     control.DRIX_Programm_Speichern();
@@ -82,9 +98,8 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
         err() << control.incompleteNote() << '\n';
         return ExitRefused;
     }
-    return ExitDone;
+    return linesLeftOut ? ExitRefused : ExitDone;
 }
-
 }
 
 int programVerb(const QStringList& args, const std::function<int(CliLine&)>& connect) {
@@ -92,6 +107,10 @@ int programVerb(const QStringList& args, const std::function<int(CliLine&)>& con
         err() << "drix-cli: program takes read FILE.prg or write FILE.prg\nTry `drix-cli --help`.\n";
         return ExitUsage;
     }
+    program::ProgramFileLoad file;
+    bool linesLeftOut = false;
+    if (args[0] == "write")
+        if (const int rc = checkProgramFile(args[1], file, linesLeftOut); rc != ExitDone) return rc;
     CliLine line;
     if (const int rc = connect(line); rc != ExitDone) return rc;
     program::ProgramControl control(line.S, line.link, line.Poll);
@@ -99,5 +118,6 @@ int programVerb(const QStringList& args, const std::function<int(CliLine&)>& con
     control.setView(&view);
     control.registerReplyHandlers();
     line.S.Language = 2;   // the notes in English
-    return args[0] == "read" ? read(line, control, view, args[1]) : write(line, control, view, args[1]);
+    return args[0] == "read" ? read(line, control, view, args[1])
+                             : write(line, control, view, args[1], file, linesLeftOut);
 }

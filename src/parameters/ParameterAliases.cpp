@@ -67,6 +67,18 @@ QString inverseAlias(const QString& displayName)
     return displayName;
 }
 
+std::optional<int> numberOfName(const QString& name) {
+    const QString p = inverseAlias(name.toUpper());
+    if (p.size() < 2 || p.size() > 8 || p.at(0) != QLatin1Char('P')) return std::nullopt;
+    int n = 0;
+    for (qsizetype i = 1; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
 int keyParameterIndex(const QString& sent)
 {
     for (int i = 0; i < kKeyParameters; ++i)

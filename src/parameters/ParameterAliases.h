@@ -4,6 +4,7 @@
 // windows need, and the names that never get a row of their own.
 #include "core/Shared.h"
 #include <QString>
+#include <optional>
 
 namespace params {
 
@@ -15,6 +16,11 @@ QString aliasDisplayName(const QString& sent);
 // Parameter name of a name as shown in grid column 1: "P47 (W)" -> "P47",
 // a bare short name "W" -> "P47". Any other name is returned unchanged.
 QString inverseAlias(const QString& displayName);
+
+// The parameter number of a name in any form a grid row or a file may give
+// it, in either case: "P1201 (O1)", "O1", "P1201", "p1201", "o1", "P01201"
+// all give 1201. None for any other name.
+std::optional<int> numberOfName(const QString& name);
 
 // Positions in Shared::KeyParameterRows.
 enum KeyParameter {

@@ -96,6 +96,7 @@ void ProgramControl::openProgramFile(const QString& path) {
         return;
     }
     editorReplaced(file.editorText);
+    if (!file.notice.isEmpty()) view_->showProgramNotice(file.notice);
     view_->setTitle(programFileLabel(path));
     view_->showEditorView(false);
     view_->setTitleVisible(true);
@@ -241,6 +242,11 @@ ReplyUse ProgramControl::programListReply(const Reply& r) {
 // ---- Writing the program -------------------------------------------------------
 
 void ProgramControl::Liste_SpeichernClick() {
+    // Refused lines are named before the question, and nothing goes out.
+    if (const ProgramDownload d = programDownload(view_->editorText(), s_.DriveAddress); !d.refused.isEmpty()) {
+        view_->reportProgramError(refusedDownloadText(d.refused, s_.Language));
+        return;
+    }
     if (s_.ConfirmOverwrite) {
         poll_.hold();
         link_.Timer9.stop();
@@ -251,9 +257,13 @@ void ProgramControl::Liste_SpeichernClick() {
 }
 
 void ProgramControl::DRIX_Programm_Speichern() {
+    const ProgramDownload d = programDownload(view_->editorText(), s_.DriveAddress);
+    if (!d.refused.isEmpty()) {
+        view_->reportProgramError(refusedDownloadText(d.refused, s_.Language));
+        return;
+    }
     s_.ProgramWriteActive = true;
     traceStopSequence();
-    const ProgramDownload d = programDownload(view_->editorText(), s_.DriveAddress);
     for (int line : d.rewrittenLines) view_->replaceEditorLine(line, lineAt(d.editorText, line));
     downloadedText_ = view_->editorText();
     // The drive's program no longer matches until "quit" confirms every line.
@@ -270,6 +280,7 @@ void ProgramControl::DRIX_Programm_Speichern() {
     linesNotSent_ = 0;
     Timer21.start();
     view_->showWriting(true);
+    if (d.leftOut.any()) view_->showProgramNotice(leftOutText(d.leftOut, s_.Language));
 }
 
 void ProgramControl::Timer21Timer() {
@@ -410,6 +421,12 @@ void ProgramControl::Button4Click() {
     const QString lineText = lineAt(text, line);
     view_->selectText(start, int(lineText.size()));
     s_.TraceCaret = start;
+    if (const LineCheck check = checkExecutedLine(lineText); !check.ok()) {
+        view_->reportProgramError(
+            (s_.Language == 2 ? QStringLiteral("Not sent: ") : QStringLiteral("Nicht gesendet: ")) +
+            refusedLinesText({{line, lineText, check}}, s_.Language));
+        return;
+    }
     queue(executeLineCommand(lineText));
 }
 

@@ -1,6 +1,7 @@
 #include "program/ProgramFile.h"
 
 #include "program/ProgramText.h"
+#include "program/ProgramTransfer.h"
 #include "util/AtomicWrite.h"
 #include "util/Cp1252.h"
 #include "util/FileErrorText.h"
@@ -26,13 +27,16 @@ QStringList programFileLines(const QByteArray& bytes) {
     return lines;
 }
 
+namespace {
+QString fileText(const QString& editorText) {
+    QString text;
+    for (const QString& line : editorLines(editorText)) text += line + QLatin1String("\r\n");
+    return text;
+}
+}
+
 QByteArray programFileBytes(const QString& editorText) {
-    QByteArray bytes;
-    for (const QString& line : editorLines(editorText)) {
-        bytes += cp1252::encode(line);
-        bytes += "\r\n";
-    }
-    return bytes;
+    return cp1252::encode(fileText(editorText));
 }
 
 ProgramFileLoad loadProgramFile(const QString& path) {
@@ -46,14 +50,33 @@ ProgramFileLoad loadProgramFile(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir()) return failed(QStringLiteral("it is a folder"), QStringLiteral("es ist ein Ordner"));
     if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
-    const QByteArray bytes = file.readAll();
+    // Read with a limit: a device or a huge file is refused, not swallowed.
+    const QByteArray bytes = file.read(kProgramFileMaxBytes + 1);
     if (file.error() != QFileDevice::NoError) return failed(file.errorString());
-    result.editorText = editorText(programFileLines(bytes));
+    if (bytes.size() > kProgramFileMaxBytes) return failed(QStringLiteral("too large"), QStringLiteral("zu groß"));
+    // A binary or cut file would go to the drive as a program, line by line.
+    if (const textfile::TextDamage damage = textfile::findDamage(bytes, true)) {
+        result.error = textfile::damageText(damage, name);
+        return result;
+    }
+    const QStringList lines = programFileLines(bytes);
+    result.editorText = editorText(lines);
+    for (qsizetype i = kMaxDownloadLines; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty()) continue;
+        result.notice = QStringLiteral("%1, Zeile %2: ein DRIX-Programm hat höchstens %3 Zeilen, die weiteren werden "
+                                       "nicht in die DRIX geschrieben / %1, line %2: a DRIX program holds at most %3 "
+                                       "lines, those after it are not written to the DRIX")
+                            .arg(name, QString::number(kMaxDownloadLines + 1), QString::number(kMaxDownloadLines));
+        break;
+    }
     return result;
 }
 
 QString saveProgramFile(const QString& path, const QString& editorText) {
-    return writeFileAtomically(path, programFileBytes(editorText));
+    const QString text = fileText(editorText);
+    if (const textfile::TextDamage damage = textfile::findDamageBeforeSaving(text, true))
+        return textfile::damageText(damage, QFileInfo(path).fileName(), true);
+    return writeFileAtomically(path, cp1252::encode(text));
 }
 
 QString programFileLabel(const QString& path) {

@@ -98,14 +98,20 @@ ProgramDownload programDownload(const QString& editorText, const QByteArray& dri
     d.commands.append({frame(driveAddress, "new"), rkProgramLine});
     int i = 0;
     for (;;) {
-        if (line(i).startsWith(QLatin1Char('#'))) {
-            QString text = line(i).mid(1);
+        const QString asTyped = line(i);
+        if (asTyped.startsWith(QLatin1Char('#'))) {
+            QString text = asTyped.mid(1);
             qsizetype digits = 0;
             while (digits < text.size() && text.at(digits) >= QLatin1Char('0') && text.at(digits) <= QLatin1Char('9'))
                 ++digits;
             text.remove(0, digits);
             lines[i] = text;
             d.rewrittenLines.append(i);
+        }
+        if (const LineCheck check = checkProgramLine(line(i)); !check.ok()) {
+            // Positions as the editor shows the line, before the "#" rule.
+            const int shift = int(asTyped.size() - line(i).size());
+            d.refused.append({i, asTyped, {check.fault, check.position + shift}});
         }
         d.commands.append({frame(driveAddress, cp1252::encode(line(i))), rkProgramLine});
         ++d.programLines;
@@ -114,7 +120,63 @@ ProgramDownload programDownload(const QString& editorText, const QByteArray& dri
     }
     d.commands.append({frame(driveAddress, "quit"), rkProgramEnd});
     d.editorText = lines.join(QLatin1Char('\n'));
+
+    for (int k = int(lines.size()) - 1; k >= i; --k) {
+        if (lines.at(k).trimmed().isEmpty()) continue;
+        d.leftOut.first = i;
+        d.leftOut.last = k;
+        d.leftOut.reason = i >= kMaxDownloadLines ? LeftOutLines::TooManyLines
+                           : line(i).isEmpty()    ? LeftOutLines::EmptyLine
+                                                  : LeftOutLines::LeadingBlank;
+        break;
+    }
+    if (!d.refused.isEmpty()) {
+        d.commands.clear();
+        d.editorText = editorText;
+        d.rewrittenLines.clear();
+        d.programLines = 0;
+    }
     return d;
+}
+
+QString refusedDownloadText(const QList<RefusedLine>& refused, int language) {
+    const QString head =
+        language == 2
+            ? QStringLiteral(
+                  "The program was not written to the DRIX; nothing was sent. These lines may not go on the line:")
+            : QStringLiteral(
+                  "Das Programm wurde nicht in die DRIX geschrieben, nichts wurde gesendet. Diese Zeilen d\u00fcrfen "
+                  "nicht auf die Leitung:");
+    return head + QLatin1Char('\n') + refusedLinesText(refused, language);
+}
+
+QString leftOutText(const LeftOutLines& leftOut, int language) {
+    if (!leftOut.any()) return {};
+    const bool english = language == 2;
+    const QString first = QString::number(leftOut.first + 1);
+    const QString lines =
+        leftOut.last > leftOut.first
+            ? (english ? QStringLiteral("Lines %1 to %2 are") : QStringLiteral("Die Zeilen %1 bis %2 werden"))
+                  .arg(first, QString::number(leftOut.last + 1))
+            : (english ? QStringLiteral("Line %1 is") : QStringLiteral("Die Zeile %1 wird")).arg(first);
+    QString why;
+    switch (leftOut.reason) {
+    case LeftOutLines::EmptyLine:
+        why = english ? QStringLiteral("the program ends before line %1, which is empty").arg(first)
+                      : QStringLiteral("das Programm endet vor Zeile %1, die leer ist").arg(first);
+        break;
+    case LeftOutLines::LeadingBlank:
+        why = english ? QStringLiteral("the program ends before line %1, which begins with a blank").arg(first)
+                      : QStringLiteral("das Programm endet vor Zeile %1, die mit einem Leerzeichen beginnt").arg(first);
+        break;
+    case LeftOutLines::TooManyLines:
+        why = english ? QStringLiteral("a DRIX program holds at most %1 lines").arg(kMaxDownloadLines)
+                      : QStringLiteral("ein DRIX-Programm hat h\u00f6chstens %1 Zeilen").arg(kMaxDownloadLines);
+        break;
+    case LeftOutLines::None: break;
+    }
+    return english ? QStringLiteral("%1 not written to the DRIX: %2.").arg(lines, why)
+                   : QStringLiteral("%1 nicht in die DRIX geschrieben: %2.").arg(lines, why);
 }
 
 QByteArray bareCommand(const QByteArray& headText, const QByteArray& driveAddress) {

@@ -23,6 +23,7 @@
 //       RxText := r.message;
 //       if (r.selectLine) { select r.selectionStart/Length; TraceCaret := r.selectionStart; start Timer19 }
 #include "core/ReplyKind.h"
+#include "program/ProgramLineRule.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,21 +68,43 @@ QString rewriteIfRun(const QString& line);
 
 inline constexpr int kMaxDownloadLines = 999;
 
+// Lines with text that the download rule leaves out.
+struct LeftOutLines {
+    enum Reason { None, EmptyLine, LeadingBlank, TooManyLines };
+    Reason reason = None;
+    int first = 0;  // 0-based caret line where the program ends (the empty one, the one beginning
+                    // with a blank, or line 999)
+    int last = 0;   // the last caret line with text
+    bool any() const { return reason != None; }
+    bool operator==(const LeftOutLines&) const = default;
+};
+
 struct ProgramDownload {
     // "S" (rkPlain), "new" (rkProgramLine), the program lines (rkProgramLine),
-    // "quit" (rkProgramEnd), each "#" + address + body + CR.
+    // "quit" (rkProgramEnd), each "#" + address + body + CR. Empty when a
+    // line is refused: then nothing at all is sent.
     QList<Command> commands;
     // The editor text after the "#" rule: a line beginning with "#" loses the
-    // "#" and the digits after it ("#12 ON" -> " ON").
+    // "#" and the digits after it ("#12 ON" -> " ON"). Unchanged when refused.
     QString editorText;
     QList<int> rewrittenLines;  // caret lines (0-based) the "#" rule changed
     int programLines = 0;       // program lines among the commands
+    // Lines to be sent that may not go (checkProgramLine after the "#" rule).
+    QList<RefusedLine> refused;
+    // Lines after the program's end that hold text (not only blanks).
+    LeftOutLines leftOut;
 };
 
 // The line loop of DRIX_Programm_Speichern: line 0 is always sent (a missing
 // line reads as empty); the loop stops before a line that is empty or begins
-// with a blank, and after line 998.
+// with a blank, and after line 998. Every line to be sent is checked first.
 ProgramDownload programDownload(const QString& editorText, const QByteArray& driveAddress);
+
+// The refusal for the user (2 English, else German): nothing was sent, and why.
+QString refusedDownloadText(const QList<RefusedLine>& refused, int language);
+// The notice for the user (2 English, else German): which lines are not
+// written, and why; empty when none.
+QString leftOutText(const LeftOutLines& leftOut, int language);
 
 // ---- A rejected line ---------------------------------------------------------
 

@@ -74,6 +74,8 @@ public:
     // A file to open or to save as; `chosen` is not called on cancel.
     virtual void chooseProgramFile(bool /*forSaving*/, const std::function<void(const QString&)>& /*chosen*/) {}
     virtual void reportProgramError(const QString& /*text*/) {}
+    // Something the user should know that is no error (lines left out of a download).
+    virtual void showProgramNotice(const QString& text) { reportProgramError(text); }
     // A program line the controller refused (lineNumber 1-based).
     virtual void lineRejected(int /*lineNumber*/, const QString& /*lineText*/, const QString& /*message*/) {}
 };

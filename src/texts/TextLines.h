@@ -18,6 +18,45 @@ QString notATextFile(const QByteArray& bytes, const QString& fileName);
 // Said of a file whose last line breaks off without its line end.
 QString cutShort(const QString& fileName);
 
+// Parameter and program files, which go to a controller: the most a file and
+// a line of one may hold. Files of the tool stay far below either.
+inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxLineLength = 4096;
+
+// Where a parameter or program file stops being text that may go to a
+// controller, and the line (1-based) where it does.
+struct TextDamage {
+    enum Kind {
+        None,
+        ControlByte,  // a NUL or another control byte (not tab): binary, damaged, or UTF-16 without its mark
+        Utf16,        // UTF-16's byte-order mark
+        Utf8,         // UTF-8's byte-order mark: the file is not Windows-1252
+        LongLine,     // a line longer than kMaxLineLength bytes
+        CutShort,     // the last line breaks off without its line end
+        Unencodable,  // (in text to save) a character Windows-1252 has not
+    };
+    Kind kind = None;
+    int line = 0;
+    int column = 0;     // ControlByte, Unencodable: 1-based
+    char32_t code = 0;  // ControlByte: the byte; Unencodable: the character
+    explicit operator bool() const { return kind != None; }
+    bool operator==(const TextDamage&) const = default;
+};
+
+// The first damage in a file's bytes. Lines end at LF or CR LF, and also at a
+// lone CR when loneCrEndsLine (program files); otherwise a lone CR is a
+// control byte. A file ending in CR is not cut short.
+TextDamage findDamage(const QByteArray& bytes, bool loneCrEndsLine);
+
+// The first damage in text about to be saved with CR LF line ends: a character
+// without a Windows-1252 form, or whatever findDamage finds in its bytes.
+TextDamage findDamageBeforeSaving(const QString& text, bool loneCrEndsLine);
+
+// The damage for the user, both languages on one line, naming the file and
+// the line: "<file>, Zeile n: ... / <file>, line n: ...". Loading says the
+// file is not loaded, saving that it is not saved.
+QString damageText(const TextDamage& damage, const QString& fileName, bool saving = false);
+
 struct Decimal {
     int value = 0;           // leading digits; 0 when there are none
     bool wellFormed = false; // digits and nothing else after the leading blanks

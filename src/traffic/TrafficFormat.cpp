@@ -1,27 +1,10 @@
 #include "traffic/TrafficFormat.h"
 
 #include "util/Cp1252.h"
+#include "util/VisibleText.h"
 
 QString visibleBytes(const QByteArray& bytes) {
-    QByteArray plain;
-    QString out;
-    const auto flush = [&] {
-        if (!plain.isEmpty()) out += cp1252::decode(plain);
-        plain.clear();
-    };
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u != 0x7F) {
-            plain += c;
-            continue;
-        }
-        flush();
-        if (c == '\r') out += QStringLiteral("<CR>");
-        else if (c == '\n') out += QStringLiteral("<LF>");
-        else out += QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    flush();
-    return out;
+    return visibleText(cp1252::decode(bytes));
 }
 
 QByteArray commandAddress(const QByteArray& command) {

@@ -26,21 +26,29 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+// The byte of a character, or -1 when Windows-1252 has none for it.
+int byteOf(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] ? kHigh[i] == u : u == 0x80 + i) return 0x80 + i;
+    return -1;
+}
+}
+
 QByteArray encode(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
     for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
-            continue;
-        }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[i] ? kHigh[i] == u : u == 0x80 + i) { mapped = static_cast<char>(0x80 + i); break; }
-        out.append(mapped);
+        const int b = byteOf(ch.unicode());
+        out.append(b < 0 ? '?' : static_cast<char>(b));
     }
     return out;
 }
 
+qsizetype firstUnencodable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (byteOf(text.at(i).unicode()) < 0) return i;
+    return -1;
+}
 }

@@ -11,4 +11,7 @@ QString decode(const QByteArray& bytes);
 // page leaves undefined decode to U+0081, U+008D, U+008F, U+0090 and U+009D
 // and encode back to themselves.
 QByteArray encode(const QString& text);
+// Offset of the first character that has no Windows-1252 form (which encode
+// would turn into '?'); -1 when every character has one.
+qsizetype firstUnencodable(const QString& text);
 }

@@ -1,8 +1,11 @@
 // The whole parameter list against the simulated controller, in the main
 // window: a parameter file saved from one drive and written to another, the
-// reset's two questions, the EEPROM store, a transfer whose last command is
-// rejected, rows refused for what they hold, and the encoder auto set-up.
+// reset's two questions, the EEPROM store, a file that would change a
+// drive's address or outputs or smuggle a reset, a transfer whose last
+// command is rejected, and the encoder auto set-up.
 #include "MainWindowFixture.h"
+#include "SimTimings.h"
+#include "SmuggledParameterFile.h"
 
 #include "app/EncoderDisplay.h"
 #include "app/ParameterFilesDisplay.h"
@@ -17,6 +20,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+
+Q_DECLARE_METATYPE(SimBusOptions)
 
 namespace {
 // Answers the next modal dialog as soon as it is up.
@@ -207,43 +212,68 @@ private slots:
         QCOMPARE(gridValue(f, "P1010"), reset ? QStringLiteral("1000") : QStringLiteral("2500"));
     }
 
-    // The last row rejected: the transfer still ends once the message is
-    // confirmed. Rows that would change the command are named and not sent.
-    void transferEndsOnRejectionAndRefusesUnsafeRows() {
-        const QString path = files.filePath("unsafe.par");
+    // A file that would change the drive's identity, switch its outputs or
+    // smuggle a reset: the address and output rows are left out under every
+    // name, the rows that are not one parameter and one number are named and
+    // not sent, and the drive keeps its address, outputs and settings. The
+    // last row is rejected: the transfer still ends once the message is
+    // confirmed. On a bus the other drives are untouched.
+    void fileNeverChangesIdentityOutputsOrResets_data() {
+        QTest::addColumn<SimBusOptions>("options");
+        for (const auto& [name, o] : simTimings()) QTest::addRow("RS-232, %s", name) << o;
+        SimBusOptions bus;
+        bus.addresses = {1, 7, 3};
+        bus.rs485 = true;
+        bus.ackGapMs = 5;
+        QTest::newRow("RS-485 bus 1, 7, 3, ok 5 ms later") << bus;
+    }
+    void fileNeverChangesIdentityOutputsOrResets() {
+        QFETCH(SimBusOptions, options);
+        const QString path = files.filePath("smuggled.par");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("DRIX-Parameter\r\n"
-                   "Motorstrom:P1010=2000 [ mA]\r\n"
-                   "Reset aller Antriebe:P1011=5\r#*P1004=3\r\n"
-                   "Strom:P1012=1#*P1004=3\r\n"
-                   "Zu gross:P1010=999999 [ mA]\r\n");
+        file.write(kSmuggledParameterFile + "Zu gross:P1010=999999 [ mA]\r\n");
         file.close();
 
         MainWindowFixture fx("COM1=inproc:a", kAutoscan);
-        fx.attachSim({});
+        fx.attachSim(options);
+        for (int address : options.addresses) fx.sim->drive(address)->execute("P1007=33");
         TForm1& f = fx.create();
-        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 60000);
+        const int address = f.S.DriveAddress.toInt();
         f.ShownMessages.clear();
         QVERIFY(f.Files->Sets.loadFrom(path));
-        // The CR splits the file's line: "#*P1004=3" is a row of its own, without a name.
+        // Named once loaded, before the user relies on the file.
         QCOMPARE(f.ShownMessages.size(), 1);
-        QVERIFY2(f.ShownMessages[0].contains("P1012=1#*P1004=3"), qPrintable(f.ShownMessages[0]));
+        for (const char* row : {"P1014=1 P1004=3", "P1012=1#*P1004=3", "P1007=20 mA"})
+            QVERIFY2(f.ShownMessages[0].contains(row), qPrintable(f.ShownMessages[0]));
 
         fx.written.clear();
         f.ui->Button8->click();
         QVERIFY(!f.isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(f.OKBottomDlg->isVisible(), 5000);
-        QVERIFY(f.Files->Sets.TransferActive);
-        QVERIFY(!f.isEnabled());
-        f.OKBottomDlg->OKBtnClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Files->Sets.TransferActive && loaded(f) && listingsWritten(fx) > 0, 30000);
+        int confirmed = 0;
+        QVERIFY(confirmMessagesUntil(
+            f, [&] { return !f.Files->Sets.TransferActive && loaded(f) && listingsWritten(fx) > 0; }, 60000,
+            &confirmed));
+        QCOMPARE(confirmed, 1);  // P1010=999999
         const QByteArray all = fx.allWritten();
-        QVERIFY(all.contains("#1P1010=2000\r"));
-        QVERIFY(all.contains("#1P1010=999999\r"));
-        QVERIFY(!all.contains("P1004"));
-        QVERIFY(!all.contains("P1012"));
-        QCOMPARE(fx.sim->drive(1)->valueText("P1010"), QStringLiteral("2000"));
+        const QByteArray at = "#" + QByteArray::number(address);
+        QVERIFY(all.contains(at + "P1010=2000\r"));
+        QVERIFY(all.contains(at + "P1018=77\r"));
+        QVERIFY(all.contains(at + "P1010=999999\r"));
+        for (const char* never : {"P1004", "P1014=", "P1012=", "P1007=", "P1050=", "p1050",
+                                  "P1201=", "O2=", "P1203=", "o4=", "p1205", "#*"})
+            QVERIFY2(!all.contains(never), never);
+        for (int a : options.addresses) {
+            SimDrive* drive = fx.sim->drive(a);
+            QVERIFY2(drive, qPrintable(QString::number(a)));
+            QCOMPARE(drive->valueText("P1050"), QString::number(a));
+            for (const char* o : {"O1", "O2", "O3", "O4", "O5"}) QCOMPARE(drive->valueText(o), QStringLiteral("0"));
+            QCOMPARE(drive->valueText("P1007"), QStringLiteral("33"));  // no reset
+            QCOMPARE(drive->valueText("P1014"), QStringLiteral("0"));
+            QCOMPARE(drive->valueText("P1010"), a == address ? QStringLiteral("2000") : QStringLiteral("1000"));
+            QCOMPARE(drive->valueText("P1018"), a == address ? QStringLiteral("77") : QStringLiteral("50"));
+        }
     }
 
     // A transfer whose answers stop: the window is given back and the link

@@ -1,8 +1,10 @@
 // The sequence program in the main window against the simulated controller:
-// write and read back, rejected lines, trace, run control, teach-in, files,
+// write and read back, rejected lines, lines refused before anything is
+// sent and lines left out, damaged files, trace, run control, teach-in, files,
 // the overwrite question, a simulator that vanishes during a download, and
 // closing with unsaved changes.
 #include "MainWindowFixture.h"
+#include "SimTimings.h"
 
 #include "app/LanguageSwitch.h"
 #include "app/ProgramDisplay.h"
@@ -18,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+
+Q_DECLARE_METATYPE(SimBusOptions)
 
 namespace {
 
@@ -198,6 +202,102 @@ private slots:
         QVERIFY(f.S.PollingActive);
         QCOMPARE(f.Program->Control.rejectedLines(), 1);
         QVERIFY(!f.OKBottomDlg->ui->Image1->isVisibleTo(f.OKBottomDlg));
+    }
+
+    // A line that would carry a command of its own (to drive 7 of the bus,
+    // or a control byte) is named before anything is sent: the drive keeps
+    // its program and drive 7 its settings. "Zeile ausführen" refuses it too.
+    // Lines after the program's end are named in a notice, and the drive
+    // holds the lines up to there.
+    void smuggledLinesAreRefusedAndLeftOutLinesNamed_data() {
+        QTest::addColumn<SimBusOptions>("options");
+        SimBusOptions bus;
+        bus.addresses = {1, 7, 3};
+        bus.rs485 = true;
+        bus.baudRate = 115200;
+        for (const auto& [name, o] : simTimings(bus)) QTest::addRow("RS-485 bus 1, 7, 3, %s", name) << o;
+        SimBusOptions single;
+        single.baudRate = 115200;
+        single.ackGapMs = 5;
+        QTest::newRow("RS-232, ok 5 ms later") << single;
+    }
+    void smuggledLinesAreRefusedAndLeftOutLinesNamed() {
+        QFETCH(SimBusOptions, options);
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, options);
+        openEditor(f);
+        display(f).setEditorText("L1 ON\nW=10\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        QCOMPARE(fx.sim->drive(1)->programLines(), (QStringList{"L1 ON", "W=10"}));
+
+        for (const QString& text :
+             {QStringLiteral("ON\nW=5 #7P1010=2222\nOFF\n"), QStringLiteral("ON\nW=5\u001b#7\nOFF\n"),
+              QStringLiteral("#1ON\n#12#7P1010=2222\n")}) {
+            display(f).setEditorText(text);
+            f.ShownMessages.clear();
+            fx.written.clear();
+            f.ui->Liste_Speichern->click();
+            QVERIFY(!f.OKBottomDlg->isVisible());
+            QCOMPARE(f.ShownMessages.size(), 1);
+            QVERIFY2(f.ShownMessages[0].contains("nichts wurde gesendet") && f.ShownMessages[0].contains("Zeile 2 (\""),
+                     qPrintable(f.ShownMessages[0]));
+            QCOMPARE(f.ui->Memo2->toPlainText(), text);  // the "#" rule changed nothing either
+
+            // The caret on the refused line: "Zeile ausführen" sends nothing.
+            display(f).selectText(int(text.indexOf('\n')) + 1, 0);
+            f.ui->Button4->click();
+            QCOMPARE(f.ShownMessages.size(), 2);
+            QVERIFY2(f.ShownMessages[1].startsWith("Nicht gesendet: Zeile 2"), qPrintable(f.ShownMessages[1]));
+            QVERIFY(f.isEnabled());
+            QVERIFY(f.S.PollingActive);
+            QVERIFY2(!fx.allWritten().contains("new") && !fx.allWritten().contains("P1010") &&
+                         !fx.allWritten().contains("#7"),
+                     fx.allWritten().constData());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
+        QCOMPARE(fx.sim->drive(1)->programLines(), (QStringList{"L1 ON", "W=10"}));
+        for (int a : options.addresses) QCOMPARE(fx.sim->drive(a)->valueText("P1010"), QStringLiteral("1000"));
+
+        // Lines after an empty one: sent up to there, the rest named.
+        display(f).setEditorText("ON\nW=20\n\nOFF\nGT1\n\n");
+        f.ShownMessages.clear();
+        f.ui->Liste_Speichern->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        QCOMPARE(fx.sim->drive(1)->programLines(), (QStringList{"ON", "W=20"}));
+        QCOMPARE(f.ShownMessages.size(), 1);
+        QCOMPARE(f.ShownMessages[0], QStringLiteral("Die Zeilen 3 bis 5 werden nicht in die DRIX geschrieben: das "
+                                                    "Programm endet vor Zeile 3, die leer ist."));
+    }
+
+    // A binary, UTF-16 or cut-off file is named with the line where it
+    // breaks; the editor keeps its text and nothing is sent.
+    void damagedFileIsNotOpened_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10)
+                                << "p.prg, Zeile 1: Steuerzeichen 0x7F";
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfeO\0N\0\r\0\n\0", 10) << "p.prg, Zeile 1: UTF-16-Text";
+        QTest::newRow("cut off") << QByteArray("ON\r\nW=100\r\nW=10") << "p.prg, Zeile 3: bricht ohne Zeilenende ab";
+    }
+    void damagedFileIsNotOpened() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("L1 ON\n");
+        fx.writeFile("p.prg", bytes);
+        f.ShownMessages.clear();
+        fx.written.clear();
+        f.Program->Control.openProgramFile(fx.dir.filePath("p.prg"));
+        QCOMPARE(f.ShownMessages.size(), 1);
+        QVERIFY2(f.ShownMessages[0].contains(says), qPrintable(f.ShownMessages[0]));
+        QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("L1 ON\n"));
+        QVERIFY(!f.S.ConfirmOverwrite);
+        QCOMPARE(fx.allWritten(), QByteArray());
     }
 
     // A jump to a missing label: the controller's "label" message ends the

@@ -1,5 +1,7 @@
 // drix-cli against the drix-sim executable over pseudo-terminals: what it
-// prints, its exit codes, and that it stands without widgets.
+// prints, its exit codes, what reaches the line from files that break the
+// rules, and that it stands without widgets.
+#include "SmuggledParameterFile.h"
 #include "cli/ParameterOutput.h"
 
 #include <QDir>
@@ -238,6 +240,118 @@ private slots:
         r = cli(sim.link, QStringList{"program", "write", tmp.filePath("missing.prg")} + line, work.path());
         QCOMPARE(r.exitCode, 4);
         QVERIFY(r.err.contains("missing.prg"));
+    }
+
+    // Files against the rules, under several timing profiles and on a bus:
+    // a parameter file's smuggled rows, address and outputs never reach the
+    // line; damaged files and programs with smuggled lines send nothing; lines
+    // after a program's end are named and the exit code says so. What
+    // reached the line is read from --log, what the drive holds from the drive.
+    void filesAgainstTheRules_data() {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QStringList>("line");
+        const QStringList one{"--port", "COM9", "--address", "1"};
+        QTest::newRow("ok with its value") << QStringList{"--drives", "1"} << one;
+        QTest::newRow("ok 5 ms later") << QStringList{"--drives", "1", "--ack-gap", "5"} << one;
+        QTest::newRow("replies byte by byte") << QStringList{"--drives", "1", "--byte-by-byte"} << one;
+        QTest::newRow("RS-485 bus 1,7,3, ok 5 ms later")
+            << QStringList{"--drives", "1,7,3", "--rs485", "--ack-gap", "5"}
+            << QStringList{one} + QStringList{"--rs485"};
+    }
+    void filesAgainstTheRules() {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QStringList, line);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), simOptions);
+        const QString log = tmp.filePath("line.log");
+        const auto run = [&](const QStringList& args) {
+            QFile::remove(log);
+            return cli(sim.link, args + line + QStringList{"--log", log}, work.path());
+        };
+        const auto sent = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(tmp.filePath(name));
+            if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+            return f.fileName();
+        };
+        const QStringList addresses = simOptions.at(1).split(',');
+        const auto at = [&](const QString& address) {
+            QStringList args{"--port", "COM9", "--address", address};
+            if (line.contains("--rs485")) args << "--rs485";
+            return args;
+        };
+        const auto value = [&](const QString& p, const QString& address) {
+            return QString::fromLatin1(cli(sim.link, QStringList{"get", p} + at(address), work.path()).out)
+                .section(' ', 0, 0)
+                .trimmed();
+        };
+        for (const QString& a : addresses)
+            QCOMPARE(cli(sim.link, QStringList{"set", "P1007=33"} + at(a), work.path()).exitCode, 0);
+
+        const QString par = write("smuggled.par", kSmuggledParameterFile);
+        Run r = run({"params", "write", par});
+        QCOMPARE(r.exitCode, 1);
+        for (const char* row : {"P1014=1 P1004=3", "P1012=1#*P1004=3", "P1007=20 mA"})
+            QVERIFY2(r.err.contains(row), r.err.constData());
+        QByteArray onLine = sent();
+        QVERIFY2(onLine.contains("#1P1010=2000<CR>") && onLine.contains("#1P1018=77<CR>"), onLine.constData());
+        for (const char* never : kSmuggledNeverSent) QVERIFY2(!onLine.contains(never), never);
+        for (const QString& a : addresses) {
+            QCOMPARE(value("P1050", a), a);
+            QCOMPARE(value("P1007", a), QStringLiteral("33"));  // no reset
+        }
+        QCOMPARE(value("P1010", "1"), QStringLiteral("2000"));
+        // diff compares what a write sends: the address and outputs differ, but are no part of it.
+        r = run({"params", "diff", par});
+        QVERIFY2(r.exitCode == 0 && r.out.contains("agree"), r.out.constData());
+
+        // A file cut inside its last value: named, nothing sent.
+        r = run({"params", "write", write("cut.par", "DRIX-Parameter\r\nMotorstrom:P1010=100")});
+        QCOMPARE(r.exitCode, 4);
+        QVERIFY2(r.err.contains("cut.par, line 2: breaks off without its line end"), r.err.constData());
+        QVERIFY(!sent().contains("P1010"));
+        QCOMPARE(value("P1010", "1"), QStringLiteral("2000"));
+
+        // Programs: the drive's program stays when a file is damaged or holds a smuggled line.
+        QCOMPARE(run({"program", "write", write("good.prg", "L1 ON\r\nW=10\r\n")}).exitCode, 0);
+        const QList<QPair<QByteArray, QByteArray>> refused{
+            {QByteArray("\x7f"
+                        "ELF\x02\x01\x01\0\0\0",
+                        10),
+             "bad.prg, line 1: control character 0x7F"},
+            {QByteArray("\xff\xfeO\0N\0\r\0\n\0", 10), "bad.prg, line 1: UTF-16 text"},
+            {"ON\r\nW=5 #7P1010=2222\r\nOFF\r\n",
+             "drix-cli: The program was not written to the DRIX; nothing was sent."},
+            {"ON\r\nW=5\x1b#7\r\n", "bad.prg, line 2: control character 0x1B in column 4"},
+            {"ON\tW=5\r\n", "line 1 (\"ON<09>W=5\"): control character 0x09 in column 3"}};
+        for (const auto& [bytes, says] : refused) {
+            r = run({"program", "write", write("bad.prg", bytes)});
+            QCOMPARE(r.exitCode, says.startsWith("bad.prg") ? 4 : 1);
+            QVERIFY2(r.err.contains(says), r.err.constData());
+            QVERIFY2(!QFile::exists(log) || !sent().contains("new<CR>"), sent().constData());
+        }
+        for (const QString& a : addresses)
+            QCOMPARE(value("P1010", a), a == "1" ? QStringLiteral("2000") : QStringLiteral("1000"));
+        r = run({"program", "read", tmp.filePath("back.prg")});
+        QCOMPARE(r.exitCode, 0);
+        QFile back(tmp.filePath("back.prg"));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("L1 ON\r\nW=10\r\n"));
+        back.close();
+
+        // Lines after an empty one: written up to there, named, exit 1.
+        r = run({"program", "write", write("gap.prg", "ON\r\nW=20\r\n\r\nOFF\r\nGT1\r\n")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("drix-cli: Lines 3 to 5 are not written to the DRIX: the program ends before line 3, "
+                                "which is empty."),
+                 r.err.constData());
+        r = run({"program", "read", tmp.filePath("back.prg")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("ON\r\nW=20\r\n"));
     }
 
     void portsListsTheTable() {

@@ -1,5 +1,6 @@
 // Program files "*.prg": Windows-1252 with CR LF, LF-only files,
-// the title label, and a save that fails midway.
+// the title label, a save that fails midway, damaged files named and not
+// loaded, and text that loading would refuse not saved.
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"
 
@@ -49,6 +50,11 @@ private slots:
     void saveIntoMissingFolder();
     void saveCutShortLeavesOldFile();
     void saveIntoReadOnlyFolderLeavesOldFile();
+    void damagedFileIsNamedNotLoaded_data();
+    void damagedFileIsNamedNotLoaded();
+    void linesBeyond999AreNamed();
+    void textLoadingWouldRefuseIsNotSaved_data();
+    void textLoadingWouldRefuseIsNotSaved();
 };
 
 void TestProgramFile::editorLines_data() {
@@ -250,6 +256,77 @@ void TestProgramFile::saveIntoReadOnlyFolderLeavesOldFile() {
     QVERIFY(error.contains(QStringLiteral("alt.prg")));
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{"alt.prg"});
+}
+
+void TestProgramFile::damagedFileIsNamedNotLoaded_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("cut inside a line") << QByteArray("L1 ON\r\nW=100")
+                                       << "p.prg, line 2: breaks off without its line end";
+    QTest::newRow("binary") << QByteArray("\x7f"
+                                          "ELF\x02\x01\x01\0\0\0",
+                                          10)
+                            << "p.prg, line 1: control character 0x7F";
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xff\xfeO\0N\0\r\0\n\0", 10) << "p.prg, line 1: UTF-16 text";
+    QTest::newRow("UTF-16 without") << QByteArray("O\0N\0\r\0\n\0", 8) << "p.prg, line 1: control character 0x00";
+    QTest::newRow("escape in line 3") << QByteArray("ON\r\nD=3\r\nW=\x1b[2J\r\n")
+                                      << "p.prg, line 3: control character 0x1B in column 3";
+    QTest::newRow("over-long line") << "ON\r\n" + QByteArray(5000, 'W') + "\r\n"
+                                    << "p.prg, line 2: longer than 4096";
+    QTest::newRow("too large") << QByteArray(kProgramFileMaxBytes + 1, '\n') << "p.prg cannot be read (too large)";
+}
+
+void TestProgramFile::damagedFileIsNamedNotLoaded() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    QVERIFY(writeRaw(path, bytes));
+    const ProgramFileLoad loaded = loadProgramFile(path);
+    QVERIFY(!loaded.ok());
+    QVERIFY2(loaded.error.contains(says), qPrintable(loaded.error));
+    QVERIFY(loaded.editorText.isEmpty());
+}
+
+void TestProgramFile::linesBeyond999AreNamed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lang.prg"));
+    QByteArray bytes;
+    for (int i = 0; i < 999; ++i) bytes += "O1=1\r\n";
+    QVERIFY(writeRaw(path, bytes + "\r\n  \r\n"));
+    ProgramFileLoad loaded = loadProgramFile(path);
+    QVERIFY(loaded.ok());
+    QVERIFY2(loaded.notice.isEmpty(), qPrintable(loaded.notice));  // only blank lines beyond
+    QVERIFY(writeRaw(path, bytes + "O1=0\r\n"));
+    loaded = loadProgramFile(path);
+    QVERIFY(loaded.ok());
+    QCOMPARE(program::editorLines(loaded.editorText).size(), 1000);
+    QVERIFY2(loaded.notice.contains(QStringLiteral("lang.prg, line 1000: a DRIX program holds at most 999 lines")),
+             qPrintable(loaded.notice));
+}
+
+void TestProgramFile::textLoadingWouldRefuseIsNotSaved_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("arrow") << QStringLiteral("ON\nW=5 \u2192 X\n")
+                           << QStringLiteral("line 2: the character \u201C\u2192\u201D (U+2192) in column 5");
+    QTest::newRow("Greek") << QStringLiteral("\u03b1\n") << QStringLiteral("line 1: the character \u201C\u03b1\u201D");
+    QTest::newRow("control character") << QStringLiteral("ON\nW=\u0007\n")
+                                       << QStringLiteral("line 2: control character 0x07 in column 3");
+}
+
+void TestProgramFile::textLoadingWouldRefuseIsNotSaved() {
+    QFETCH(QString, text);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alt.prg"));
+    const QByteArray old("ON\r\nOFF\r\n");
+    QVERIFY(writeRaw(path, old));
+    const QString error = saveProgramFile(path, text);
+    QVERIFY2(error.contains(QStringLiteral("alt.prg is not saved: ") + says), qPrintable(error));
+    QCOMPARE(readAll(path), old);
+    // Tabs are text.
+    QCOMPARE(saveProgramFile(path, QStringLiteral("ON\n\tOFF\n")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestProgramFile)

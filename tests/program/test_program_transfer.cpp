@@ -1,11 +1,15 @@
-// Program transfer: the download's line loop, taking the reply to
-// "list" apart, and locating a rejected line.
+// Program transfer: the download's line loop, the lines it leaves out and
+// those it refuses, taking the reply to "list" apart, and locating a
+// rejected line.
 #include "program/ProgramText.h"
 #include "program/ProgramTransfer.h"
 
 #include <QTest>
 
 using namespace program;
+
+Q_DECLARE_METATYPE(program::LeftOutLines)
+Q_DECLARE_METATYPE(program::RefusedLine)
 
 namespace {
 
@@ -38,6 +42,11 @@ private slots:
     void download();
     void downloadKinds();
     void downloadStopsAfter999Lines();
+    void linesLeftOut_data();
+    void linesLeftOut();
+    void linesRefused_data();
+    void linesRefused();
+    void refusalText();
 
     void listing_data();
     void listing();
@@ -117,6 +126,102 @@ void TestProgramTransfer::downloadStopsAfter999Lines() {
     QCOMPARE(d.commands.size(), 999 + 3);
     QCOMPARE(d.commands.at(1 + 999).text, QByteArray("#0O1=0\r"));   // line 998
     QCOMPARE(d.commands.last().text, QByteArray("#0quit\r"));
+}
+
+void TestProgramTransfer::linesLeftOut_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<LeftOutLines>("leftOut");
+    QTest::addColumn<QString>("english");
+    using R = LeftOutLines;
+    QTest::newRow("all sent") << "ON\nOFF\n" << R{} << "";
+    QTest::newRow("empty lines at the end") << "ON\n\n\n" << R{} << "";
+    QTest::newRow("blanks only after the end") << "ON\n\n   \n" << R{} << "";
+    QTest::newRow("after an empty line")
+        << "ON\n\nOFF\nE\n\n"
+        << R{R::EmptyLine, 1, 3}
+        << "Lines 2 to 4 are not written to the DRIX: the program ends before line 2, which is empty.";
+    QTest::newRow("one line after an empty one")
+        << "ON\n\nOFF" << R{R::EmptyLine, 1, 2}
+        << "Lines 2 to 3 are not written to the DRIX: the program ends before line 2, which is empty.";
+    QTest::newRow("a line beginning with a blank")
+        << "ON\n OFF\n"
+        << R{R::LeadingBlank, 1, 1}
+        << "Line 2 is not written to the DRIX: the program ends before line 2, which begins with a blank.";
+    QString many;
+    for (int i = 0; i < 1005; ++i) many += QStringLiteral("O1=%1\n").arg(i % 2);
+    QTest::newRow("beyond 999 lines")
+        << many << R{R::TooManyLines, 999, 1004}
+        << "Lines 1000 to 1005 are not written to the DRIX: a DRIX program holds at most 999 lines.";
+}
+
+void TestProgramTransfer::linesLeftOut() {
+    QFETCH(QString, editor);
+    QFETCH(LeftOutLines, leftOut);
+    QFETCH(QString, english);
+    const ProgramDownload d = programDownload(editor, "1");
+    QCOMPARE(d.leftOut, leftOut);
+    QVERIFY(d.refused.isEmpty());
+    QCOMPARE(leftOutText(d.leftOut, 2), english);
+    QCOMPARE(leftOutText(d.leftOut, 1).isEmpty(), english.isEmpty());
+}
+
+void TestProgramTransfer::linesRefused_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QList<RefusedLine>>("refused");
+    using C = LineCheck;
+    QTest::newRow("another drive's command inside a line") << "ON\nW=5 #7P1010=2222\nOFF\n"
+                                                           << QList<RefusedLine>{{1, "W=5 #7P1010=2222", {C::Hash, 4}}};
+    QTest::newRow("a broadcast after the address rule") << "#12#*P1004=3\n"
+                                                        << QList<RefusedLine>{{0, "#12#*P1004=3", {C::Hash, 3}}};
+    QTest::newRow("CR inside a line") << "ON\rP1004=3\n"
+                                      << QList<RefusedLine>{{0, "ON\rP1004=3", {C::ControlCharacter, 2}}};
+    QTest::newRow("escape and NUL") << QString::fromLatin1("ON\nW=\x1b\nX=1\0\n", 11)
+                                    << QList<RefusedLine>{
+                                           {1, "W=\x1b", {C::ControlCharacter, 2}},
+                                           {2, QString::fromLatin1("X=1\0", 4), {C::ControlCharacter, 3}}};
+    QTest::newRow("tab") << "ON\tOFF\n" << QList<RefusedLine>{{0, "ON\tOFF", {C::ControlCharacter, 2}}};
+    QTest::newRow("byte undefined in Windows-1252")
+        << QStringLiteral("O\u0081N\n")
+        << QList<RefusedLine>{{0, QStringLiteral("O\u0081N"), {C::ControlCharacter, 1}}};
+    QTest::newRow("no Windows-1252 form")
+        << QStringLiteral("W=5 ; \u2192 Ziel\n")
+        << QList<RefusedLine>{{0, QStringLiteral("W=5 ; \u2192 Ziel"), {C::NotWindows1252, 6}}};
+    // Lines that are not sent are not checked.
+    QTest::newRow("after the program's end") << "ON\n\nW=5 #7P1010=2222\n" << QList<RefusedLine>{};
+}
+
+void TestProgramTransfer::linesRefused() {
+    QFETCH(QString, editor);
+    QFETCH(QList<RefusedLine>, refused);
+    const ProgramDownload d = programDownload(editor, "1");
+    QCOMPARE(d.refused, refused);
+    if (refused.isEmpty()) {
+        QVERIFY(!d.commands.isEmpty());
+        return;
+    }
+    // Nothing at all goes out, and the editor keeps its lines.
+    QVERIFY(d.commands.isEmpty());
+    QCOMPARE(d.editorText, editor);
+    QVERIFY(d.rewrittenLines.isEmpty());
+}
+
+void TestProgramTransfer::refusalText() {
+    QList<RefusedLine> refused{{1, "W=5 #7P1010=2222", {LineCheck::Hash, 4}},
+                               {2, "W=\x1b", {LineCheck::ControlCharacter, 2}},
+                               {4, QStringLiteral("\u2192"), {LineCheck::NotWindows1252, 0}}};
+    QCOMPARE(
+        refusedLinesText(refused, 2),
+        QStringLiteral("line 2 (\"W=5 #7P1010=2222\"): the \"#\" in column 5 would start a command of its own\n"
+                       "line 3 (\"W=<1B>\"): control character 0x1B in column 3\n"
+                       "line 5 (\"\u2192\"): the character \u201C\u2192\u201D in column 1 has no Windows-1252 form"));
+    QCOMPARE(refusedLinesText(refused, 1, 1),
+             QStringLiteral("Zeile 2 (\"W=5 #7P1010=2222\"): das \"#\" in Spalte 5 w\u00fcrde einen eigenen Befehl "
+                            "beginnen\nund 2 weitere Zeilen"));
+    QVERIFY(refusedDownloadText(refused, 2).startsWith("The program was not written to the DRIX; nothing was sent."));
+    // The caret line may keep the address it begins with.
+    QVERIFY(checkExecutedLine("#5 ON").ok());
+    QCOMPARE(checkExecutedLine("#5 ON #7P1004=3"), (LineCheck{LineCheck::Hash, 6}));
+    QCOMPARE(checkExecutedLine("ON #*S"), (LineCheck{LineCheck::Hash, 3}));
 }
 
 // ---- the reply to "list" ---------------------------------------------------

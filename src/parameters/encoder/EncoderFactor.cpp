@@ -1,6 +1,6 @@
 #include "parameters/encoder/EncoderFactor.h"
 
-#include "parameters/files/ParameterAssignment.h"
+#include "parameters/editor/ValueInput.h"
 
 #include <cmath>
 
@@ -68,7 +68,7 @@ RestoreList restoreList(const EncoderSavedValues& saved)
 {
     RestoreList list;
     const auto fit = [&list](const QString& name, const QString& value) {
-        if (!value.isEmpty() && params::unsafeCharacter(value) == params::UnsafeCharacter::None) return true;
+        if (valueinput::isNumericEntry(value)) return true;
         list.leftOut << name;
         return false;
     };

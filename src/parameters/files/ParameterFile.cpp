@@ -49,19 +49,19 @@ ParameterFileRow parseParameterFileLine(const QString& line)
     const QString valuePart = rest.mid(equals + 1);
 
     const qsizetype open = valuePart.indexOf(QLatin1Char('['));
-    if (open < 0) {
-        row.value = valuePart;
-        return row;
+    if (open >= 0) {
+        const qsizetype close = valuePart.indexOf(QLatin1Char(']'), open + 1);
+        row.unit = close < 0 ? valuePart.mid(open + 1) : valuePart.mid(open + 1, close - open - 1);
     }
-    const qsizetype close = valuePart.indexOf(QLatin1Char(']'), open + 1);
-    row.unit = close < 0 ? valuePart.mid(open + 1) : valuePart.mid(open + 1, close - open - 1);
-    row.value = valuePart.left(open);
-    if (row.value.endsWith(QLatin1Char(' '))) row.value.chop(1);
+    row.value = open < 0 ? valuePart : valuePart.left(open);
+    qsizetype end = row.value.size();
+    while (end > 0 && row.value.at(end - 1) == QLatin1Char(' ')) --end;
+    row.value.truncate(end);
     return row;
 }
 
-QByteArray parameterFileText(const ParamGrid& grid, int paramRowCount)
-{
+namespace {
+QString parameterFileString(const ParamGrid& grid, int paramRowCount) {
     QString text = QLatin1String(kParameterFileHeader) + QLatin1String("\r\n");
     for (int r = 1; r < paramRowCount; ++r) {
         const ParameterFileRow row{grid.cell(ParamGrid::colDescription, r), grid.cell(ParamGrid::colName, r),
@@ -69,7 +69,12 @@ QByteArray parameterFileText(const ParamGrid& grid, int paramRowCount)
         if (!row.unit.isEmpty() || !row.description.isEmpty()) text += parameterFileLine(row) + QLatin1String("\r\n");
         if (grid.cell(ParamGrid::colDescription, r + 1).isEmpty()) break;
     }
-    return cp1252::encode(text);
+    return text;
+}
+}
+
+QByteArray parameterFileText(const ParamGrid& grid, int paramRowCount) {
+    return cp1252::encode(parameterFileString(grid, paramRowCount));
 }
 
 QString fileNameLabel(const QString& path)
@@ -84,28 +89,50 @@ QString parameterFileFilter(const QString& allFilesText)
 
 QString saveParameterFile(const QString& path, const ParamGrid& grid, int paramRowCount)
 {
-    return writeFileAtomically(path, parameterFileText(grid, paramRowCount));
+    const QString text = parameterFileString(grid, paramRowCount);
+    if (const textfile::TextDamage damage = textfile::findDamageBeforeSaving(text, false))
+        return textfile::damageText(damage, QFileInfo(path).fileName(), true);
+    return writeFileAtomically(path, cp1252::encode(text));
 }
 
-ParameterFileLoad applyParameterFile(const QByteArray& bytes, ParamGrid& grid, Shared& s)
-{
+ParameterFileLoad applyParameterFile(const QByteArray& bytes, ParamGrid& grid, Shared& s, const QString& fileName) {
     ParameterFileLoad result;
     textfile::LineReader lines(bytes);
     if (!lines.read().startsWith(kParameterFileHeader)) {
         result.status = ParameterFileLoad::NotParameterFile;
         return result;
     }
+    // A cut or binary file is named, not loaded: a row cut inside its value
+    // would be written to a drive as another value.
+    if (const textfile::TextDamage damage = textfile::findDamage(bytes, false)) {
+        result.error = textfile::damageText(damage, fileName);
+        result.errorLine = damage.line;
+        return result;
+    }
 
     for (int r = 1; r < ParamGrid::kRows; ++r) grid.clearRow(r);
     int rows = 0;
     while (rows < kParameterFileRows && !lines.atEnd()) {
-        const ParameterFileRow row = parseParameterFileLine(cp1252::decode(lines.read()));
+        QByteArray line = lines.read();
+        if (line.endsWith('\r')) line.chop(1);  // the file's last line, ended by CR alone
+        const ParameterFileRow row = parseParameterFileLine(cp1252::decode(line));
         ++rows;
         grid.setCell(ParamGrid::colDescription, rows, row.description);
         grid.setCell(ParamGrid::colName, rows, row.name);
         grid.setCell(ParamGrid::colUnit, rows, row.unit);
         grid.setCell(ParamGrid::colValue, rows, row.value);
         if (row.name == QLatin1String("P265")) s.Language = row.value == QLatin1String("0") ? 1 : 2;
+    }
+
+    while (!lines.atEnd()) {
+        if (lines.read().trimmed().isEmpty()) continue;
+        const QString line = QString::number(lines.lineNumber());
+        result.notice =
+            QStringLiteral("%1, Zeile %2: mehr als %3 Parameterzeilen, diese und die folgenden werden nicht "
+                           "geladen / %1, line %2: more than %3 parameter lines, this one and those after "
+                           "it are not loaded")
+                .arg(fileName, line, QString::number(kParameterFileRows));
+        break;
     }
 
     s.ParamRowCount = rows + 1;
@@ -138,7 +165,7 @@ ParameterFileLoad loadParameterFile(const QString& path, ParamGrid& grid, Shared
                                      QStringLiteral("zu groß"));
         return result;
     }
-    return applyParameterFile(bytes, grid, s);
+    return applyParameterFile(bytes, grid, s, name);
 }
 
 }

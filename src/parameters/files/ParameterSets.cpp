@@ -65,6 +65,7 @@ bool ParameterSets::loadFrom(const QString& path)
     }
     view_.showLoadedPage(params::fileNameLabel(path), view_.portOpen());
     view_.applyLanguage();
+    if (!load.notice.isEmpty()) view_.showNotice(load.notice);
     // Rows that could not stand inside a command are named now, before the
     // user relies on the file; the transfer leaves them out.
     const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
@@ -185,8 +186,10 @@ void ParameterSets::endTransfer()
 
 QString ParameterSets::refusedNotice(const QList<params::RefusedRow>& refused) const
 {
-    const QString head = s_.Language == 1
-        ? QStringLiteral("Diese Zeilen werden nicht in die DRIX geschrieben, weil sie einen Befehl verändern würden:")
-        : QStringLiteral("These rows are not written to the DRIX, because they would change the command:");
+    const QString head =
+        s_.Language == 1
+            ? QStringLiteral(
+                  "Diese Zeilen werden nicht in die DRIX geschrieben, weil sie keinen Wert der DRIX enthalten:")
+            : QStringLiteral("These rows are not written to the DRIX, because they hold no value the DRIX takes:");
     return head + QLatin1Char('\n') + params::refusedRowsMessage(refused, s_.Language);
 }

@@ -1,6 +1,7 @@
 #include "parameters/files/ParameterTransfer.h"
 
 #include "parameters/ParameterAliases.h"
+#include "util/VisibleText.h"
 
 #include <QStringList>
 
@@ -20,7 +21,8 @@ const char* const kNotWritten[] = {"P0",    "Z",     "P2",    "P11",   "P12",   
 bool skippedInTransfer(const QString& name, const QString& value)
 {
     if (name.isEmpty() || value.isEmpty()) return true;
-    if (name.contains(QLatin1Char('O'))) return true;  // outputs O1..O16
+    if (name.contains(QLatin1Char('O'))) return true;  // outputs and status words such as POS
+    if (keptFromFiles(name)) return true;
     for (const char* n : kNotWritten)
         if (name == QLatin1String(n)) return true;
     if (name.contains(QLatin1String("P1034")) && value == QLatin1String("6")) return true;
@@ -28,23 +30,44 @@ bool skippedInTransfer(const QString& name, const QString& value)
         || value.contains(QLatin1String("OFF"));
 }
 
-ParameterTransfer parameterTransferCommands(const ParamGrid& grid, int paramRowCount, const QByteArray& driveAddress)
-{
-    ParameterTransfer t;
+bool keptFromFiles(const QString& name) {
+    const std::optional<int> n = numberOfName(name);
+    return n && (*n == 1050 || (*n >= 1201 && *n <= 1216));
+}
+
+bool isParameterName(const QString& name) {
+    qsizetype i = 0;
+    while (i < name.size() && name.at(i).isLetter() && name.at(i).unicode() < 0x80) ++i;
+    if (i == 0) return false;
+    while (i < name.size() && name.at(i) >= QLatin1Char('0') && name.at(i) <= QLatin1Char('9')) ++i;
+    return i == name.size();
+}
+
+TransferRows transferRows(const ParamGrid& grid, int paramRowCount) {
+    TransferRows t;
     for (int r = 1; r < paramRowCount && r < ParamGrid::kRows; ++r) {
         const QString shown = grid.cell(ParamGrid::colName, r);
         const QString name = inverseAlias(shown);
         const QString value = grid.cell(ParamGrid::colValue, r);
         if (!skippedInTransfer(name, value)) {
-            if (const UnsafeCharacter c = unsafeCharacter(name); c != UnsafeCharacter::None)
-                t.refused.append({r, shown, value, true, c});
-            else if (const UnsafeCharacter v = unsafeCharacter(value); v != UnsafeCharacter::None)
-                t.refused.append({r, shown, value, false, v});
+            if (!isParameterName(name))
+                t.refused.append({r, shown, value, true});
+            else if (const valueinput::Check c = valueinput::checkNumericEntry(value); !c.ok())
+                t.refused.append({r, shown, value, false, c.verdict});
             else
-                t.commands.append(framedCommand(driveAddress, name + QLatin1Char('=') + value));
+                t.rows.append({r, shown, name, value});
         }
         if (grid.cell(ParamGrid::colDescription, r + 1).isEmpty()) break;
     }
+    return t;
+}
+
+ParameterTransfer parameterTransferCommands(const ParamGrid& grid, int paramRowCount, const QByteArray& driveAddress) {
+    const TransferRows selected = transferRows(grid, paramRowCount);
+    ParameterTransfer t;
+    t.refused = selected.refused;
+    for (const TransferRow& row : selected.rows)
+        t.commands.append(framedCommand(driveAddress, row.name + QLatin1Char('=') + row.value));
     if (!t.commands.isEmpty()) t.commands.last().kind = rkParameterTransfer;
     return t;
 }
@@ -54,16 +77,15 @@ QString refusedRowsMessage(const QList<RefusedRow>& refused, int language)
     const bool german = language == 1;
     QStringList lines;
     for (const RefusedRow& r : refused) {
-        const QString field = r.inName ? (german ? QStringLiteral("Name") : QStringLiteral("name"))
-                                       : (german ? QStringLiteral("Wert") : QStringLiteral("value"));
-        const QString what = r.character == UnsafeCharacter::Hash
-            ? (german ? QStringLiteral("enthält \"#\"") : QStringLiteral("holds \"#\""))
-            : (german ? QStringLiteral("enthält einen Zeilenumbruch") : QStringLiteral("holds a line break"));
+        const QString why = r.inName ? (german ? QStringLiteral("der Name ist kein Parametername")
+                                               : QStringLiteral("the name is not a parameter name"))
+                                     : (german ? QStringLiteral("der Wert ist keine Zahl: %1")
+                                               : QStringLiteral("the value is not a number: %1"))
+                                           .arg(valueinput::reasonText(r.verdict, language));
         const QString shown = visibleText(r.name) + QLatin1Char('=') + visibleText(r.value);
-        lines << (german ? QStringLiteral("Zeile %1 (%2) nicht übertragen: %3 %4")
-                         : QStringLiteral("Row %1 (%2) not sent: %3 %4"))
-                     .arg(r.row)
-                     .arg(shown, field, what);
+        lines << (german ? QStringLiteral("Zeile %1 (%2) nicht übertragen, %3")
+                         : QStringLiteral("Row %1 (%2) not sent: %3"))
+                     .arg(QString::number(r.row), shown, why);
     }
     return lines.join(QLatin1Char('\n'));
 }

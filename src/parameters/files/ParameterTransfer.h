@@ -1,8 +1,10 @@
 #pragma once
 // Writing every row of the parameter grid to the controller (Button8Click):
 // one assignment per row, except the rows the controller must not be given
-// back (read-only values, status words, outputs, the reset) and rows whose
-// name or value cannot stand inside a command.
+// back (read-only values, status words, the reset) and the rows a file must
+// never change (the drive's address, its outputs), and refusing rows whose
+// name is no parameter name or whose value is not one number, since either
+// could carry a second command.
 //
 // Wiring in the main window, after polling is stopped and the trace stop
 // sequence is queued:
@@ -12,6 +14,7 @@
 //     if (t.commands.isEmpty()) SendQueue.lastCreated()->Kind = rkParameterTransfer;  // the transfer still ends
 //     if (!t.refused.isEmpty()) show refusedRowsMessage(t.refused, S.Language);
 #include "parameters/ParamGrid.h"
+#include "parameters/editor/ValueInput.h"
 #include "parameters/files/ParameterAssignment.h"
 
 #include <QByteArray>
@@ -24,9 +27,23 @@ struct RefusedRow {
     int row = 0;
     QString name;   // as shown in the grid
     QString value;
-    bool inName = false;  // the name (else the value) holds the character
-    UnsafeCharacter character = UnsafeCharacter::None;
+    bool inName = false;  // the name is not a parameter name (else the value is not a number)
+    valueinput::Verdict verdict = valueinput::Verdict::Accepted;  // why the value is refused
     bool operator==(const RefusedRow&) const = default;
+};
+
+// A row the transfer writes: name (through inverseAlias) "=" value.
+struct TransferRow {
+    int row = 0;
+    QString shown;  // the name as the grid shows it
+    QString name;
+    QString value;
+    bool operator==(const TransferRow&) const = default;
+};
+
+struct TransferRows {
+    QList<TransferRow> rows;
+    QList<RefusedRow> refused;
 };
 
 struct ParameterTransfer {
@@ -39,8 +56,18 @@ struct ParameterTransfer {
 // left out of the transfer.
 bool skippedInTransfer(const QString& name, const QString& value);
 
-// The commands for grid rows 1 to paramRowCount - 1, ending after the row
-// whose next row has an empty description.
+// The drive address P1050 and the outputs P1201..P1216 (O1..O16), by
+// number, whatever form of the name the row has.
+bool keptFromFiles(const QString& name);
+
+// Whether a name can be sent as a parameter's name: letters, then digits.
+bool isParameterName(const QString& name);
+
+// Grid rows 1 to paramRowCount - 1, ending after the row whose next row has
+// an empty description: the rows a transfer writes, and those it refuses.
+TransferRows transferRows(const ParamGrid& grid, int paramRowCount);
+
+// The commands for transferRows.
 ParameterTransfer parameterTransferCommands(const ParamGrid& grid, int paramRowCount, const QByteArray& driveAddress);
 
 // One line per refused row, in the language given (1 German, else English).

@@ -1,6 +1,7 @@
 // Parameter files: the line format, taking lines apart, loading into the
-// grid and the tables, the row limit, the language row, damaged files, and
-// saving that never leaves a half-written file.
+// grid and the tables, the row limit, the language row, damaged files named
+// and never loaded, and saving that never leaves a half-written file nor
+// writes what loading would refuse.
 #include "parameters/files/ParameterFile.h"
 #include "util/Cp1252.h"
 
@@ -102,12 +103,16 @@ private slots:
     void moreThan200Rows();
     void languageRow_data();
     void languageRow();
-    void damagedFilesLoadWithoutLoss();
+    void rowsBeyond200AreNamed();
+    void damagedFilesChangeNothing_data();
+    void damagedFilesChangeNothing();
+    void randomBytesLoadOrAreNamed();
     void unreadableFilesChangeNothing();
     void fileNameLabel_data();
     void fileNameLabel();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void textLoadingWouldRefuseIsNotSaved();
 };
 
 void TestParameterFile::lineFormat_data()
@@ -147,6 +152,13 @@ void TestParameterFile::parseLine_data()
     QTest::newRow("empty line") << "" << ParameterFileRow{};
     QTest::newRow("'[' without ']'") << "d:P1=5 [Hz" << ParameterFileRow{"d", "P1", "Hz", "5"};
     QTest::newRow("'[' without a blank before it") << "d:P1=5[Hz]" << ParameterFileRow{"d", "P1", "Hz", "5"};
+    // Blanks that end a value separate it from what follows, or from nothing.
+    QTest::newRow("blanks before '['") << "d:P1=5   [ Hz]" << ParameterFileRow{"d", "P1", " Hz", "5"};
+    QTest::newRow("blanks at the end") << "d:P1=5  " << ParameterFileRow{"d", "P1", "", "5"};
+    // A unit without brackets stays with the value, which the transfer refuses.
+    QTest::newRow("unit without brackets") << "d:P1010=1000 mA" << ParameterFileRow{"d", "P1010", "", "1000 mA"};
+    QTest::newRow("a second command") << "d:P1014=1 P1004=3" << ParameterFileRow{"d", "P1014", "", "1 P1004=3"};
+    QTest::newRow("blanks before the value stay") << "d:P1= 5" << ParameterFileRow{"d", "P1", "", " 5"};
 }
 
 void TestParameterFile::parseLine()
@@ -207,7 +219,7 @@ void TestParameterFile::headerDecides_data()
     QTest::newRow("header") << QByteArray("DRIX-Parameter\r\nd:P1=5\r\n") << true;
     QTest::newRow("header with more text") << QByteArray("DRIX-Parameter V2\r\nd:P1=5\r\n") << true;
     QTest::newRow("LF line ends") << QByteArray("DRIX-Parameter\nd:P1=5\n") << true;
-    QTest::newRow("no final line end") << QByteArray("DRIX-Parameter\r\nd:P1=5") << true;
+    QTest::newRow("last line ended by CR alone") << QByteArray("DRIX-Parameter\r\nd:P1=5\r") << true;
     QTest::newRow("other file") << QByteArray("DRIX Schnittstellendaten:\r\nd:P1=5\r\n") << false;
     QTest::newRow("header not first") << QByteArray("\r\nDRIX-Parameter\r\nd:P1=5\r\n") << false;
     QTest::newRow("lower case") << QByteArray("drix-parameter\r\nd:P1=5\r\n") << false;
@@ -291,36 +303,99 @@ void TestParameterFile::languageRow()
     QVERIFY(!s->ParameterDescriptions[other][1].Description.isEmpty());
 }
 
-void TestParameterFile::damagedFilesLoadWithoutLoss()
-{
-    // Control bytes, NUL, a lone CR and bytes Windows-1252 leaves undefined
-    // stay in the cells as they were read.
-    static const char raw[] = "Bin\0\x81r:P1=a\rb\0c [\x9d]";
-    const QByteArray odd(raw, sizeof raw - 1);
+void TestParameterFile::rowsBeyond200AreNamed() {
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 200; ++i) lines << "d:P" + QByteArray::number(i) + "=1";
     ParamGrid grid;
     auto s = std::make_unique<Shared>();
-    QCOMPARE(applyParameterFile(fileOf({odd, "d:P2=2"}), grid, *s).rows, 2);
-    QCOMPARE(grid.cell(ParamGrid::colDescription, 1), cp1252::decode(QByteArray("Bin\0\x81r", 6)));
-    QCOMPARE(grid.cell(ParamGrid::colValue, 1), cp1252::decode(QByteArray("a\rb\0c", 5)));
-    QCOMPARE(rowOf(grid, 2), (ParameterFileRow{"d", "P2", "", "2"}));
+    ParameterFileLoad result = applyParameterFile(fileOf(lines + QList<QByteArray>{"", "  "}), grid, *s, "a.par");
+    QCOMPARE(result.rows, 200);
+    QVERIFY2(result.notice.isEmpty(), qPrintable(result.notice));  // only empty lines beyond
+    result = applyParameterFile(fileOf(lines + QList<QByteArray>{"", "d:P1004=3", "d:P7=1"}), grid, *s, "a.par");
+    QCOMPARE(result.status, ParameterFileLoad::Loaded);
+    QCOMPARE(result.rows, 200);
+    QVERIFY2(result.notice.contains("a.par, line 203: more than 200 parameter lines"), qPrintable(result.notice));
+}
 
-    // Random bytes behind the header: any number of rows up to 200, counted right.
+void TestParameterFile::damagedFilesChangeNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("says");
+    const QByteArray head = "DRIX-Parameter\r\nStrom:P1010=1000 [ mA]\r\n";
+    QTest::newRow("cut inside a value") << head + "Strom:P1012=100" << 3 << "breaks off without its line end";
+    QTest::newRow("cut after the header") << QByteArray("DRIX-Parameter") << 1 << "breaks off";
+    QTest::newRow("binary after the header") << head + QByteArray("\x01\x02\0\0", 4) + "\r\n"
+                                             << 3 << "control character 0x01";
+    QTest::newRow("lone CR smuggling a command") << head + "Reset:P1011=5\r#*P1004=3\r\n"
+                                                 << 3 << "control character 0x0D";
+    QTest::newRow("over-long line") << head + "d:P1=" + QByteArray(5000, '1') + "\r\n" << 3 << "longer than 4096";
+}
+
+void TestParameterFile::damagedFilesChangeNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("achse.par"));
+    QVERIFY(writeAll(path, bytes));
+    ParamGrid grid;
+    setRow(grid, 1, {"alt", "P9", "", "9"});
+    grid.setRowCount(30);
+    auto s = std::make_unique<Shared>();
+    s->ParamRowCount = 30;
+    s->ParameterDescriptions[1][1].Key = QStringLiteral("P9");
+
+    const ParameterFileLoad result = loadParameterFile(path, grid, *s);
+    QCOMPARE(result.status, ParameterFileLoad::Unreadable);
+    QCOMPARE(result.errorLine, line);
+    QVERIFY2(result.error.contains(QStringLiteral("achse.par, line %1: ").arg(line)), qPrintable(result.error));
+    QVERIFY2(result.error.contains(says), qPrintable(result.error));
+    QCOMPARE(rowOf(grid, 1), (ParameterFileRow{"alt", "P9", "", "9"}));
+    QCOMPARE(grid.rowCount(), 30);
+    QCOMPARE(s->ParamRowCount, 30);
+    QCOMPARE(s->ParameterDescriptions[1][1].Key, QStringLiteral("P9"));
+}
+
+void TestParameterFile::randomBytesLoadOrAreNamed() {
+    // Random bytes behind the header: loaded, with rows counted right and no
+    // control character in a cell, or refused with the line named.
     QRandomGenerator random(20240611);
-    for (int round = 0; round < 200; ++round) {
+    int loaded = 0;
+    for (int round = 0; round < 400; ++round) {
         QByteArray bytes = "DRIX-Parameter\r\n";
-        const int size = int(random.bounded(4000));
+        const int size = int(random.bounded(400));
+        const bool textOnly = round % 2 == 0;
         for (int i = 0; i < size; ++i) {
             const quint32 pick = random.bounded(16);
-            bytes += pick == 0 ? '\n' : pick == 1 ? '\r' : pick == 2 ? ':' : pick == 3 ? '=' : pick == 4 ? '['
-                   : pick == 5 ? ']' : char(random.bounded(256));
+            bytes += pick == 0   ? '\n'
+                     : pick == 1 ? (textOnly ? ' ' : '\r')
+                     : pick == 2 ? ':'
+                     : pick == 3 ? '='
+                     : pick == 4 ? '['
+                     : pick == 5 ? ']'
+                     : textOnly  ? char(random.bounded(2) ? 0x20 + random.bounded(0x5f) : 0xa0 + random.bounded(0x60))
+                                 : char(random.bounded(256));
         }
+        if (textOnly) bytes += "\r\n";
         ParamGrid g;
         auto st = std::make_unique<Shared>();
+        st->ParamRowCount = 7;
         const ParameterFileLoad result = applyParameterFile(bytes, g, *st);
-        QCOMPARE(result.status, ParameterFileLoad::Loaded);
-        QVERIFY(result.rows >= 0 && result.rows <= 200);
-        QCOMPARE(st->ParamRowCount, result.rows + 1);
+        if (result.status == ParameterFileLoad::Loaded) {
+            ++loaded;
+            QVERIFY(result.rows >= 0 && result.rows <= 200);
+            QCOMPARE(st->ParamRowCount, result.rows + 1);
+            for (int r = 1; r <= result.rows; ++r)
+                for (int c = 0; c < 4; ++c)
+                    for (const QChar ch : g.cell(c, r)) QVERIFY(ch.unicode() >= 0x20 && ch.unicode() != 0x7f);
+        } else {
+            QVERIFY(!textOnly);
+            QCOMPARE(result.status, ParameterFileLoad::Unreadable);
+            QVERIFY(result.errorLine >= 1);
+            QCOMPARE(st->ParamRowCount, 7);
+        }
     }
+    QVERIFY(loaded >= 200);
 }
 
 void TestParameterFile::unreadableFilesChangeNothing()
@@ -399,6 +474,22 @@ void TestParameterFile::failedSaveKeepsTheOldFile()
     QVERIFY2(error.contains(QStringLiteral("motor.par")), qPrintable(error));
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"motor.par"});
+}
+
+void TestParameterFile::textLoadingWouldRefuseIsNotSaved() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("motor.par"));
+    const QByteArray old = fileOf({"alt:P1=1"});
+    for (const ParameterFileRow& bad : {ParameterFileRow{QStringLiteral("Strom \u2192 Motor"), "P1010", "", "5"},
+                                        ParameterFileRow{"Strom", "P1010", "", "5\x1b"}}) {
+        QVERIFY(writeAll(path, old));
+        ParamGrid grid;
+        setRow(grid, 1, {"a", "P1", "", "1"});
+        setRow(grid, 2, bad);
+        const QString error = saveParameterFile(path, grid, 3);
+        QVERIFY2(error.contains(QStringLiteral("motor.par is not saved: line 3: ")), qPrintable(error));
+        QCOMPARE(readAll(path), old);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestParameterFile)

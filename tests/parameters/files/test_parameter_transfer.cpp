@@ -1,11 +1,16 @@
-// Writing the whole list to the controller: which rows are left out, which
-// are refused because their text could change the command, where the list
-// ends, and that the last command carries the transfer's end.
+// Writing the whole list to the controller: which rows are left out (the
+// drive's address and outputs under every form of their names among them),
+// which are refused because their name or value is not one parameter and one
+// number, where the list ends, and that the last command carries the
+// transfer's end.
 #include "parameters/files/ParameterTransfer.h"
+#include "parameters/ParameterAliases.h"
 
 #include <QTest>
 
 using namespace params;
+
+Q_DECLARE_METATYPE(params::RefusedRow)
 
 namespace {
 
@@ -33,8 +38,12 @@ private slots:
     void listEnd_data();
     void listEnd();
     void lastCommandEndsTheTransfer();
+    void identityAndOutputsUnderEveryName_data();
+    void identityAndOutputsUnderEveryName();
     void refusedRows_data();
     void refusedRows();
+    void refusedRowsMessage_data();
+    void refusedRowsMessage();
 };
 
 void TestParameterTransfer::rowsLeftOut_data()
@@ -117,31 +126,80 @@ void TestParameterTransfer::lastCommandEndsTheTransfer()
     QCOMPARE(t.commands, (QList<Command>{{"#0P1011=1\r", rkPlain}, {"#0P1012=2\r", rkParameterTransfer}}));
 }
 
+void TestParameterTransfer::identityAndOutputsUnderEveryName_data() {
+    QTest::addColumn<QString>("name");  // as the grid or a file holds it
+    QTest::addColumn<bool>("kept");     // left out of every transfer
+    for (int o = 1; o <= 16; ++o) {
+        const QString p = QStringLiteral("P%1").arg(1200 + o);
+        const QString on = QStringLiteral("O%1").arg(o);
+        for (const QString& form :
+             {p + " (" + on + ")", on, p, p.toLower(), on.toLower(), (p + " (" + on + ")").toLower(), "P0" + p.mid(1)})
+            QTest::addRow("%s", qPrintable(form)) << form << true;
+    }
+    for (const char* form : {"P1050", "p1050", "P01050"})
+        QTest::addRow("%s", form) << QString::fromLatin1(form) << true;
+    // Their neighbours still go.
+    for (const char* form : {"P1200", "P1217", "P1049", "P1051", "P105", "P10500"})
+        QTest::addRow("%s", form) << QString::fromLatin1(form) << false;
+}
+
+void TestParameterTransfer::identityAndOutputsUnderEveryName() {
+    QFETCH(QString, name);
+    QFETCH(bool, kept);
+    QCOMPARE(keptFromFiles(inverseAlias(name)), kept);
+    ParamGrid grid;
+    setRow(grid, 1, "a", name, "1");
+    setRow(grid, 2, "b", "P1010", "7");
+    const ParameterTransfer t = parameterTransferCommands(grid, 3, "3");
+    QVERIFY(t.refused.isEmpty());
+    QCOMPARE(t.commands.size(), kept ? 1 : 2);
+    QCOMPARE(t.commands.last().text, QByteArray("#3P1010=7\r"));
+}
+
 void TestParameterTransfer::refusedRows_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("inName");
-    QTest::addColumn<int>("character");
-    QTest::addColumn<QString>("german");
-    QTest::addColumn<QString>("english");
-    const int lineBreak = int(UnsafeCharacter::LineBreak);
-    const int hash = int(UnsafeCharacter::Hash);
-    QTest::newRow("CR in value") << "P1010" << "5\r#*P1004=3" << false << lineBreak
-        << QStringLiteral("Zeile 2 (P1010=5<CR>#*P1004=3) nicht übertragen: Wert enthält einen Zeilenumbruch")
-        << "Row 2 (P1010=5<CR>#*P1004=3) not sent: value holds a line break";
-    QTest::newRow("LF in value") << "P1010" << "5\n" << false << lineBreak
-        << QStringLiteral("Zeile 2 (P1010=5<LF>) nicht übertragen: Wert enthält einen Zeilenumbruch")
-        << "Row 2 (P1010=5<LF>) not sent: value holds a line break";
-    QTest::newRow("# in value") << "P1010" << "5#1P5" << false << hash
-        << QStringLiteral("Zeile 2 (P1010=5#1P5) nicht übertragen: Wert enthält \"#\"")
-        << "Row 2 (P1010=5#1P5) not sent: value holds \"#\"";
-    QTest::newRow("CR in name") << "P1\rP2" << "5" << true << lineBreak
-        << QStringLiteral("Zeile 2 (P1<CR>P2=5) nicht übertragen: Name enthält einen Zeilenumbruch")
-        << "Row 2 (P1<CR>P2=5) not sent: name holds a line break";
-    QTest::newRow("# in name") << "#*P5" << "5" << true << hash
-        << QStringLiteral("Zeile 2 (#*P5=5) nicht übertragen: Name enthält \"#\"")
-        << "Row 2 (#*P5=5) not sent: name holds \"#\"";
+    QTest::addColumn<int>("verdict");
+    const int invalid = int(valueinput::Verdict::InvalidCharacter);
+    QTest::newRow("a second command after a blank") << "P1014"
+                                                    << "1 P1004=3" << false << invalid;
+    QTest::newRow("CR and a broadcast") << "P1010"
+                                        << "5\r#*P1004=3" << false << invalid;
+    QTest::newRow("LF") << "P1010"
+                        << "5\n"
+                        << false << invalid;
+    QTest::newRow("#") << "P1010"
+                       << "5#1P5" << false << invalid;
+    QTest::newRow("control byte") << "P1010"
+                                  << "5\x1b" << false << invalid;
+    QTest::newRow("tab") << "P1010"
+                         << "\t5" << false << invalid;
+    QTest::newRow("leading blank") << "P1010"
+                                   << " 5" << false << invalid;
+    QTest::newRow("unit after the value") << "P1010"
+                                          << "1000 mA" << false << invalid;
+    QTest::newRow("letters") << "P1010"
+                             << "abc" << false << invalid;
+    QTest::newRow("comma") << "P1010"
+                           << "1,5" << false << invalid;
+    QTest::newRow("sign inside") << "P1010"
+                                 << "1-2" << false << int(valueinput::Verdict::MisplacedSign);
+    QTest::newRow("two points") << "P1010"
+                                << "1.2.3" << false << int(valueinput::Verdict::SecondPoint);
+    QTest::newRow("sign alone") << "P1010"
+                                << "-" << false << int(valueinput::Verdict::NoDigit);
+    QTest::newRow("CR in name") << "P1\rP2"
+                                << "5" << true << 0;
+    QTest::newRow("# in name") << "#*P5"
+                               << "5" << true << 0;
+    QTest::newRow("blank in name") << "P5 P1004"
+                                   << "3" << true << 0;
+    QTest::newRow("name of digits") << "1010"
+                                    << "3" << true << 0;
+    QTest::newRow("name with a sign") << "P-5"
+                                      << "3" << true << 0;
 }
 
 void TestParameterTransfer::refusedRows()
@@ -149,19 +207,42 @@ void TestParameterTransfer::refusedRows()
     QFETCH(QString, name);
     QFETCH(QString, value);
     QFETCH(bool, inName);
-    QFETCH(int, character);
-    QFETCH(QString, german);
-    QFETCH(QString, english);
+    QFETCH(int, verdict);
     ParamGrid grid;
     setRow(grid, 1, "a", "P1", "1");
     setRow(grid, 2, "b", name, value);
-    setRow(grid, 3, "c", "P3", "3");
+    setRow(grid, 3, "c", "P3", "-3.5");
     setRow(grid, 4, "d", "P1004", "3\r#*P9=1");  // left out anyway: not refused
     const ParameterTransfer t = parameterTransferCommands(grid, 5, "0");
-    QCOMPARE(t.commands, (QList<Command>{{"#0P1=1\r", rkPlain}, {"#0P3=3\r", rkParameterTransfer}}));
-    QCOMPARE(t.refused, (QList<RefusedRow>{{2, name, value, inName, UnsafeCharacter(character)}}));
-    QCOMPARE(refusedRowsMessage(t.refused, 1), german);
-    QCOMPARE(refusedRowsMessage(t.refused, 2), english);
+    QCOMPARE(t.commands, (QList<Command>{{"#0P1=1\r", rkPlain}, {"#0P3=-3.5\r", rkParameterTransfer}}));
+    QCOMPARE(t.refused, (QList<RefusedRow>{{2, name, value, inName, valueinput::Verdict(verdict)}}));
+    // What a write would send, as params diff compares it.
+    const TransferRows rows = transferRows(grid, 5);
+    QCOMPARE(rows.rows, (QList<TransferRow>{{1, "P1", "P1", "1"}, {3, "P3", "P3", "-3.5"}}));
+    QCOMPARE(rows.refused, t.refused);
+}
+
+void TestParameterTransfer::refusedRowsMessage_data() {
+    QTest::addColumn<RefusedRow>("row");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("value")
+        << RefusedRow{2, "P1010", "5\r#*P1004=3", false, valueinput::Verdict::InvalidCharacter}
+        << QStringLiteral("Zeile 2 (P1010=5<CR>#*P1004=3) nicht übertragen, der Wert ist keine Zahl: Nur Ziffern, ein "
+                          "Vorzeichen und ein Dezimalpunkt sind erlaubt")
+        << "Row 2 (P1010=5<CR>#*P1004=3) not sent: the value is not a number: Only digits, a sign and one decimal "
+           "point are allowed";
+    QTest::newRow("name") << RefusedRow{7, "P5\x1b", "3", true}
+                          << QStringLiteral("Zeile 7 (P5<1B>=3) nicht übertragen, der Name ist kein Parametername")
+                          << "Row 7 (P5<1B>=3) not sent: the name is not a parameter name";
+}
+
+void TestParameterTransfer::refusedRowsMessage() {
+    QFETCH(RefusedRow, row);
+    QFETCH(QString, german);
+    QFETCH(QString, english);
+    QCOMPARE(params::refusedRowsMessage({row}, 1), german);
+    QCOMPARE(params::refusedRowsMessage({row}, 2), english);
 }
 
 QTEST_GUILESS_MAIN(TestParameterTransfer)

@@ -1,0 +1,18 @@
+#pragma once
+// How the simulated drives time a reply's "ok": with the value line, a few
+// milliseconds after it, or the whole reply byte by byte. A test that
+// matters runs under each.
+#include "SimOptions.h"
+
+#include <QList>
+#include <utility>
+
+inline QList<std::pair<const char*, SimBusOptions>> simTimings(const SimBusOptions& base = {}) {
+    QList<std::pair<const char*, SimBusOptions>> timings;
+    SimBusOptions together = base, later = base, byteWise = base;
+    later.ackGapMs = 5;
+    byteWise.faults.byteByByte = true;
+    timings << std::pair{"ok with its value", together} << std::pair{"ok 5 ms later", later}
+            << std::pair{"replies byte by byte", byteWise};
+    return timings;
+}
