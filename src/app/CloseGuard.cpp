@@ -18,13 +18,12 @@ constexpr OwnText kWritingProgram{
     "The program is being written to the DRIX.\n\n"
     "Finish: the window closes once the whole program is in the DRIX.\n"
     "Abort: the remaining lines are not written; the DRIX may then hold an incomplete program."};
-constexpr OwnText kWritingParameters{
-    "Die Parameter werden gerade in die DRIX geschrieben.\n\n"
-    "Fertig schreiben: das Fenster schließt, sobald alle Parameter in der DRIX sind.\n"
-    "Abbrechen: die übrigen Parameter werden nicht geschrieben.",
-    "The parameters are being written to the DRIX.\n\n"
-    "Finish: the window closes once all parameters are in the DRIX.\n"
-    "Abort: the remaining parameters are not written."};
+constexpr OwnText kWritingParameters{"Die Parameter werden gerade in die DRIX geschrieben.\n\n"
+                                     "Fertig schreiben: das Fenster schließt, sobald alle Parameter in der DRIX sind.\n"
+                                     "Abbrechen: die übrigen Parameter werden nicht geschrieben.",
+                                     "The parameters are being written to the DRIX.\n\n"
+                                     "Finish: the window closes once all parameters are in the DRIX.\n"
+                                     "Abort: the remaining parameters are not written."};
 constexpr OwnText kFinishButton{"Fertig schreiben", "Finish"};
 constexpr OwnText kAbortButton{"Abbrechen und schließen", "Abort and close"};
 constexpr OwnText kKeepOpenButton{"Nicht schließen", "Keep open"};
@@ -142,15 +141,13 @@ void CloseGuard::keepOpen() {
 
 void CloseGuard::waitTick() {
     switch (pending_) {
-    case Pending::None:
-        Wait.stop();
-        return;
+    case Pending::None: Wait.stop(); return;
     case Pending::Finish:
         if (running() != Work::None) return;
         // A write that ended with an error keeps the window, so that the
         // error is read.
-        if (f.ShownMessages.size() != errorsBefore_
-            || (finishing_ == Work::ProgramWrite && !f.Program->Control.downloadComplete())) {
+        if (f.ShownMessages.size() != errorsBefore_ ||
+            (finishing_ == Work::ProgramWrite && !f.Program->Control.downloadComplete())) {
             pending_ = Pending::None;
             Wait.stop();
             f.reportNotice(kEndedWithError.in(f.S.Language));

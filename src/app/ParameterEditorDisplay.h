@@ -76,7 +76,7 @@ private:
 
     TForm1& f;
     QLabel* entryProblem_ = nullptr;
-    int entryShift_ = 0;   // how far OK and Cancel moved down for it
+    int entryShift_ = 0;  // how far OK and Cancel moved down for it
     void placeEntryProblem(bool shown);
     // Lies under the open editor, so that nothing behind shows between its groups.
     QWidget* backing_ = nullptr;

@@ -20,7 +20,9 @@ void TForm1::setSearchControlsEnabled(bool on, bool includeMaster) {
 
 // Master mode needs drive 200 on the line; once on, its menu stays usable
 // so that it can be switched off.
-bool TForm1::masterMenuAllowed() const { return S.Address200Present || S.MasterMode; }
+bool TForm1::masterMenuAllowed() const {
+    return S.Address200Present || S.MasterMode;
+}
 
 void TForm1::setMasterEnabled(bool on) {
     ui->Master1->setEnabled(on && masterMenuAllowed());

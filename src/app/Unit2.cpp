@@ -230,9 +230,9 @@ void TForm2::tellNotSent(const QString& reason) {
 
 void TForm2::showValuesLive(bool live) {
     live_ = live;
-    QLabel* const values[] = {ui->Label5,  ui->Label1,  ui->Label2,  ui->Label3,  ui->Label30, ui->I1,
-                              ui->I2,      ui->I3,      ui->I4,      ui->I5,      ui->I6,      ui->I7,
-                              ui->I8,      ui->Label40, ui->Label41, ui->Label42, ui->Label43};
+    QLabel* const values[] = {ui->Label5, ui->Label1,  ui->Label2,  ui->Label3,  ui->Label30, ui->I1,
+                              ui->I2,     ui->I3,      ui->I4,      ui->I5,      ui->I6,      ui->I7,
+                              ui->I8,     ui->Label40, ui->Label41, ui->Label42, ui->Label43};
     for (QLabel* l : values) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, live ? palette().color(QPalette::WindowText) : QColor(0x90, 0x90, 0x90));

@@ -78,7 +78,9 @@ public:
     bool valuesLive() const { return live_; }
     // The line at the window's foot that says why values are not live or
     // why a button sent nothing.
-    class QLabel* stateNote() const { return stateNote_; }
+    class QLabel* stateNote() const {
+        return stateNote_;
+    }
 
     class QLineEdit* field(int n) const;
 

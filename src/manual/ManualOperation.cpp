@@ -67,8 +67,9 @@ QString notSentReasonText(NotSentReason reason, int language) {
         return german ? QStringLiteral("Nicht gesendet: keine Verbindung zur DRIX.")
                       : QStringLiteral("Not sent: no connection to the DRIX.");
     case NotSentReason::LinkLost:
-        return german ? QStringLiteral("Nicht gesendet: die Verbindung zur DRIX ist unterbrochen; sie wird wieder gesucht. "
-                                       "Stop wird trotzdem gesendet.")
+        return german ? QStringLiteral(
+                            "Nicht gesendet: die Verbindung zur DRIX ist unterbrochen; sie wird wieder gesucht. "
+                            "Stop wird trotzdem gesendet.")
                       : QStringLiteral("Not sent: the connection to the DRIX is lost and being sought again. "
                                        "Stop is sent all the same.");
     }

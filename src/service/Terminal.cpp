@@ -85,7 +85,9 @@ void Terminal::recall(int step) {
     view_.showRecalledLine(shown(recalled_));
 }
 
-QString Terminal::shown(const QString& line) { return QString::fromLatin1(maskSecret(line.toLatin1(), {})); }
+QString Terminal::shown(const QString& line) {
+    return QString::fromLatin1(maskSecret(line.toLatin1(), {}));
+}
 
 bool Terminal::typingSecret() const {
     const QString& line = recallIndex_ >= 0 ? recalled_ : typed_;

@@ -216,8 +216,8 @@ private slots:
         QCOMPARE(f.OKBottomDlg->windowTitle(), f.S.text(191));
         QVERIFY(!f.isEnabled());
         // Nothing of the message is cut off.
-        QVERIFY(f.OKBottomDlg->ui->Label1->mapTo(f.OKBottomDlg, QPoint(0, f.OKBottomDlg->ui->Label1->height())).y()
-                < f.OKBottomDlg->ui->OKBtn->y());
+        QVERIFY(f.OKBottomDlg->ui->Label1->mapTo(f.OKBottomDlg, QPoint(0, f.OKBottomDlg->ui->Label1->height())).y() <
+                f.OKBottomDlg->ui->OKBtn->y());
         // Above the main window and usable while it is disabled.
         QCOMPARE(f.OKBottomDlg->parentWidget(), &f);
         QVERIFY(f.OKBottomDlg->isEnabled() && f.OKBottomDlg->ui->OKBtn->isEnabled());
@@ -592,7 +592,8 @@ private slots:
         for (const char* p : kProfiles)
             for (const char* a : {"finish", "abort"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(p, a))) << QString(p) << QString(a);
-        QTest::newRow("ok later, abort, quit unanswered") << "ok later" << "abort, quit unanswered";
+        QTest::newRow("ok later, abort, quit unanswered") << "ok later"
+                                                          << "abort, quit unanswered";
     }
     void closingDuringAWrite() {
         QFETCH(QString, profile);
