@@ -6,6 +6,7 @@
 #include "app/Unit3.h"
 #include "app/ParameterListForm.h"
 #include "app/PortDisplay.h"
+#include "app/StopKeys.h"
 #include "texts/Caption.h"
 #include "texts/Catalogue.h"
 #include "texts/Descriptions.h"
@@ -156,6 +157,7 @@ void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     for (QLabel* l : {f.ui->Label2, f.ui->Label7, f.ui->Label11}) l->setText(withAddressWord(l->text(), language));
     f.setWindowTitle(mainWindowCaption(s));
     f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
+    showStopKeyHints(f);
     applyHelpFile();
     if (reloadDescriptions == 1) {
         for (const QString& error : reloadDescriptionFiles(s.StartDirectory, s)) f.showError(error);
@@ -180,6 +182,7 @@ void LanguageSwitch::Sprachauswahl_Form2() {
         if (auto* e = w->findChild<QWidget*>(QStringLiteral("Edit%1").arg(i))) e->setToolTip(s.text(225));
     for (int i = 56; i <= 87; ++i)
         if (auto* l = w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i))) l->setText(s.text(290 + i - 56));
+    showStopKeyHints(f);
 }
 
 void LanguageSwitch::Sprachauswahl_unit3() {

@@ -12,6 +12,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/TerminalDisplay.h"
 #include "app/ParameterEditorDisplay.h"
+#include "app/TrafficLogDisplay.h"
 #include "ui_Unit1.h"
 #include "texts/LinkTexts.h"
 #include "util/Cp1252.h"
@@ -33,6 +34,7 @@ void TForm1::connectionLost() {
     ui->ProgressBar1->hide();
     ui->Label8->hide();
     if (!Params->ListAddress.isEmpty()) Params->showValuesLive(false);
+    Form2->showValuesLive(false);
 }
 
 void TForm1::addressProbeFailed() {
@@ -55,6 +57,13 @@ void TForm1::reconnected() {
     setLabelColour(ui->Label6, QString());
     ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
     if (!Params->ListAddress.isEmpty()) Params->showValuesLive(true);
+    Form2->showValuesLive(true);
+    // The position went with the link; the title picture shows it itself
+    // when it goes.
+    if (ui->Image1->isHidden()) {
+        ui->Position->show();
+        ui->Label5->show();
+    }
     portDeviceBack(*this);
 }
 
@@ -67,7 +76,11 @@ void TForm1::controllerMessage() {
 void TForm1::commandsNotSent(const QList<Command>& commands) { addToError(notSentText(commands, S.Language)); }
 
 void TForm1::urgentCommandUnanswered(const QByteArray& command) {
-    showError(urgentUnansweredText(command, S.Language));
+    showAlarm(urgentUnansweredText(command, S.Language));
+}
+
+void TForm1::lineNoise(const QByteArray& text) {
+    if (Traffic) Traffic->lineNoise(text);
 }
 
 void TForm1::received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {

@@ -94,7 +94,7 @@ void ParameterEditorDisplay::wire() {
         return key == QLatin1Char('\r');
     }));
     f.ui->Edit1->installEventFilter(new KeyFilter(&f, [&e](QChar key) { return e.Edit1KeyPress(key); }));
-    QObject::connect(f.ui->Edit1, &QLineEdit::textEdited, &f, [this] { entryProblem_->hide(); });
+    QObject::connect(f.ui->Edit1, &QLineEdit::textEdited, &f, [this] { placeEntryProblem(false); });
     QObject::connect(f.ui->Button9, &QAbstractButton::clicked, &f, [&e] { e.Button9Click(); });
     QObject::connect(f.ui->Button10, &QAbstractButton::clicked, &f, [&e] { e.Button10Click(); });
     for (int k = 0; k < 16; ++k) {
@@ -152,7 +152,7 @@ void ParameterEditorDisplay::setVisible(C c, bool on) {
         if (area == f.centralWidget() && (w->geometry().right() >= area->width() || w->geometry().bottom() >= area->height()))
             f.fitWindowToControls();
     }
-    if (c == C::GroupBox2 && !on) entryProblem_->hide();
+    if (c == C::GroupBox2 && !on) placeEntryProblem(false);
     // Every way of closing the editor hides Panel1.
     if (c == C::Panel1 && !on && backing_->isVisible()) {
         backing_->hide();
@@ -162,6 +162,10 @@ void ParameterEditorDisplay::setVisible(C c, bool on) {
 }
 
 void ParameterEditorDisplay::setControlEnabled(C c, bool on) {
+    if (c == C::Master1) {
+        f.setMasterEnabled(on);
+        return;
+    }
     // Menus of the menu bar are switched through their entry there.
     if (auto* menu = f.findChild<QMenu*>(editor::controlName(c))) {
         menu->menuAction()->setEnabled(on);
@@ -287,16 +291,32 @@ QString ParameterEditorDisplay::text(C c) const {
 
 void ParameterEditorDisplay::showEntryProblem(const valueinput::Check& check) {
     if (check.ok()) {
-        entryProblem_->hide();
+        placeEntryProblem(false);
         return;
     }
     entryProblem_->setText(valueinput::reasonText(check.verdict, f.S.Language));
-    const QRect box = f.ui->GroupBox2->geometry();
-    entryProblem_->setGeometry(box.x(), box.bottom() + 1, box.width(), f.ui->Panel1->y() - box.bottom() - 1);
-    entryProblem_->show();
-    entryProblem_->raise();
+    placeEntryProblem(true);
     if (check.position >= 0) f.ui->Edit1->setSelection(check.position, 1);
     f.ui->Edit1->setFocus();
+}
+
+// The reason stands under the field, as high as its text; OK and Cancel
+// move down to make room for it and come back when it goes.
+void ParameterEditorDisplay::placeEntryProblem(bool shown) {
+    QWidget* const below[] = {f.ui->Panel1, f.ui->Button9, f.ui->Button10};
+    int shift = -entryShift_;
+    if (shown) {
+        const QRect box = f.ui->GroupBox2->geometry();
+        const int height = std::max(entryProblem_->fontMetrics().height(), entryProblem_->heightForWidth(box.width()));
+        entryProblem_->setGeometry(box.x(), box.bottom() + 3, box.width(), height);
+        shift = std::max(0, entryProblem_->geometry().bottom() + 3 - (f.ui->Panel1->y() - entryShift_)) - entryShift_;
+        entryProblem_->show();
+        entryProblem_->raise();
+    } else {
+        entryProblem_->hide();
+    }
+    for (QWidget* w : below) w->move(w->x(), w->y() + shift);
+    entryShift_ += shift;
 }
 
 void ParameterEditorDisplay::setGridCell(int col, int row, const QString& text) {

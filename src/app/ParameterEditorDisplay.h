@@ -76,6 +76,8 @@ private:
 
     TForm1& f;
     QLabel* entryProblem_ = nullptr;
+    int entryShift_ = 0;  // how far OK and Cancel moved down for it
+    void placeEntryProblem(bool shown);
     // Lies under the open editor, so that nothing behind shows between its groups.
     QWidget* backing_ = nullptr;
     // The window's size before an editor made it grow; back when it closes.

@@ -68,7 +68,7 @@ void ParameterListForm::listingFinished(bool truncated) {
     f.setEnabled(true);
 
     f.setMenusEnabled(true, false);
-    f.ui->Master1->setEnabled(s.Address200Present);
+    f.setMasterEnabled(true);
     f.ui->BitBtn1->setEnabled(true);
     f.ui->BitBtn2->setEnabled(true);
     f.ui->BitBtn3->setEnabled(true);
@@ -180,10 +180,13 @@ void ParameterListForm::fitGridWidth() {
     g->resize(sum + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth(), g->height());
     // The live position at its layout place, or clear of a wider grid.
     constexpr int kPositionLeft = 519;
-    const int gap = f.ui->Label5->x() - f.ui->Position->x();
+    // The caption as wide as its text in the font shown, the value after it.
+    QLabel* caption = f.ui->Position;
+    caption->resize(std::max(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()) + 4),
+                    caption->height());
     const int left = std::max(kPositionLeft, g->geometry().right() + 16);
-    f.ui->Position->move(left, f.ui->Position->y());
-    f.ui->Label5->move(left + gap, f.ui->Label5->y());
+    caption->move(left, caption->y());
+    f.ui->Label5->move(left + caption->width() + 1, f.ui->Label5->y());
 }
 
 void ParameterListForm::showValuesLive(bool live) {
@@ -191,11 +194,9 @@ void ParameterListForm::showValuesLive(bool live) {
     QPalette p = grid->palette();
     p.setColor(QPalette::Text, live ? f.palette().color(QPalette::Text) : QColor(0x90, 0x90, 0x90));
     grid->setPalette(p);
-    const QString note = f.S.Language == 2 ? QStringLiteral("  (not live: connection lost)")
-                                           : QStringLiteral("  (nicht aktuell: Verbindung unterbrochen)");
+    const QString note = QStringLiteral("  ") + kNotLiveNote.in(f.S.Language);
     QString label = f.ui->Label7->text();
-    label.remove(QStringLiteral("  (not live: connection lost)"));
-    label.remove(QStringLiteral("  (nicht aktuell: Verbindung unterbrochen)"));
+    for (int language : {1, 2}) label.remove(QStringLiteral("  ") + kNotLiveNote.in(language));
     f.ui->Label7->setText(live ? label : label + note);
     // As wide as the room up to the close button, so that the title and its
     // note take two lines at most and stay above the grid.

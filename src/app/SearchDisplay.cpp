@@ -18,7 +18,16 @@ void TForm1::setSearchControlsEnabled(bool on, bool includeMaster) {
     ui->BitBtn3->setEnabled(on);
 }
 
-void TForm1::setMasterEnabled(bool on) { ui->Master1->setEnabled(on); }
+// Master mode needs drive 200 on the line; once on, its menu stays usable
+// so that it can be switched off.
+bool TForm1::masterMenuAllowed() const {
+    return S.Address200Present || S.MasterMode;
+}
+
+void TForm1::setMasterEnabled(bool on) {
+    ui->Master1->setEnabled(on && masterMenuAllowed());
+    ui->Master1->menuAction()->setEnabled(ui->Master1->isEnabled());
+}
 
 void TForm1::enableWindow() { setEnabled(true); }
 

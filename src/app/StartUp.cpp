@@ -1,6 +1,7 @@
 // Start-up and shutdown of the main window.
 #include "app/Unit1.h"
 
+#include "app/CloseGuard.h"
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "app/ParameterListForm.h"
@@ -158,14 +159,24 @@ void TForm1::setViewButtonsVisible(bool on) {
 }
 
 void TForm1::Beenden2Click() {
-    if (!Program->mayClose()) return;
+    // A write still running is asked about first; the ports stay open for it.
+    if (!Closing->permitsClose()) return;
+    if (!Program->mayClose()) {
+        Closing->closeRefused();
+        return;
+    }
     Serial1->setActive(false);
     SerPort1->setActive(false);
     close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closing_ && !Closing->permitsClose()) {
+        event->ignore();
+        return;
+    }
     if (!closing_ && !Program->mayClose()) {
+        Closing->closeRefused();
         event->ignore();
         return;
     }

@@ -104,14 +104,29 @@ bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
         if (!c) break;
         // Typed at the end, where the line being sent stands.
         f.ui->MemoTxD->moveCursor(QTextCursor::End);
+        const bool secret = Logic.typingSecret();
         if (!Logic.MemoTxDKeyPress(c)) return true;
+        // The access value goes out as typed but never stands in the input.
+        if (secret && c != '\r' && c != '\b') {
+            f.ui->MemoTxD->insertPlainText(QStringLiteral("*"));
+            return true;
+        }
         break;
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
-        // Switching to another program and back is no entering or leaving.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        if (reason == Qt::PopupFocusReason) break;
+        // Another window (the manual window, a message) is no typing into
+        // the terminal: the poll runs meanwhile, and coming back holds it
+        // again without emptying the output.
+        if (reason == Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusIn)
+                Logic.windowReturned();
+            else
+                Logic.windowLeft();
+            break;
+        }
         if (event->type() == QEvent::FocusIn)
             Logic.MemoTxDEnter();
         else

@@ -133,8 +133,17 @@ void TrafficLogDisplay::updateStatus() {
     s = s.arg(Log.entries().size()).arg(Log.capacity());
     if (Log.dropped())
         s += (english ? QStringLiteral(", %1 oldest let go") : QStringLiteral(", %1 älteste verworfen")).arg(Log.dropped());
+    if (const int noise = f.link.NoiseDiscarded; noise > 0)
+        s += (english ? QStringLiteral(", %1 x line noise set aside (NOISE: no controller message)")
+                      : QStringLiteral(", %1 x Störung auf der Leitung verworfen (NOISE: keine Meldung der DRIX)"))
+                 .arg(noise);
     if (pause_->isChecked()) s += english ? QStringLiteral(" - paused") : QStringLiteral(" - angehalten");
     status_->setText(s);
+}
+
+void TrafficLogDisplay::lineNoise(const QByteArray& text) {
+    Log.record(TrafficDirection::Noise, text, f.S.AccessValue);
+    if (isVisible()) refresh();
 }
 
 void TrafficLogDisplay::copy() {

@@ -36,6 +36,9 @@ public:
 
     // Window title, menu entry and controls in the chosen language.
     void applyLanguage();
+    // Received text the link set aside as line noise: kept in the log and
+    // counted in the view's status line, never put in a box.
+    void lineNoise(const QByteArray& text);
 
 private:
     void saveAs(bool csv);

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/CloseGuard.h"
 #include "app/Colours.h"
 #include "app/TitlePicture.h"
 #include "app/Unit2.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     NoticeTimer.setInterval(15000);
     connect(&NoticeTimer, &QTimer::timeout, this, [this] { NoticeField->clear(); });
     wireControls();
+    Closing = new CloseGuard(*this);
     registerReplyHandlers();
     if (runFormCreate) FormCreate();
 }
@@ -159,6 +161,19 @@ void TForm1::showError(const QString& text, const QString& title) {
     box->show();
     turnBox_ = box;
     QTimer::singleShot(0, this, [this] { turnBox_ = nullptr; });
+}
+
+void TForm1::showAlarm(const QString& text) {
+    showError(text);
+    QMessageBox* box = turnBox_;
+    if (!box) return;
+    box->setObjectName(QStringLiteral("AlarmBox"));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    QApplication::alert(box);
+    beep();
 }
 
 void TForm1::addToError(const QString& text) {

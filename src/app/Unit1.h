@@ -36,6 +36,7 @@ class HelpDisplay;
 class TrafficLogDisplay;
 class LivePlotWindow;
 class ManualDisplay;
+class CloseGuard;
 class QLabel;
 class QWidget;
 
@@ -82,6 +83,8 @@ public:
     LivePlotWindow* Plot = nullptr;
     // The status poll and what it shows (ManualDisplay.cpp); a child of the window.
     ManualDisplay* Status = nullptr;
+    // Asks before the window closes on a write that is still running.
+    CloseGuard* Closing = nullptr;
 
     // Start-up and shutdown.
     void FormCreate();
@@ -128,11 +131,13 @@ public:
     void controllerMessage() override;
     void commandsNotSent(const QList<Command>& commands) override;
     void urgentCommandUnanswered(const QByteArray& command) override;
+    void lineNoise(const QByteArray& text) override;
     void received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) override;
 
     // What the device search shows in this window (SearchDisplay.cpp, SettingsDisplay.cpp).
     void setSearchControlsEnabled(bool on, bool includeMaster) override;
     void setMasterEnabled(bool on) override;
+    bool masterMenuAllowed() const;
     void setOfflineMenus() override;
     void hideDrivePages() override;
     void enableWindow() override;
@@ -219,6 +224,9 @@ public:
     // The text joins the error box this turn of the event loop has shown, or
     // comes in a box of its own.
     void addToError(const QString& text);
+    // An error that must not be missed (a Stop the drive did not confirm):
+    // above every window of the tool, active, with a beep.
+    void showAlarm(const QString& text);
     // Every message shown, newest last (read by tests and the status line).
     QStringList ShownMessages;
     // Passing notices, right in the status bar; cleared after a while.

@@ -5,10 +5,12 @@
 #include "app/ParameterListForm.h"
 #include "app/Unit1.h"
 #include "serial/Serial.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 
 #include <QFocusEvent>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -20,6 +22,9 @@ QLabel* unitLabel(Ui::TForm2* ui, int field) {
     return field >= 1 && field <= 9 ? units[field - 1] : nullptr;
 }
 const char* const kRefusedStyle = "background: #ffd0d0;";
+// How long the reason a button sent nothing stays at the window's foot.
+constexpr int kNotSentShownMs = 10000;
+constexpr int kHeight = 244;
 }
 
 TForm2::TForm2(TForm1& main)
@@ -28,7 +33,19 @@ TForm2::TForm2(TForm1& main)
     main_.applyInitialVisibility(this);
     // At the left screen edge, at the height of its visible contents.
     move(0, y());
-    resize(width(), 244);
+    resize(width(), kHeight);
+    stateNote_ = new QLabel(this);
+    stateNote_->setObjectName(QStringLiteral("StateNote"));
+    stateNote_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    stateNote_->setGeometry(8, kHeight, width() - 16, 18);
+    stateNote_->hide();
+    notSentShown_ = new QTimer(this);
+    notSentShown_->setSingleShot(true);
+    notSentShown_->setInterval(kNotSentShownMs);
+    connect(notSentShown_, &QTimer::timeout, this, [this] {
+        notSent_.clear();
+        updateStateNote();
+    });
     Operation.setView(this);
     Operation.setGrid(&main_.Params->Grid);
     wireControls();
@@ -200,4 +217,40 @@ void TForm2::focusOnButton() { ui->Button2->setFocus(); }
 
 void TForm2::gridChanged() { main_.Params->showGrid(); }
 
-void TForm2::applyLanguage() { main_.Texts->Sprachauswahl_Form2(); }
+void TForm2::applyLanguage() {
+    main_.Texts->Sprachauswahl_Form2();
+    updateStateNote();
+}
+
+void TForm2::tellNotSent(const QString& reason) {
+    notSent_ = reason;
+    notSentShown_->start();
+    updateStateNote();
+}
+
+void TForm2::showValuesLive(bool live) {
+    live_ = live;
+    QLabel* const values[] = {ui->Label5, ui->Label1,  ui->Label2,  ui->Label3,  ui->Label30, ui->I1,
+                              ui->I2,     ui->I3,      ui->I4,      ui->I5,      ui->I6,      ui->I7,
+                              ui->I8,     ui->Label40, ui->Label41, ui->Label42, ui->Label43};
+    for (QLabel* l : values) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, live ? palette().color(QPalette::WindowText) : QColor(0x90, 0x90, 0x90));
+        l->setPalette(p);
+    }
+    // Back on the line, a refusal said while it was down is past.
+    if (live) notSent_.clear();
+    updateStateNote();
+}
+
+void TForm2::updateStateNote() {
+    QStringList parts;
+    if (!live_) parts << kNotLiveNote.in(main_.S.Language);
+    if (!notSent_.isEmpty()) parts << notSent_;
+    stateNote_->setText(parts.join(QStringLiteral("  ")));
+    stateNote_->setToolTip(stateNote_->text());
+    const bool shown = !parts.isEmpty();
+    stateNote_->setVisible(shown);
+    // The foot line takes room of its own below the controls.
+    resize(width(), shown ? kHeight + stateNote_->height() + 4 : kHeight);
+}

@@ -70,6 +70,17 @@ public:
     void focusOnButton() override;
     void gridChanged() override;
     void applyLanguage() override;
+    void tellNotSent(const QString& reason) override;
+
+    // The values the status poll fills: greyed, with the parameter grid's
+    // note, while the link is lost.
+    void showValuesLive(bool live);
+    bool valuesLive() const { return live_; }
+    // The line at the window's foot that says why values are not live or
+    // why a button sent nothing.
+    class QLabel* stateNote() const {
+        return stateNote_;
+    }
 
     class QLineEdit* field(int n) const;
 
@@ -81,6 +92,11 @@ protected:
 
 private:
     TForm1& main_;
+    class QLabel* stateNote_ = nullptr;
+    class QTimer* notSentShown_ = nullptr;
+    QString notSent_;
+    bool live_ = true;
+    void updateStateNote();
     void wireControls();
     void clearRefusal(int field);
 };

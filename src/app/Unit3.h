@@ -22,6 +22,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void reject() override;
 
 private:
@@ -29,4 +30,5 @@ private:
     void closeBox();
     void placeControls(int width, int minHeight);
     TForm1& main_;
+    class QScrollArea* scroll_ = nullptr;
 };

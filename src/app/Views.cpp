@@ -160,7 +160,7 @@ void TForm1::Timer20Timer() {
 void TForm1::setMenusEnabled(bool on, bool includeMaster) {
     for (QMenu* m : {ui->Datei1, ui->Sprache1, ui->Parameter1, ui->Info1}) m->setEnabled(on);
     for (QAction* a : {ui->Manuell1, ui->Achse1, ui->Terminal1, ui->Beenden2}) a->setEnabled(on);
-    if (includeMaster) ui->Master1->setEnabled(on);
+    if (includeMaster) setMasterEnabled(on);
     // Entries that the offline state switched off come back with their menu.
     if (on) connectedEntriesEnabled(true);
 }

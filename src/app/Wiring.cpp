@@ -17,6 +17,7 @@
 #include "app/TrafficLogDisplay.h"
 #include "app/LivePlotWindow.h"
 #include "app/PortDisplay.h"
+#include "app/StopKeys.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -103,5 +104,6 @@ void TForm1::wireControls() {
     wireTrafficLog(*this);
     wireLivePlot(*this);
     wireManualOperation();
+    wireStopKeys(*this);
     watchPortDevice(*this);
 }

@@ -56,6 +56,26 @@ QString unknownFieldHint(int language) {
                          : QStringLiteral("This parameter is not in the drive's parameter list");
 }
 
+QString notSentReasonText(NotSentReason reason, int language) {
+    const bool german = language == 1;
+    switch (reason) {
+    case NotSentReason::None: break;
+    case NotSentReason::PortClosed:
+        return german ? QStringLiteral("Nicht gesendet: die Schnittstelle ist geschlossen.")
+                      : QStringLiteral("Not sent: the port is closed.");
+    case NotSentReason::NotConnected:
+        return german ? QStringLiteral("Nicht gesendet: keine Verbindung zur DRIX.")
+                      : QStringLiteral("Not sent: no connection to the DRIX.");
+    case NotSentReason::LinkLost:
+        return german ? QStringLiteral(
+                            "Nicht gesendet: die Verbindung zur DRIX ist unterbrochen; sie wird wieder gesucht. "
+                            "Stop wird trotzdem gesendet.")
+                      : QStringLiteral("Not sent: the connection to the DRIX is lost and being sought again. "
+                                       "Stop is sent all the same.");
+    }
+    return {};
+}
+
 ManualOperation::ManualOperation(Shared& s, Link& link, StatusPoll& poll) : s_(s), link_(link), poll_(poll) {
     Timer1.setInterval(150);
     QObject::connect(&Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
@@ -64,6 +84,22 @@ ManualOperation::ManualOperation(Shared& s, Link& link, StatusPoll& poll) : s_(s
 int ManualOperation::keyRow(KeyParameter key) const {
     const int row = s_.KeyParameterRows[key];
     return row >= 1 && row <= kParamRows ? row : 0;
+}
+
+NotSentReason ManualOperation::notSentReason(bool needsConnection) const {
+    // The reconnect probe runs: whatever is queued now would be given up at
+    // its next tick (the port may be closed too, its device gone).
+    if (link_.Timer10.isActive()) return NotSentReason::LinkLost;
+    if (!view_->portOpen()) return NotSentReason::PortClosed;
+    if (needsConnection && !s_.Connected) return NotSentReason::NotConnected;
+    return NotSentReason::None;
+}
+
+bool ManualOperation::refused(bool needsConnection) {
+    const NotSentReason reason = notSentReason(needsConnection);
+    if (reason == NotSentReason::None) return false;
+    view_->tellNotSent(notSentReasonText(reason, s_.Language));
+    return true;
 }
 
 void ManualOperation::send(const QByteArray& body, ReplyKind kind) {
@@ -156,6 +192,7 @@ void ManualOperation::TrackBar1Change(int position) {
     if (view_) view_->showOverride(QString::fromLatin1(p) + "%");
     // Within 150 ms of a change sent, further changes are only shown.
     if (Timer1.isActive()) return;
+    if (view_ && refused(false)) return;
     send("P108=" + p);
     Timer1.start();
 }
@@ -165,7 +202,7 @@ void ManualOperation::Edit1KeyPress() {
 }
 
 void ManualOperation::Edit1_KeyPress(int field) {
-    if (!view_ || !s_.Connected || !view_->portOpen()) return;
+    if (!view_) return;
     const int n = field >= 1 && field <= 9 ? field : view_->focusedField();
     const ManualField* f = manualField(n);
     if (!f) return;
@@ -173,6 +210,7 @@ void ManualOperation::Edit1_KeyPress(int field) {
     if (text.isEmpty()) return;
     const int row = keyRow(f->key);
     if (row == 0) return;
+    if (refused(true)) return;
     // The value goes into a command line as it stands: anything but a
     // number could end that line and start another.
     if (const valueinput::Check check = valueinput::checkNumericEntry(text); !check.ok()) {
@@ -191,11 +229,20 @@ void ManualOperation::ButtonClick(int button) {
     const QByteArray command = buttonCommand(button);
     // Every button needs the open port: a command queued on a closed port
     // would hold the queue until the watchdog clears it.
-    if (command.isEmpty() || !view_ || !view_->portOpen()) return;
-    if (endsMotion(command))
-        sendStop(command);
-    else
-        send(command);
+    if (command.isEmpty() || !view_) return;
+    // A Stop goes out whatever the link's state: the drive may well hear it.
+    if (endsMotion(command)) {
+        if (!refusedForClosedPort()) sendStop(command);
+        return;
+    }
+    if (refused(false)) return;
+    send(command);
+}
+
+bool ManualOperation::refusedForClosedPort() {
+    if (view_->portOpen()) return false;
+    view_->tellNotSent(notSentReasonText(NotSentReason::PortClosed, s_.Language));
+    return true;
 }
 
 void ManualOperation::sendStop(const QByteArray& body) {
@@ -203,14 +250,15 @@ void ManualOperation::sendStop(const QByteArray& body) {
 }
 
 void ManualOperation::Button1Click() {
-    if (!view_ || !view_->portOpen()) return;
+    if (!view_ || refusedForClosedPort()) return;
     if (!s_.ExtendedFirmware) sendStop("s");
+    if (refused(false)) return;
     send("P51=0");
     send("P12=0");
 }
 
 void ManualOperation::out_bearbeiten(const QByteArray& output) {
-    if (!view_ || !s_.Connected || !view_->portOpen()) return;
+    if (!view_ || refused(true)) return;
     send(output + "?", rkOutputQuery);
 }
 

@@ -42,6 +42,10 @@ bool endsMotion(const QByteArray& body);
 // The hint of a field whose parameter is not in the list.
 QString unknownFieldHint(int language);
 
+// Why a button, field or the slider sent nothing.
+enum class NotSentReason { None, PortClosed, NotConnected, LinkLost };
+QString notSentReasonText(NotSentReason reason, int language);
+
 class ManualOperation {
 public:
     ManualOperation(Shared& s, Link& link, StatusPoll& poll);
@@ -91,6 +95,10 @@ private:
     QList<QByteArray> addresses_;
 
     int keyRow(params::KeyParameter key) const;
+    // Why nothing may be queued now; told to the view when it is not None.
+    NotSentReason notSentReason(bool needsConnection) const;
+    bool refused(bool needsConnection);
+    bool refusedForClosedPort();
     void send(const QByteArray& body, ReplyKind kind = rkPlain);
     void sendStop(const QByteArray& body);
     void fillFields();

@@ -26,6 +26,9 @@ public:
     virtual int focusedField() const = 0;
     // A typed value that may not be sent: shown at the field, nothing sent.
     virtual void refuseEntry(int field, const valueinput::Check& check, const QString& reason) = 0;
+    // A button, field or the slider sent nothing, for `reason` (the link is
+    // down, the port closed): said in the window, not left without a word.
+    virtual void tellNotSent(const QString& /*reason*/) {}
 
     // The speed override slider TrackBar1 (setting it runs its change
     // handling when the position changes) and its label Label26.

@@ -355,7 +355,8 @@ ReplyUse ProgramControl::programEndReply(const Reply& r) {
         // ProgramWriteActive stays set until another operation clears it.
         endDownload();
         view_->setTraceButtonVisible(true);
-        if (rejectedLines_ == 0 && view_->editorText() == downloadedText_) s_.ProgramEdited = false;
+        // An aborted download leaves the editor's program stored nowhere.
+        if (downloadComplete() && view_->editorText() == downloadedText_) s_.ProgramEdited = false;
         return ReplyUse::Done;
     case Reply::Message:
         ++rejectedLines_;

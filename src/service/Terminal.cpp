@@ -1,5 +1,7 @@
 #include "service/Terminal.h"
 
+#include "util/SecretMask.h"
+
 namespace {
 constexpr int kHistoryLimit = 50;
 }
@@ -42,7 +44,7 @@ bool Terminal::MemoTxDKeyPress(char c) {
     if (recallIndex_ >= 0) {
         if (c == '\b') {
             recalled_.chop(1);
-            view_.showRecalledLine(recalled_);
+            view_.showRecalledLine(shown(recalled_));
             return false;
         }
         // The recalled line goes out first, as if it had been typed now.
@@ -75,12 +77,21 @@ void Terminal::recall(int step) {
         // Down past the newest line: back to an empty line.
         recallIndex_ = -1;
         recalled_.clear();
-        view_.showRecalledLine(typed_);
+        view_.showRecalledLine(shown(typed_));
         return;
     }
     recallIndex_ = at;
     recalled_ = history_.at(at);
-    view_.showRecalledLine(recalled_);
+    view_.showRecalledLine(shown(recalled_));
+}
+
+QString Terminal::shown(const QString& line) {
+    return QString::fromLatin1(maskSecret(line.toLatin1(), {}));
+}
+
+bool Terminal::typingSecret() const {
+    const QString& line = recallIndex_ >= 0 ? recalled_ : typed_;
+    return line.contains(QLatin1String("p1716="), Qt::CaseInsensitive);
 }
 
 void Terminal::MemoTxDEnter() {
@@ -92,7 +103,22 @@ void Terminal::MemoTxDEnter() {
 
 void Terminal::MemoTxDExit() {
     s_.TerminalTyping = false;
+    leftWhileTyping_ = false;
     if (!s_.PollingStopped && !s_.MasterMode) poll_.resume();
+}
+
+void Terminal::windowLeft() {
+    if (!s_.TerminalTyping) return;
+    MemoTxDExit();
+    leftWhileTyping_ = true;
+}
+
+void Terminal::windowReturned() {
+    if (!leftWhileTyping_) return;
+    leftWhileTyping_ = false;
+    poll_.hold();
+    view_.stopWatchdog();
+    s_.TerminalTyping = true;
 }
 
 void Terminal::received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) {

@@ -52,6 +52,14 @@ public:
     bool MemoTxDKeyPress(char c);
     void MemoTxDEnter();
     void MemoTxDExit();
+    // The window was left (another window activated) while the input had
+    // the focus: the poll runs meanwhile. Coming back holds it again and
+    // keeps what the output shows.
+    void windowLeft();
+    void windowReturned();
+    // The next character typed is part of the access value ("p1716=" was
+    // typed on this line): the input shows it as a star.
+    bool typingSecret() const;
     // Up (-1) and Down (+1) through the lines typed; the line recalled is
     // shown and goes out, character by character, with the next key.
     void recall(int step);
@@ -64,6 +72,9 @@ public:
 
 private:
     void sendChar(char c);
+    // A line as the input shows it: the access value masked.
+    static QString shown(const QString& line);
+    bool leftWhileTyping_ = false;
     Shared& s_;
     StatusPoll& poll_;
     Send send_;

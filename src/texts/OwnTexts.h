@@ -13,6 +13,10 @@ struct OwnText {
 inline constexpr OwnText kFixedLineText{"DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  Service- und Programmiersoftware V2.13",
                                         "DRIX / KDRIX stepper motor positioning controllers  -  service and programming software V2.13"};
 
+// Beside values the link can no longer refresh (the parameter list's title,
+// the manual window's foot line).
+inline constexpr OwnText kNotLiveNote{"(nicht aktuell: Verbindung unterbrochen)", "(not live: connection lost)"};
+
 // The interface line and the list and program titles are built from fixed
 // texts that name the drive "address" and the program "Programm"; each
 // language shows its own word ("Adresse", "program"). Only a text that

@@ -2,7 +2,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-enum class TrafficDirection { Sent, Received };
+// Noise: received text the link set aside as line noise (it held "**" but
+// was no controller message); the bytes are also in the Received entries.
+enum class TrafficDirection { Sent, Received, Noise };
 
 // One write to the line or one piece read from it, access value masked.
 struct TrafficEntry {

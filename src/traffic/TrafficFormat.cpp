@@ -16,7 +16,12 @@ QByteArray commandAddress(const QByteArray& command) {
 }
 
 QString directionText(TrafficDirection d) {
-    return d == TrafficDirection::Sent ? QStringLiteral("TX") : QStringLiteral("RX");
+    switch (d) {
+    case TrafficDirection::Sent: return QStringLiteral("TX");
+    case TrafficDirection::Received: return QStringLiteral("RX");
+    case TrafficDirection::Noise: return QStringLiteral("NOISE");
+    }
+    return {};
 }
 
 QString entryText(const TrafficEntry& e) {

@@ -12,7 +12,7 @@ QString visibleBytes(const QByteArray& bytes);
 // The address a command names ("#12P1010?" -> "12", "#*p1035=0" -> "*");
 // empty when it names none.
 QByteArray commandAddress(const QByteArray& command);
-// "TX" for sent, "RX" for received.
+// "TX" for sent, "RX" for received, "NOISE" for text set aside as line noise.
 QString directionText(TrafficDirection d);
 // "   12345 ms  TX  #1  #1P1010?<CR>"
 QString entryText(const TrafficEntry& e);

@@ -15,6 +15,9 @@ void TrafficLog::record(TrafficDirection dir, const QByteArray& bytes, const QBy
     if (dir == TrafficDirection::Sent) {
         e.bytes = sentMask_.pass(bytes, secret);
         if (const QByteArray a = commandAddress(bytes); !a.isEmpty()) lastAddress_ = a;
+    } else if (dir == TrafficDirection::Noise) {
+        // Whole as the link set it aside, not a piece of a stream.
+        e.bytes = maskSecret(bytes, secret);
     } else {
         e.bytes = receivedMask_.pass(bytes, secret);
     }

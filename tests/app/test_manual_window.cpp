@@ -7,10 +7,14 @@
 #include "app/ManualDisplay.h"
 #include "app/ProgramDisplay.h"
 #include "app/Unit2.h"
+#include "manual/ManualOperation.h"
+#include "serial/InprocPort.h"
+#include "texts/OwnTexts.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -185,6 +189,62 @@ private slots:
         QCOMPARE(count(fx.allWritten(), "P108="), 1);
         QVERIFY(fx.allWritten().contains("#1P108=101\r"));
         QTRY_COMPARE_WITH_TIMEOUT(fx.sim->drive(1)->valueText("P108"), QStringLiteral("101"), 3000);
+    }
+
+    // F12 stops the jog wherever the focus is in the window. With the link
+    // lost the values are greyed with the grid's note, a jog button sends
+    // nothing and says why, while F12 still goes out; once the drive answers
+    // again the values are live and the main window shows the position.
+    void stopKeyAndLostLink() {
+        MainWindowFixture fx("COM1=inproc:a", directIni({1}));
+        TForm1& f = openManualWindow(fx);
+        Ui::TForm2* m = f.Form2->ui;
+        SimDrive* d = fx.sim->drive(1);
+        QApplication::setActiveWindow(f.Form2);
+        QVERIFY(QTest::qWaitForWindowActive(f.Form2));
+        QVERIFY(m->Button12->toolTip().contains(QStringLiteral("F12")));
+        m->Button2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->isOn(), 3000);
+        m->Button6->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->isMoving(), 3000);
+        m->Edit1->setFocus(Qt::MouseFocusReason);
+        QVERIFY(m->Edit1->hasFocus());
+        fx.written.clear();
+        QTest::keyClick(m->Edit1, Qt::Key_F12);
+        QCOMPARE(fx.written.value(0), QByteArray("#1s\r"));
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isMoving(), 3000);
+
+        // The drive no longer answers; the watchdog gives the link up.
+        InprocPort* port = InprocPort::find("a");
+        const auto line = port->onWrite;
+        port->onWrite = [&fx](const QByteArray& b) { fx.written << b; };
+        f.link.Timer9Timer();
+        QVERIFY(!f.Form2->valuesLive());
+        QVERIFY(f.Form2->stateNote()->isVisibleTo(f.Form2));
+        QVERIFY(f.Form2->stateNote()->text().contains(kNotLiveNote.in(f.S.Language)));
+        QVERIFY(m->Label5->palette().color(QPalette::WindowText) != f.Form2->palette().color(QPalette::WindowText));
+        QVERIFY(!f.ui->Label5->isVisibleTo(&f));
+        fx.written.clear();
+        m->Button6->click();
+        QVERIFY(!fx.allWritten().contains("rs\r"));
+        QVERIFY(f.Form2->stateNote()->text().contains(
+            manual::notSentReasonText(manual::NotSentReason::LinkLost, f.S.Language)));
+        // The error boxes the loss brought up are confirmed first.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QMessageBox") && w->isVisible()) w->close();
+        QApplication::setActiveWindow(f.Form2);
+        QTest::keyClick(m->Edit1, Qt::Key_F12);
+        QVERIFY(fx.allWritten().contains("#1s\r"));
+
+        port->onWrite = line;
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form2->valuesLive(), 5000);
+        QVERIFY(f.Form2->stateNote()->isHidden());
+        QVERIFY(f.ui->Label5->isVisibleTo(&f) && f.ui->Position->isVisibleTo(&f));
+        QVERIFY(f.ui->Position->width() >= f.ui->Position->fontMetrics().horizontalAdvance(f.ui->Position->text()));
+        m->Button6->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d->isMoving(), 3000);
+        m->Button12->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isMoving(), 3000);
     }
 
     // A reply lost in the middle of a cycle: the watchdog armed by the cycle

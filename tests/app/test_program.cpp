@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "SimTimings.h"
 
+#include "app/CloseGuard.h"
 #include "app/LanguageSwitch.h"
 #include "app/ProgramDisplay.h"
 #include "app/Unit3.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SimBusOptions)
@@ -84,6 +86,34 @@ void answerNextBox(QMessageBox::StandardButton button) {
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->button(button)->click();
     });
 }
+
+// Clicks `button` in the first message box that shows one, whenever it comes.
+void answerBoxWhenShown(QMessageBox::StandardButton button) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, button] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->button(button)) continue;
+            poll->stop();
+            poll->deleteLater();
+            box->button(button)->click();
+            return;
+        }
+    });
+    poll->start();
+}
+
+// How the drive's acknowledgement follows its reply.
+SimBusOptions timing(const QString& profile) {
+    SimBusOptions o;
+    if (profile == "ok later") o.ackGapMs = 5;
+    if (profile == "byte-wise") o.faults.byteByByte = true;
+    // At the wire's pace, so that a write of a few hundred lines takes seconds.
+    o.pace = true;
+    return o;
+}
+const char* const kProfiles[] = {"ok together", "ok later", "byte-wise"};
 
 struct SimProcess {
     QProcess process;
@@ -190,7 +220,11 @@ private slots:
         QCOMPARE(f.OKBottomDlg->windowTitle(), f.S.text(191));
         QVERIFY(!f.isEnabled());
         // Nothing of the message is cut off.
-        QVERIFY(f.OKBottomDlg->ui->Label1->geometry().bottom() < f.OKBottomDlg->ui->OKBtn->y());
+        QVERIFY(f.OKBottomDlg->ui->Label1->mapTo(f.OKBottomDlg, QPoint(0, f.OKBottomDlg->ui->Label1->height())).y() <
+                f.OKBottomDlg->ui->OKBtn->y());
+        // Above the main window and usable while it is disabled.
+        QCOMPARE(f.OKBottomDlg->parentWidget(), &f);
+        QVERIFY(f.OKBottomDlg->isEnabled() && f.OKBottomDlg->ui->OKBtn->isEnabled());
         QVERIFY(f.OKBottomDlg->ui->OKBtn->geometry().bottom() < f.OKBottomDlg->height());
         QVERIFY(f.OKBottomDlg->ui->Label1->height() >= f.OKBottomDlg->ui->Label1->heightForWidth(f.OKBottomDlg->ui->Label1->width()));
 
@@ -645,6 +679,103 @@ private slots:
         QVERIFY(f.Serial1->Active());
         answerNextBox(QMessageBox::Yes);
         QVERIFY(f.close());
+    }
+
+    // Closing the window while the program is written asks: Finish keeps the
+    // window until quit follows the last line; Abort sends no further line,
+    // ends program entry with quit and closes, leaving the drive with the
+    // lines it took. A quit that is never answered still closes the window
+    // in bounded time, with quit sent again past the queue.
+    void closingDuringAWrite_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("answer");
+        for (const char* p : kProfiles)
+            for (const char* a : {"finish", "abort"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(p, a))) << QString(p) << QString(a);
+        QTest::newRow("ok later, abort, quit unanswered") << "ok later"
+                                                          << "abort, quit unanswered";
+    }
+    void closingDuringAWrite() {
+        QFETCH(QString, profile);
+        QFETCH(QString, answer);
+        const bool abort = answer.startsWith("abort");
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, timing(profile));
+        openEditor(f);
+        f.show();
+        QStringList lines;
+        for (int i = 1; i <= 300; ++i) lines << QStringLiteral("W=%1").arg(i);
+        display(f).setEditorText(program::editorText(lines));
+        f.ui->Liste_Speichern->click();
+        SimDrive* d = fx.sim->drive(1);
+        QTRY_VERIFY_WITH_TIMEOUT(d->programEntry() && fx.allWritten().count("#1W=") >= 30, 20000);
+
+        QVERIFY(!f.close());
+        QMessageBox* question = f.Closing->question();
+        QVERIFY(question && question->isVisible());
+        QVERIFY(question->text().startsWith(QStringLiteral("Das Programm wird gerade")));
+        QVERIFY(question->text().contains(QStringLiteral("unvollständiges Programm")));
+        if (answer.endsWith("quit unanswered")) fx.sim->dropReplyTo("quit");
+        // The editor's program is then stored nowhere: closing asks about it.
+        if (abort) answerBoxWhenShown(QMessageBox::Yes);
+        question->findChild<QPushButton*>(abort ? "AbortButton" : "FinishButton")->click();
+        if (!abort) QVERIFY(f.isVisible() && f.Program->Control.downloadRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), abort ? CloseGuard::kAbortWaitMs + 3000 : 60000);
+
+        QVERIFY(!d->programEntry());
+        const QStringList stored = d->programLines();
+        QCOMPARE(stored, lines.mid(0, stored.size()));
+        const QByteArray all = fx.allWritten();
+        const qsizetype quitAt = all.lastIndexOf("#1quit\r");
+        QVERIFY(quitAt > 0);
+        // quit follows the last line sent; no line goes after it.
+        QVERIFY(all.indexOf("#1W=" + QByteArray::number(stored.size()) + "\r") < quitAt);
+        QVERIFY(!all.mid(quitAt).contains("#1W="));
+        if (abort) {
+            QVERIFY(stored.size() < lines.size());
+            QVERIFY(!all.contains("#1W=" + QByteArray::number(stored.size() + 1) + "\r"));
+            QCOMPARE(all.count("#1quit\r"), answer.endsWith("quit unanswered") ? 2 : 1);
+        } else {
+            QCOMPARE(stored, lines);
+            QCOMPARE(all.count("#1quit\r"), 1);
+        }
+    }
+
+    // F12 is the program's Stop wherever the focus is in the window; its
+    // hint says so in both languages.
+    void stopKeyWhereverTheFocusIs_data() {
+        QTest::addColumn<QString>("focus");
+        for (const char* w : {"editor", "terminal"}) QTest::newRow(w) << QString(w);
+    }
+    void stopKeyWhereverTheFocusIs() {
+        QFETCH(QString, focus);
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        display(f).setEditorText("L1 X=1 D=10 GT 1\n");
+        f.Program->Control.DRIX_Programm_Speichern();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget* target = f.ui->Memo2;
+        if (focus == "terminal") {
+            f.Terminal1Click();
+            target = f.ui->MemoTxD;
+        }
+        target->setFocus(Qt::MouseFocusReason);
+        QVERIFY(target->hasFocus());
+        f.ui->Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->programRunning(), 5000);
+        fx.written.clear();
+        QTest::keyClick(target, Qt::Key_F12);
+        QCOMPARE(fx.written.value(0), QByteArray("#1s\r"));
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.sim->drive(1)->programRunning(), 5000);
+        QVERIFY(!f.ui->MemoTxD->toPlainText().contains('s'));
+
+        QVERIFY(f.ui->Button2->toolTip().contains(QStringLiteral("Taste F12")));
+        f.Texts->english1Click();
+        QVERIFY(f.ui->Button2->toolTip().contains(QStringLiteral("key F12")));
     }
 
     // The simulator vanishes in the middle of a download: the line's time-out

@@ -6,10 +6,15 @@
 #include "app/LanguageSwitch.h"
 #include "app/MasterDisplay.h"
 #include "app/TerminalDisplay.h"
+#include "app/TrafficLogDisplay.h"
+#include "app/Unit3.h"
 #include "app/Unit2.h"
+#include "app/ParameterEditorDisplay.h"
 #include "serial/InprocPort.h"
 #include "ui_Unit1.h"
 
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
@@ -82,6 +87,97 @@ private slots:
         QTest::mouseClick(f->ui->Button18, Qt::LeftButton);
         QCOMPARE(f->ui->Button18->text(), QStringLiteral("RS232 Stop"));
         QVERIFY(f->S.PollingActive);
+    }
+
+    // Another window activated while the terminal's input has the focus lets
+    // the poll run; coming back holds it again and keeps the output. What
+    // follows p1716= goes out as typed but stands in the input as stars.
+    void terminalLeftForAnotherWindow() {
+        settle();
+        f->Terminal1Click();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->ui->MemoTxD->setFocus(Qt::MouseFocusReason);
+        QVERIFY(f->S.TerminalTyping && !f->S.PollingActive);
+        f->ui->MemoRxD->setPlainText(QStringLiteral("kept"));
+        f->ui->Manuell1->trigger();
+        QApplication::setActiveWindow(f->Form2);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->S.TerminalTyping && f->S.PollingActive, 2000);
+        fx->written.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(fx->allWritten().contains("#P1300?\r"), 5000);
+        QApplication::setActiveWindow(f);
+        QTRY_VERIFY_WITH_TIMEOUT(f->S.TerminalTyping && !f->S.PollingActive, 2000);
+        QVERIFY(f->ui->MemoRxD->toPlainText().startsWith(QStringLiteral("kept")));
+        f->Form2->hide();
+
+        settle();
+        fx->written.clear();
+        QTest::keyClicks(f->ui->MemoTxD, "#1p1716=4711");
+        QCOMPARE(fx->allWritten(), QByteArray("#1p1716=4711"));
+        QVERIFY(f->ui->MemoTxD->toPlainText().endsWith(QStringLiteral("#1p1716=****")));
+        QTest::keyClick(f->ui->MemoTxD, Qt::Key_Return);
+        QTest::keyClick(f->ui->MemoTxD, Qt::Key_Up);
+        QVERIFY(f->ui->MemoTxD->toPlainText().endsWith(QStringLiteral("\n#1p1716=****")));
+        QVERIFY(!f->ui->MemoTxD->toPlainText().contains(QStringLiteral("4711")));
+        QTest::keyClick(f->ui->MemoTxD, Qt::Key_Down);
+        f->ui->BitBtn2->setFocus(Qt::TabFocusReason);
+        f->Button13Click();
+    }
+
+    // Without drive 200 on the line the Master menu stays off, also after
+    // the parameter editor, which switches the menus, has been closed.
+    void masterMenuNeedsDrive200() {
+        settle();
+        QVERIFY(!f->S.Address200Present);
+        QVERIFY(!f->ui->Master1->isEnabled() && !f->ui->Master1->menuAction()->isEnabled());
+        auto* grid = f->ui->StringGrid2;
+        const int row = rowOf(*f, QStringLiteral("P1010"));
+        QVERIFY(row > 0);
+        grid->scrollToItem(grid->item(row, 3));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 3)).center());
+        QVERIFY(!f->ui->Button9->isHidden());
+        f->ui->Edit1->setText(QStringLiteral("12x5"));
+        QTest::keyClick(f->ui->Edit1, Qt::Key_Return);
+        // The reason a value is refused stands readable under the field.
+        auto* reason = f->findChild<QLabel*>(QStringLiteral("EntryProblem"));
+        QVERIFY(reason && reason->isVisible());
+        QVERIFY(reason->height() >= reason->heightForWidth(reason->width()) && reason->height() > 0);
+        QVERIFY(reason->geometry().bottom() < f->ui->Button9->y());
+        f->ui->Button10->click();
+        QVERIFY(f->ui->Manuell1->isEnabled());
+        QVERIFY(!f->ui->Master1->isEnabled() && !f->ui->Master1->menuAction()->isEnabled());
+        f->S.Address200Present = true;
+        f->setMasterEnabled(true);
+        QVERIFY(f->ui->Master1->menuAction()->isEnabled());
+        f->S.Address200Present = false;
+        f->setMasterEnabled(true);
+    }
+
+    // Text holding "**" that is no message is counted and shown in the
+    // traffic view, never in a box; a Stop nobody confirms is an alarm.
+    void lineNoiseAndAnUnansweredStop() {
+        settle();
+        const qsizetype boxes = f->ShownMessages.size();
+        f->Traffic->show();
+        InprocPort::find("a")->deliver(QByteArray("**\x01\x02\x7f garbage\r"));
+        QTRY_COMPARE_WITH_TIMEOUT(f->link.NoiseDiscarded, 1, 3000);
+        QVERIFY(!f->OKBottomDlg->isVisible() && !f->S.DialogMessageMode);
+        QCOMPARE(f->ShownMessages.size(), boxes);
+        f->Traffic->refresh();
+        QVERIFY(f->Traffic->text()->toPlainText().contains(QStringLiteral("NOISE")));
+        QVERIFY(f->Traffic->findChildren<QLabel*>().last()->text().contains(QStringLiteral("1 x")));
+        f->Traffic->hide();
+
+        f->urgentCommandUnanswered("#1s\r");
+        QCOMPARE(f->ShownMessages.size(), boxes + 1);
+        auto* alarm = f->findChild<QMessageBox*>(QStringLiteral("AlarmBox"));
+        if (!alarm)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "AlarmBox") alarm = qobject_cast<QMessageBox*>(w);
+        QVERIFY(alarm && alarm->isVisible());
+        QVERIFY(alarm->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(alarm->text().contains(QStringLiteral("\"s\"")));
+        alarm->close();
     }
 
     // The version read at connection, shown for a while in place of the interface text.
