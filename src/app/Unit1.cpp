@@ -157,6 +157,8 @@ void TForm1::showError(const QString& text, const QString& title) {
     auto* box = new QMessageBox(QMessageBox::Critical, title.isEmpty() ? windowTitle() : title, text,
                                 QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not modal: while a box is read, Stop (F12) must still reach the windows.
+    box->setWindowModality(Qt::NonModal);
     connect(this, &QObject::destroyed, box, &QWidget::close);
     box->show();
     turnBox_ = box;

@@ -409,7 +409,10 @@ void ProgramControl::Button1Click() {
 }
 
 void ProgramControl::Button2Click() {
-    if (view_->portOpen()) stop(stopCommand(s_.DriveAddress));
+    // While the link is lost the address is kept for the probe: the Stop still
+    // goes to the drive, never to "whoever was addressed last".
+    const QByteArray address = s_.DriveAddress.isEmpty() ? s_.SavedDriveAddress : s_.DriveAddress;
+    if (view_->portOpen() && !address.isEmpty()) stop(stopCommand(address));
 }
 
 void ProgramControl::stop(const Command& c) { link_.sendUrgent(c.text, startsMotion); }

@@ -550,7 +550,9 @@ private slots:
         f.ui->Button14->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.S.TraceMode, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
-        QVERIFY(fx.allWritten().endsWith("#1S\r#1TROFF\r"));
+        // The stop goes out at once, ahead of any poll query in flight; TROFF queues behind.
+        const QByteArray w = fx.allWritten();
+        QVERIFY2(w.contains("#1S\r") && w.indexOf("#1S\r") < w.lastIndexOf("#1TROFF\r"), w.constData());
         QCOMPARE(f.ui->Memo2->textCursor().position(), 0);
         QVERIFY(f.ui->Button14->isHidden());
         QVERIFY(!fx.sim->drive(1)->traceMode());
