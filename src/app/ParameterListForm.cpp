@@ -58,6 +58,36 @@ void ParameterListForm::listingProgress(int percent) {
 
 void ParameterListForm::listingFinished(bool truncated) {
     Shared& s = f.S;
+    endWait();
+    showValuesLive(true);
+
+    if (truncated)
+        f.reportNotice(OwnText{"Die Parameterliste ist länger als 200 Zeilen; nur die ersten 200 werden angezeigt.",
+                               "The parameter list has more than 200 rows; only the first 200 are shown."}
+                           .in(s.Language));
+    if (s.BasicViewSelected)
+        Grundparameter_Anzeigen();
+    else
+        Alle_Parameter_Anzeigen();
+
+    if (!FirstListingDone) {
+        FirstListingDone = true;
+        f.resize(f.width(), f.height() + 22);
+    }
+    f.Fenster_Justieren();
+}
+
+void ParameterListForm::listingFailed(const ListingFault& fault) {
+    endWait();
+    showGrid();
+    f.showError(
+        listingFaultText(fault, f.S.Language) + QStringLiteral("\n\n") +
+        OwnText{"Bitte die Parameter erneut aus der DRIX lesen.", "Please read the parameters from the DRIX again."}.in(
+            f.S.Language));
+}
+
+void ParameterListForm::endWait() {
+    Shared& s = f.S;
     f.ui->Label3->hide();
     if (!f.ui->StringGrid2->isHidden()) f.ui->Label7->show();
     f.ui->ProgressBar1->setValue(100);
@@ -75,22 +105,6 @@ void ParameterListForm::listingFinished(bool truncated) {
     f.ui->Button11->hide();
     f.ui->Label7->setText(withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress), s.Language));
     ListAddress = s.DriveAddress;
-    showValuesLive(true);
-
-    if (truncated)
-        f.reportNotice(OwnText{"Die Parameterliste ist länger als 200 Zeilen; nur die ersten 200 werden angezeigt.",
-                               "The parameter list has more than 200 rows; only the first 200 are shown."}
-                           .in(s.Language));
-    if (s.BasicViewSelected)
-        Grundparameter_Anzeigen();
-    else
-        Alle_Parameter_Anzeigen();
-
-    if (!FirstListingDone) {
-        FirstListingDone = true;
-        f.resize(f.width(), f.height() + 22);
-    }
-    f.Fenster_Justieren();
 }
 
 void ParameterListForm::ffnen1Click() {

@@ -44,7 +44,10 @@ public:
     void listingProgress(int percent) override;
     void listingRowsParsed() override { showGrid(); }
     void listingFinished(bool truncated) override;
+    void listingFailed(const ListingFault& fault) override;
 
 private:
     TForm1& f;
+    // The load is over, whatever came: wait notice off, window and menus on.
+    void endWait();
 };

@@ -1,5 +1,7 @@
 #include "link/ReplyRules.h"
 
+#include <string.h>
+
 namespace replyrules {
 
 void removeLineFeeds(QByteArray& text) { text.replace('\n', QByteArray()); }
@@ -18,6 +20,31 @@ void normaliseOk(QByteArray& rxText) {
 int errorMarker(const QByteArray& rxText) {
     if (rxText.contains("****")) return 0;
     return rxText.indexOf("**") + 1;
+}
+
+bool isAckLine(QByteArrayView line) {
+    if (line == "ok") return true;
+    return line.size() == 3 && line.startsWith("ok") && line.at(2) >= '0' && line.at(2) <= '4';
+}
+
+qsizetype wholeAckLine(const QByteArray& text, qsizetype from) {
+    auto isAckAt = [&](qsizetype at) {
+        const qsizetype cr = text.indexOf('\r', at);
+        return cr >= 0 && isAckLine(QByteArrayView(text).sliced(at, cr - at));
+    };
+    if (from < 0 || from > text.size()) return -1;
+    if (isAckAt(from)) return from;
+    // memmem: QByteArray::indexOf is slow for short needles, and a listing
+    // is looked through at every receive event.
+    const char* const data = text.constData();
+    for (qsizetype at = from; at < text.size();) {
+        const void* hit = ::memmem(data + at, size_t(text.size() - at), "\rok", 3);
+        if (!hit) return -1;
+        const qsizetype line = static_cast<const char*>(hit) - data + 1;
+        if (isAckAt(line)) return line;
+        at = line;
+    }
+    return -1;
 }
 
 bool valueLineComplete(const QByteArray& rxText, bool rs485) {

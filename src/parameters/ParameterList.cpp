@@ -14,8 +14,10 @@ ParameterList::ParameterList(Shared& s, Link& link, StatusPoll& poll)
             // A reply that is only the acknowledgement (a bus without echo
             // past the end of the list) still ends the load.
             if (r.event == Reply::Acknowledged && (r.kind == rkParamListLast || r.kind == rkParamListAll)) {
-                Reader.finishListing();
-                finish();
+                if (Reader.finishListing())
+                    finish();
+                else
+                    fail();
             }
             return ReplyUse::Wait;
         });
@@ -73,15 +75,32 @@ ReplyUse ParameterList::listReply(ReplyKind kind) {
     view_->listingProgress(o.parseProgress);
     if (o.finished)
         finish();
+    else if (o.failed)
+        fail();
     else
         view_->listingRowsParsed();
     return ReplyUse::Done;
 }
 
-void ParameterList::finish() {
+void ParameterList::endLoad() {
     if (timer11_) timer11_->stop();
     s_.Connected = true;
     link_.Senden_Zeichensatz("#" + s_.DriveAddress + "ver\r", rkVersion);
     poll_.resume();
+}
+
+void ParameterList::finish() {
+    endLoad();
     view_->listingFinished(Reader.truncated());
+}
+
+// The drive answered, so the link stands; only its list is not taken. Nothing
+// of it stays behind for a transfer, a file or the manual window to use.
+void ParameterList::fail() {
+    for (int r = 1; r < ParamGrid::kRows; ++r) Grid.clearRow(r);
+    Grid.setRowCount(1);
+    s_.ParamRowCount = 1;
+    s_.KeyParameterRows.fill(0);
+    endLoad();
+    view_->listingFailed(Reader.fault());
 }

@@ -22,6 +22,9 @@ public:
     virtual void listingRowsParsed() {}
     // The whole list is in; truncated: more than 200 rows came, the rest were dropped.
     virtual void listingFinished(bool /*truncated*/) {}
+    // The listing ended but is no parameter list (listingFaultText says why):
+    // nothing of it was stored, the drive answers, the poll runs again.
+    virtual void listingFailed(const ListingFault& /*fault*/) {}
 };
 
 class ParameterList {
@@ -55,4 +58,7 @@ private:
     QTimer* timer11_ = nullptr;
     void restartLoadWatchdog();
     void finish();
+    void fail();
+    // Both ends of a load: the watchdog stops, "ver" is asked, the poll runs.
+    void endLoad();
 };

@@ -1,7 +1,9 @@
 #include "parameters/ParameterListReader.h"
 
+#include "link/ReplyRules.h"
 #include "parameters/ParameterAliases.h"
 #include "parameters/ParameterStore.h"
+#include "traffic/TrafficFormat.h"
 #include "util/Pos.h"
 
 #include <algorithm>
@@ -13,6 +15,10 @@ constexpr int kSinkRow = kParamRows;  // takes lines once rows 1..200 are full
 constexpr int kNameLength = 11;
 constexpr int kWholeListChars = 1800; // received characters counted as 100 %
 constexpr int kListEntries = 200;     // names counted as 100 %
+// The longest listing line taken: name, value and unit are far shorter; a
+// longer one is lines run together or noise.
+constexpr int kMaxListingLine = 64;
+constexpr int kQuotedLine = 40;  // characters of a faulty line quoted
 
 // Capped at 100: the received text is only an estimate of the listing's
 // length, and noise on the line must not drive the label past it.
@@ -26,6 +32,26 @@ bool isNumberChar(char c)
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
+// Bytes outside ASCII text before the first record are noise of the line
+// (a bus turning round), not part of a name.
+void dropLeadingNoise(QByteArray& text) {
+    qsizetype n = 0;
+    while (n < text.size()) {
+        const auto b = static_cast<unsigned char>(text.at(n));
+        if (b == '\r' || (b >= 0x20 && b < 0x7F)) break;
+        ++n;
+    }
+    text.remove(0, n);
+}
+
+// Acknowledgements before any record are late ones of earlier commands, not
+// an empty listing.
+void dropLeadingAcks(QByteArray& text) {
+    for (qsizetype cr = text.indexOf('\r'); cr >= 0 && replyrules::isAckLine(QByteArrayView(text).first(cr));
+         cr = text.indexOf('\r'))
+        text.remove(0, cr + 1);
+}
+
 bool startsWithAny(const QByteArray& text, std::initializer_list<const char*> heads)
 {
     return std::any_of(heads.begin(), heads.end(), [&](const char* h) { return text.startsWith(h); });
@@ -33,11 +59,55 @@ bool startsWithAny(const QByteArray& text, std::initializer_list<const char*> he
 
 }
 
+bool isParameterLine(const QByteArray& line) {
+    for (const char* word : {"ON", "OFF", "RS", "LS", "RF", "LF", "POSR", "POS0"})
+        if (line == word) return true;
+    if (line.size() > kMaxListingLine) return false;
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) return false;
+    }
+    // The record step takes a name only from the first eight characters.
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 1 || eq > 7 || line.indexOf('=', eq + 1) >= 0) return false;
+    for (qsizetype i = 0; i < eq; ++i) {
+        const char c = line.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
+QString listingFaultText(const ListingFault& fault, int language) {
+    const bool german = language != 2;
+    switch (fault.kind) {
+    case ListingFault::None: break;
+    case ListingFault::NoRows:
+        return german ? QStringLiteral("Die DRIX hat eine Parameterliste ohne Parameter gesendet; sie wird nicht "
+                                       "\u00fcbernommen.")
+                      : QStringLiteral("The DRIX sent a parameter list without any parameters; it is not taken.");
+    case ListingFault::NotAParameterLine: {
+        QString quoted = visibleBytes(fault.text.left(kQuotedLine));
+        if (fault.text.size() > kQuotedLine) quoted += QStringLiteral("\u2026");
+        return german ? QStringLiteral("Die Parameterliste der DRIX ist gest\u00f6rt: Zeile %1 \"%2\" ist keine "
+                                       "Parameterzeile. Die Liste wird nicht \u00fcbernommen.")
+                            .arg(fault.line)
+                            .arg(quoted)
+                      : QStringLiteral("The DRIX's parameter list is garbled: line %1 \"%2\" is not a parameter "
+                                       "line. The list is not taken.")
+                            .arg(fault.line)
+                            .arg(quoted);
+    }
+    }
+    return {};
+}
+
 void ParameterListReader::resetCursors()
 {
     ListRow = 1;
     NameCount = 1;
     CatalogueIndex = 1;
+    fault_ = {};
+    linesSeen_ = 0;
 }
 
 void ParameterListReader::clampCursors()
@@ -59,33 +129,68 @@ ListReplyOutcome ParameterListReader::handleReply(ReplyKind kind)
     copy = s_.RxText;
     if (whole) out.receiveProgress = roundedPercent(s_.RxText.size(), kWholeListChars);
     out.restartTimer11 = true;
-    if (!copy.contains("ok")) return out;
 
     // The echo of the request: on a single drive (or a bus without echo) the
     // request was "listp", otherwise a chunk request ending in ".20".
     if (s_.RS485Mode || s_.DriveCount < 2) {
-        if (const int p = Pos("listp\r\r", copy)) Delete(copy, 1, p + 6);
+        if (const int p = Pos("listp\r\r", copy))
+            Delete(copy, 1, p + 6);
+        else if (const int q = Pos("listp\r", copy))
+            Delete(copy, 1, q + 5);
+        else {
+            dropLeadingNoise(copy);
+            if (!s_.RS485Mode) dropLeadingAcks(copy);
+        }
     } else {
         const int p = Pos(".20\r\r", copy);
         if (p == 0) return out;
         Delete(copy, 1, p + 4);
     }
-    if (!copy.contains("ok")) return out;
+    const qsizetype ack = replyrules::wholeAckLine(copy, 0);
+    if (ack < 0) return out;
+    copy.truncate(ack);
 
     if (whole || first) {
         resetCursors();
         s_.KeyParameterRows.fill(0);
         truncated_ = false;
     }
-    parseReply();
+    checkLines(copy);
+    parseLines();
     s_.RxText.clear();
     out.parsed = true;
     out.parseProgress = roundedPercent(NameCount, kListEntries);
     if (whole || last) {
-        finishListing();
-        out.finished = true;
+        out.finished = finishListing();
+        out.failed = !out.finished;
     }
     return out;
+}
+
+void ParameterListReader::checkLines(const QByteArray& body) {
+    // The body ends with a CR: each line is whole.
+    QByteArray kept;
+    for (qsizetype at = 0; at < body.size();) {
+        const qsizetype cr = body.indexOf('\r', at);
+        const QByteArray line = body.mid(at, (cr < 0 ? body.size() : cr) - at);
+        at = cr < 0 ? body.size() : cr + 1;
+        ++linesSeen_;
+        // An empty line (the one that opens a listing) holds no record.
+        if (line.isEmpty()) continue;
+        if (fault_.kind == ListingFault::None && !isParameterLine(line))
+            fault_ = {ListingFault::NotAParameterLine, linesSeen_, line};
+        kept += line + '\r';
+    }
+    s_.ReplyCopy = kept;
+}
+
+void ParameterListReader::parseLines() {
+    QByteArray& copy = s_.ReplyCopy;
+    while (!copy.isEmpty()) {
+        const qsizetype before = copy.size();
+        recordStep();
+        if (copy.size() >= before) break;  // cannot happen; never spin on it
+    }
 }
 
 void ParameterListReader::parseReply()
@@ -202,15 +307,17 @@ void ParameterListReader::advanceRow()
     if (grid_.cell(ParamGrid::colValue, ListRow) != QLatin1String("ok")) truncated_ = true;
 }
 
-void ParameterListReader::finishListing()
-{
+bool ParameterListReader::finishListing() {
     clampCursors();
     int last = ListRow - 1;
     while (last >= 1 && grid_.cell(ParamGrid::colValue, last) == QLatin1String("ok")) --last;
+    if (fault_.kind == ListingFault::None && last == 0) fault_.kind = ListingFault::NoRows;
+    if (fault_.kind != ListingFault::None) return false;
     ListRow = std::max(last, 0);
     s_.ParamRowCount = ListRow + 1;
     grid_.setRowCount(s_.ParamRowCount);
     for (auto& keyRow : s_.KeyParameterRows)
         if (keyRow > ListRow) keyRow = 0;
     params::storeList(grid_, s_, ListRow);
+    return true;
 }

@@ -219,7 +219,7 @@ ReplyUse ProgramControl::programListReply(const Reply& r) {
         return ReplyUse::Done;
     }
     case Reply::Answer: {
-        const ProgramListing listing = takeApartListing(r.text, s_.P1017Is2);
+        const ProgramListing listing = takeApartListing(r.text, s_.P1017Is2, !s_.RS485Mode);
         if (!listing.complete) return ReplyUse::Wait;
         const QString text = listing.editorText();
         finishRead(&text);

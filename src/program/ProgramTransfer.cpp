@@ -1,55 +1,34 @@
 #include "program/ProgramTransfer.h"
 
+#include "link/ReplyRules.h"
 #include "program/ProgramText.h"
 #include "util/Cp1252.h"
 
 #include <QByteArrayView>
 
-#include <string.h>
-
 namespace program {
 
 namespace {
 
-bool isAckLine(QByteArrayView line) {
-    if (line == "ok") return true;
-    return line.size() == 3 && line.startsWith("ok") && line.at(2) >= '0' && line.at(2) <= '4';
-}
-
 // Offset where the listing begins after its echoed head; -1 while the head
 // is not complete. Only an acknowledgement (an empty program on RS-485) has
 // no head.
-qsizetype bodyStart(const QByteArray& rx, bool p1017Is2) {
+qsizetype bodyStart(const QByteArray& rx, bool p1017Is2, bool echoExpected) {
+    if (echoExpected) {
+        // Before the echo nothing is the listing's: an acknowledgement there
+        // belongs to an earlier command.
+        const qsizetype echo = rx.indexOf("list\r");
+        if (echo < 0) return -1;
+        const qsizetype after = echo + 5;
+        return !p1017Is2 && after < rx.size() && rx.at(after) == '\r' ? after + 1 : after;
+    }
     const qsizetype firstCr = rx.indexOf('\r');
-    if (firstCr >= 0 && isAckLine(QByteArrayView(rx).first(firstCr))) return 0;
+    if (firstCr >= 0 && replyrules::isAckLine(QByteArrayView(rx).first(firstCr))) return 0;
     if (p1017Is2) return firstCr < 0 ? -1 : firstCr + 1;
     if (const qsizetype at = rx.indexOf("list\r\r"); at >= 0) return at + 6;
     if (const qsizetype at = rx.indexOf("list\r"); at >= 0) return at + 5;
     // No echo (RS-485): the empty line that opens the listing goes.
     return rx.startsWith('\r') ? 1 : 0;
-}
-
-// Offset of the final acknowledgement line, -1 while it has not come: the
-// first line from `from` on that is "ok" or "ok0".."ok4", ended by CR. One
-// pass; lines merely holding "ok" are passed over at the speed of a search.
-qsizetype ackLine(const QByteArray& rx, qsizetype from) {
-    auto isAckAt = [&](qsizetype at) {
-        const qsizetype cr = rx.indexOf('\r', at);
-        return cr >= 0 && isAckLine(QByteArrayView(rx).sliced(at, cr - at));
-    };
-    if (from < 0) return -1;
-    if (isAckAt(from)) return from;
-    // memmem: QByteArray::indexOf is slow for short needles, and this runs
-    // on the whole text at every receive event of a listing.
-    const char* const data = rx.constData();
-    for (qsizetype at = from; at < rx.size();) {
-        const void* hit = ::memmem(data + at, size_t(rx.size() - at), "\rok", 3);
-        if (!hit) return -1;
-        const qsizetype line = static_cast<const char*>(hit) - data + 1;
-        if (isAckAt(line)) return line;
-        at = line;
-    }
-    return -1;
 }
 
 QByteArray frame(const QByteArray& address, const QByteArray& body) {
@@ -58,18 +37,18 @@ QByteArray frame(const QByteArray& address, const QByteArray& body) {
 
 }
 
-bool programListingComplete(const QByteArray& rxText, bool p1017Is2) {
-    return ackLine(rxText, bodyStart(rxText, p1017Is2)) >= 0;
+bool programListingComplete(const QByteArray& rxText, bool p1017Is2, bool echoExpected) {
+    return replyrules::wholeAckLine(rxText, bodyStart(rxText, p1017Is2, echoExpected)) >= 0;
 }
 
 QString ProgramListing::editorText() const {
     return program::editorText(lines);
 }
 
-ProgramListing takeApartListing(const QByteArray& rxText, bool p1017Is2) {
+ProgramListing takeApartListing(const QByteArray& rxText, bool p1017Is2, bool echoExpected) {
     ProgramListing listing;
-    const qsizetype start = bodyStart(rxText, p1017Is2);
-    const qsizetype ack = ackLine(rxText, start);
+    const qsizetype start = bodyStart(rxText, p1017Is2, echoExpected);
+    const qsizetype ack = replyrules::wholeAckLine(rxText, start);
     if (ack < 0) return listing;
     listing.complete = true;
     // Everything before the acknowledgement line: whole lines, each ended by CR.

@@ -6,8 +6,8 @@
 // text is as described in ProgramText.h.
 //
 // Wiring (the handlers registered with the link for these kinds):
-//   rkProgramList, Reply::Answer: if (!programListingComplete(reply.text, S.P1017Is2)) return Wait;
-//       Memo2 := takeApartListing(reply.text, S.P1017Is2).editorText(); finishing steps 4, 5; Done.
+//   rkProgramList, Reply::Answer: l := takeApartListing(reply.text, S.P1017Is2, !S.RS485Mode);
+//       if (!l.complete) return Wait; Memo2 := l.editorText(); finishing steps 4, 5; Done.
 //   rkProgramList, Reply::Acknowledged (the echo directly followed by "ok", or
 //       a bare "ok" on RS-485, taken by the link's general rule): an empty
 //       program; the same finishing steps with an empty editor.
@@ -48,9 +48,12 @@ namespace program {
 //  - An empty program: the echo directly followed by the acknowledgement, or
 //    on RS-485 just the acknowledgement (with or without the empty line),
 //    is complete and gives no lines.
+//  - echoExpected (a line that echoes, RS-232): the listing begins only after
+//    the echo, so an acknowledgement that arrives before it (a late one of an
+//    earlier command) is never taken for an empty program.
 
 // True when rxText holds the complete listing: its final acknowledgement line.
-bool programListingComplete(const QByteArray& rxText, bool p1017Is2);
+bool programListingComplete(const QByteArray& rxText, bool p1017Is2, bool echoExpected = false);
 
 struct ProgramListing {
     bool complete = false;  // false: the acknowledgement has not come yet
@@ -59,7 +62,7 @@ struct ProgramListing {
 };
 
 // Takes the listing apart; an incomplete one gives complete == false and no lines.
-ProgramListing takeApartListing(const QByteArray& rxText, bool p1017Is2);
+ProgramListing takeApartListing(const QByteArray& rxText, bool p1017Is2, bool echoExpected = false);
 
 // The "RUN" of a line's first "IF RUN" becomes "P0=1": "IF RUN GT1" -> "IF P0=1 GT1".
 QString rewriteIfRun(const QString& line);

@@ -67,6 +67,10 @@ private slots:
     void receiveProgress();
     void listLongerThanTables();
     void randomBytesEndTheParse();
+    void listingEnd_data();
+    void listingEnd();
+    void parameterLine_data();
+    void parameterLine();
 };
 
 void TestParameterListReader::recordStep_data()
@@ -262,8 +266,8 @@ void TestParameterListReader::chunkedListingWithEcho()
     const Chunk chunks[] = {
         {rkParamListFirst, "#0listp1.20\r\rON\rW=0\rok\r", 3, 2, false},
         {rkParamListChunk, "#0listp21.20\r\rRF\rV=1000 Hz\rok\r", 5, 3, false},
-        {rkParamListChunk, "#0listp41.20\r\rok\r", 6, 3, false},  // past the end: an "ok" row
-        {rkParamListLast, "#0listp221.20\r\rok\r", 4, 4, true},
+        {rkParamListChunk, "#0listp41.20\r\rok\r", 5, 3, false},  // past the end: no row
+        {rkParamListLast, "#0listp221.20\r\rok\r", 4, 3, true},
     };
     for (const Chunk& c : chunks) {
         s->RxText = c.reply;
@@ -323,8 +327,9 @@ void TestParameterListReader::replyGate_data()
                                                 << true << true << true;
     QTest::newRow("RS-485 chunk") << int(rkParamListChunk) << true << 3 << QByteArray("P1010=5\rok\r") << true
                                   << false << true;
-    QTest::newRow("RS-485 last chunk") << int(rkParamListLast) << true << 3 << QByteArray("ok\r") << true << true
-                                       << true;
+    // Past the end of a list that had no rows before: a list without rows.
+    QTest::newRow("RS-485 last chunk, no rows")
+        << int(rkParamListLast) << true << 3 << QByteArray("ok\r") << true << false << true;
     QTest::newRow("not a listing") << int(rkPlain) << false << 1 << QByteArray("P1010=5\rok\r") << false << false
                                    << false;
 }
@@ -452,6 +457,142 @@ void TestParameterListReader::randomBytesEndTheParse()
         QVERIFY(s->ParamRowCount >= 1 && s->ParamRowCount <= kParamRows);
         QCOMPARE(s->ParameterDescriptions[1][201].Key, QStringLiteral("SENTINEL"));
     }
+}
+
+// When a listing is over, and whether it is taken as the drive's list: only
+// at a whole "ok" line; a list without rows, or with a line that is no
+// parameter line, ends failed and stores nothing.
+void TestParameterListReader::listingEnd_data() {
+    QTest::addColumn<bool>("rs485");
+    QTest::addColumn<int>("driveCount");
+    QTest::addColumn<QList<int>>("kinds");          // the request in flight for each piece
+    QTest::addColumn<QList<QByteArray>>("pieces");  // received one after the other
+    QTest::addColumn<bool>("parsed");               // after the last piece
+    QTest::addColumn<int>("fault");                 // -1: the listing has not ended
+    QTest::addColumn<int>("faultLine");
+    QTest::addColumn<int>("rows");  // rows kept when it ended well
+
+    const int all = rkParamListAll;
+    const int first = rkParamListFirst, last = rkParamListLast;
+    const int none = ListingFault::None, noRows = ListingFault::NoRows, badLine = ListingFault::NotAParameterLine;
+    using Pieces = QList<QByteArray>;
+    QTest::newRow("whole ok line") << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5\rV=10 Hz\rok\r"}
+                                   << true << none << 0 << 2;
+    QTest::newRow("ok0 line") << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5\rok0\r"} << true << none
+                              << 0 << 1;
+    QTest::newRow("ok inside a line does not end it")
+        << false << 1 << QList<int>{all, all} << Pieces{"#0listp\r\rP1010=5 ok\r", "P47=1\rok\r"} << true << none << 0
+        << 2;
+    QTest::newRow("ok ending a record is no ok line")
+        << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5ok\r"} << false << -1 << 0 << 0;
+    QTest::newRow("ok without its CR") << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5\rok"} << false
+                                       << -1 << 0 << 0;
+    QTest::newRow("records without CRs never end")
+        << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5P47=1V=1000 Hzok\r"} << false << -1 << 0 << 0;
+    QTest::newRow("records without CRs before a whole ok line")
+        << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5P47=1V=1000 Hz\rok\r"} << true << badLine << 1
+        << 0;
+    QTest::newRow("no rows") << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rok\r"} << true << noRows << 0 << 0;
+    QTest::newRow("only hidden rows") << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rZ=3\rP1097=1\rok\r"}
+                                      << true << noRows << 0 << 0;
+    QTest::newRow("printable noise line")
+        << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5\rxq#7!k a\rP47=1\rok\r"} << true << badLine << 2
+        << 0;
+    QTest::newRow("noise inside a name") << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5\rP4%7=1\rok\r"}
+                                         << true << badLine << 2 << 0;
+    QTest::newRow("control byte in a value")
+        << false << 1 << QList<int>{all} << Pieces{"#0listp\r\rP1010=5\x01\rok\r"} << true << badLine << 1 << 0;
+    QTest::newRow("stray late ok before the echo")
+        << false << 1 << QList<int>{all, all} << Pieces{"ok\r", "#0listp\r\rP1010=5\rok\r"} << true << none << 0 << 1;
+    QTest::newRow("stray late ok alone waits")
+        << false << 1 << QList<int>{all} << Pieces{"ok0\r"} << false << -1 << 0 << 0;
+    QTest::newRow("RS-485: the line that opens the listing is no row")
+        << true << 1 << QList<int>{all} << Pieces{"\rP1010=5\rok\r"} << true << none << 0 << 1;
+    QTest::newRow("RS-485: noise bytes before the first record")
+        << true << 1 << QList<int>{all} << Pieces{"\xC6\xCC\x01OFF\rP1010=5\rok\r"} << true << none << 0 << 2;
+    QTest::newRow("RS-485: printable noise before the first record")
+        << true << 1 << QList<int>{all} << Pieces{"x!OFF\rP1010=5\rok\r"} << true << badLine << 1 << 0;
+    QTest::newRow("RS-485: just ok is a list without rows")
+        << true << 1 << QList<int>{all} << Pieces{"ok\r"} << true << noRows << 0 << 0;
+    QTest::newRow("chunks: noise in the last one, counted over both")
+        << false << 2 << QList<int>{first, last}
+        << Pieces{"#0listp1.20\r\rP1010=5\rP47=1\rok\r", "#0listp221.20\r\rP41=2\r~~~\rok\r"} << true << badLine << 4
+        << 0;
+    QTest::newRow("chunks: rows in the first, none in the last")
+        << false << 2 << QList<int>{first, last} << Pieces{"#0listp1.20\r\rP1010=5\rok\r", "#0listp221.20\r\rok\r"}
+        << true << none << 0 << 1;
+}
+
+void TestParameterListReader::listingEnd() {
+    QFETCH(bool, rs485);
+    QFETCH(int, driveCount);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(bool, parsed);
+    QFETCH(int, fault);
+    QFETCH(int, faultLine);
+    QFETCH(int, rows);
+
+    auto s = fixture::sharedWithCatalogue();
+    s->RS485Mode = rs485;
+    s->DriveCount = driveCount;
+    s->ParamRowCount = 77;  // left from an earlier list
+    ParamGrid grid;
+    ParameterListReader reader(*s, grid);
+    ListReplyOutcome o;
+    for (int i = 0; i < pieces.size(); ++i) {
+        s->RxText += pieces[i];
+        o = reader.handleReply(ReplyKind(kinds[i]));
+    }
+    QCOMPARE(o.parsed, parsed);
+    QCOMPARE(o.finished, fault == ListingFault::None);
+    QCOMPARE(o.failed, fault > ListingFault::None);
+    if (fault < 0) {
+        QVERIFY(!s->RxText.isEmpty());  // waits for the rest
+        QCOMPARE(s->ParamRowCount, 77);
+        return;
+    }
+    QCOMPARE(int(reader.fault().kind), fault);
+    QCOMPARE(reader.fault().line, faultLine);
+    if (fault == ListingFault::None) {
+        QCOMPARE(s->ParamRowCount, rows + 1);
+        return;
+    }
+    // Nothing of it is stored, and the reason names the line, its control bytes visible.
+    QCOMPARE(s->ParamRowCount, 77);
+    QCOMPARE(s->ParameterDescriptions[1][1].Key, QStringLiteral("P134"));
+    const QString text = listingFaultText(reader.fault(), 2);
+    QVERIFY(!text.isEmpty());
+    if (fault == ListingFault::NotAParameterLine)
+        QVERIFY2(text.contains(QStringLiteral("line %1").arg(faultLine)), qPrintable(text));
+    for (const QChar c : text) QVERIFY2(c.unicode() >= 0x20, qPrintable(text));
+    QVERIFY(!listingFaultText(reader.fault(), 1).isEmpty());
+}
+
+void TestParameterListReader::parameterLine_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("status word") << QByteArray("OFF") << true;
+    QTest::newRow("POS0") << QByteArray("POS0") << true;
+    QTest::newRow("status word with more") << QByteArray("ONX") << false;
+    QTest::newRow("value and unit") << QByteArray("V=1000 Hz") << true;
+    QTest::newRow("unit in Windows-1252") << QByteArray("P1=90 \xB0") << true;
+    QTest::newRow("empty value") << QByteArray("P1010=") << true;
+    QTest::newRow("seven-character name") << QByteArray("P123456=1") << true;
+    QTest::newRow("eight-character name") << QByteArray("P1234567=1") << false;
+    QTest::newRow("no name") << QByteArray("=5") << false;
+    QTest::newRow("no '='") << QByteArray("P1010 5") << false;
+    QTest::newRow("two lines run together") << QByteArray("P1=5P2=6") << false;
+    QTest::newRow("blank in the name") << QByteArray("P 1=5") << false;
+    QTest::newRow("control byte") << QByteArray("P1=5\x1b") << false;
+    QTest::newRow("64 characters") << QByteArray("P1=" + QByteArray(61, '1')) << true;
+    QTest::newRow("65 characters") << QByteArray("P1=" + QByteArray(62, '1')) << false;
+}
+
+void TestParameterListReader::parameterLine() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, taken);
+    QCOMPARE(isParameterLine(line), taken);
 }
 
 QTEST_GUILESS_MAIN(TestParameterListReader)

@@ -51,6 +51,8 @@ private slots:
     void listing_data();
     void listing();
     void listingNeverLoops();
+    void listingAfterTheEcho_data();
+    void listingAfterTheEcho();
     void ifRun_data();
     void ifRun();
 
@@ -292,6 +294,37 @@ void TestProgramTransfer::listing() {
     QCOMPARE(l.complete, complete);
     QCOMPARE(l.lines, lines);
     QCOMPARE(l.editorText(), editorText(lines));
+}
+
+// On a line that echoes, nothing before the echo is the listing's: a late
+// acknowledgement of an earlier command is no empty program.
+void TestProgramTransfer::listingAfterTheEcho_data() {
+    QTest::addColumn<QByteArray>("rx");
+    QTest::addColumn<bool>("p1017Is2");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a late ok alone") << QByteArray("ok\r") << false << false << QStringList{};
+    QTest::newRow("a late ok0 alone, P1017=2") << QByteArray("ok0\r") << true << false << QStringList{};
+    QTest::newRow("a late ok, then the listing")
+        << QByteArray("ok\r#0list\r\rON\rok\r") << false << true << QStringList{"ON"};
+    QTest::newRow("a late ok, then the listing, P1017=2")
+        << QByteArray("ok\r#0list\rON\rok\r") << true << true << QStringList{"ON"};
+    QTest::newRow("empty program: echo, empty line, ok")
+        << QByteArray("#0list\r\rok\r") << false << true << QStringList{};
+    QTest::newRow("empty program: echo directly followed by ok")
+        << QByteArray("#0list\rok\r") << false << true << QStringList{};
+    QTest::newRow("echo still arriving") << QByteArray("ok\r#0li") << false << false << QStringList{};
+}
+
+void TestProgramTransfer::listingAfterTheEcho() {
+    QFETCH(QByteArray, rx);
+    QFETCH(bool, p1017Is2);
+    QFETCH(bool, complete);
+    QFETCH(QStringList, lines);
+    QCOMPARE(programListingComplete(rx, p1017Is2, true), complete);
+    const ProgramListing l = takeApartListing(rx, p1017Is2, true);
+    QCOMPARE(l.complete, complete);
+    QCOMPARE(l.lines, lines);
 }
 
 void TestProgramTransfer::listingNeverLoops() {

@@ -90,6 +90,12 @@ QString parameterFileFilter(const QString& allFilesText)
 QString saveParameterFile(const QString& path, const ParamGrid& grid, int paramRowCount)
 {
     const QString text = parameterFileString(grid, paramRowCount);
+    // A list without a parameter (none read, or a listing refused) would
+    // replace a file with its header alone.
+    if (text == QLatin1String(kParameterFileHeader) + QLatin1String("\r\n"))
+        return QStringLiteral("%1: keine Parameter in der Liste; die Datei wurde nicht geschrieben / "
+                              "%1: no parameters in the list; the file was not written")
+            .arg(QFileInfo(path).absoluteFilePath());
     if (const textfile::TextDamage damage = textfile::findDamageBeforeSaving(text, false))
         return textfile::damageText(damage, QFileInfo(path).fileName(), true);
     return writeFileAtomically(path, cp1252::encode(text));

@@ -51,9 +51,10 @@ QString fileNameLabel(const QString& path);
 QString parameterFileFilter(const QString& allFilesText);
 
 // Writes the file atomically. Returns an error text for the user, empty on
-// success; on failure the old file is unchanged. Text that loading would
-// refuse (a character without a Windows-1252 form, a control character, a
-// line too long) is not saved, and the error names its line.
+// success; on failure, or when the list holds no parameter, the old file is
+// unchanged. Text that loading would refuse (a character without a
+// Windows-1252 form, a control character, a line too long) is not saved, and
+// the error names its line.
 QString saveParameterFile(const QString& path, const ParamGrid& grid, int paramRowCount);
 
 struct ParameterFileLoad {

@@ -443,22 +443,29 @@ void TestParameterFile::fileNameLabel()
 void TestParameterFile::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<bool>("readOnlyFolder");  // else the disk fills up during the write
-    QTest::newRow("read-only folder") << true;
-    QTest::newRow("disk full midway") << false;
+    QTest::addColumn<bool>("emptyList");       // the list holds no parameter (a listing that failed)
+    QTest::newRow("read-only folder") << true << false;
+    QTest::newRow("disk full midway") << false << false;
+    QTest::newRow("no parameter in the list") << false << true;
 }
 
 void TestParameterFile::failedSaveKeepsTheOldFile()
 {
     QFETCH(bool, readOnlyFolder);
+    QFETCH(bool, emptyList);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("motor.par"));
     const QByteArray old = fileOf({"alt:P1=1"});
     QVERIFY(writeAll(path, old));
     ParamGrid grid;
-    for (int r = 1; r <= 150; ++r) setRow(grid, r, {QStringLiteral("Beschreibung %1").arg(r), QStringLiteral("P%1").arg(r), " Hz", "1000"});
+    if (!emptyList)
+        for (int r = 1; r <= 150; ++r)
+            setRow(grid, r, {QStringLiteral("Beschreibung %1").arg(r), QStringLiteral("P%1").arg(r), " Hz", "1000"});
 
     QString error;
-    if (readOnlyFolder) {
+    if (emptyList) {
+        error = saveParameterFile(path, grid, 1);
+    } else if (readOnlyFolder) {
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         if (writeAll(dir.filePath(QStringLiteral("probe")), "x")) {
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
