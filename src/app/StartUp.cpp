@@ -27,7 +27,8 @@ void TForm1::FormCreate() {
     if (ui->ListBox1->count() > 0) delete ui->ListBox1->takeItem(0);
     COMManager().ScanPorts(20);
     COMManager().RefreshPorts();
-    for (const QString& warning : COMManager().TableWarnings()) showError(warning);
+    // One message however many lines of the table are bad.
+    if (const QString warnings = COMManager().TableWarningText(); !warnings.isEmpty()) showError(warnings);
     Texts->init_Texte();
     init_daten();
     INI_Prozedur();

@@ -60,7 +60,7 @@ void TCOMManager::start() {
     }
     m_table.setExplicit(MergePortMappings(fromVariable, fromFile, warnings));
     m_warnings = warnings;
-    for (const QString& w : std::as_const(m_warnings)) qWarning("%s", qUtf8Printable(w));
+    if (!m_warnings.isEmpty()) qWarning("%s", qUtf8Printable(TableWarningText()));
     ensureWatch();
     ScanPorts(4);
 }

@@ -60,6 +60,8 @@ public:
     QString SysDir() const { return m_config.SysDir; }
     // Problems found in DRIX_PORTS and ports.ini, for the user to see.
     QStringList TableWarnings() const { return m_warnings; }
+    // The same as one message (PortTableWarningText); empty when there are none.
+    QString TableWarningText() const { return PortTableWarningText(m_warnings); }
     QString WatchMode() const;  // "udev", "inotify" or "none"
 
     // A device may have come or gone: rebuilds the list once things are quiet

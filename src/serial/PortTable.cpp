@@ -18,6 +18,21 @@ QString identity(const QString& path) {
     return canonical.isEmpty() ? path : canonical;
 }
 
+// An entry as it is quoted in a warning: control characters made visible,
+// a long one cut short, so that a binary file shows as what it is.
+QString quoted(const QString& entry) {
+    constexpr int kQuoted = 40;
+    QString out;
+    for (const QChar c : entry.left(kQuoted)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    if (entry.size() > kQuoted) out += QStringLiteral("\u2026");
+    return '"' + out + '"';
+}
+
 // Reads one "COMn=path" entry; returns false with a reason when malformed.
 bool parseEntry(const QString& entry, const QString& deviceDir, PortMapping& out, QString& reason) {
     static const QRegularExpression re(QStringLiteral("^\\s*COM(\\d+)\\s*=\\s*(.*?)\\s*$"),
@@ -67,7 +82,7 @@ QList<PortMapping> ParsePortsVariable(const QString& value, const QString& devic
         PortMapping e;
         QString reason;
         if (!parseEntry(item, deviceDir, e, reason)) {
-            warnings << QStringLiteral("DRIX_PORTS: entry \"%1\" ignored: %2").arg(item.trimmed(), reason);
+            warnings << QStringLiteral("DRIX_PORTS: entry %1 ignored: %2").arg(quoted(item.trimmed()), reason);
             continue;
         }
         e.Origin = QStringLiteral("DRIX_PORTS");
@@ -87,13 +102,22 @@ QList<PortMapping> ParsePortsFile(const QString& text, const QString& fileName, 
         PortMapping e;
         QString reason;
         if (!parseEntry(line, deviceDir, e, reason)) {
-            warnings << QStringLiteral("%1: entry \"%2\" ignored: %3").arg(origin, line, reason);
+            warnings << QStringLiteral("%1: entry %2 ignored: %3").arg(origin, quoted(line), reason);
             continue;
         }
         e.Origin = origin;
         addChecked(out, e, warnings);
     }
     return out;
+}
+
+QString PortTableWarningText(const QStringList& warnings, int named) {
+    if (warnings.isEmpty()) return {};
+    if (warnings.size() == 1) return warnings.first();
+    QString text = QStringLiteral("The port table (DRIX_PORTS, ports.ini) has %1 problems:").arg(warnings.size());
+    for (int i = 0; i < warnings.size() && i < named; ++i) text += QStringLiteral("\n  ") + warnings.at(i);
+    if (warnings.size() > named) text += QStringLiteral("\n  and %1 more.").arg(warnings.size() - named);
+    return text;
 }
 
 QList<PortMapping> MergePortMappings(const QList<PortMapping>& first, const QList<PortMapping>& second,

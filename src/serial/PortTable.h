@@ -28,6 +28,11 @@ QList<PortMapping> ParsePortsFile(const QString& text, const QString& fileName, 
 QList<PortMapping> MergePortMappings(const QList<PortMapping>& first, const QList<PortMapping>& second,
                                      QStringList& warnings);
 
+// All the table's warnings as one message: how many, the first `named` of
+// them, and how many more. Empty when there are none. A file full of bad
+// lines is one message, not one per line.
+QString PortTableWarningText(const QStringList& warnings, int named = 3);
+
 class PortTable {
 public:
     void setExplicit(const QList<PortMapping>& entries);

@@ -38,6 +38,8 @@ private slots:
     void portsVariable();
     void portsFile();
     void variableWinsOverFile();
+    void fileFullOfBadLines_data();
+    void fileFullOfBadLines();
     void numbering();
     void findDevices();
     void devicePresence();
@@ -95,6 +97,37 @@ void TestSerialPortTable::variableWinsOverFile() {
     QCOMPARE(warnings.size(), 2);
     QVERIFY(warnings[0].contains("ports.ini line 1") && warnings[0].contains("DRIX_PORTS"));
     QVERIFY(warnings[1].contains("ports.ini line 2") && warnings[1].contains("already COM2"));
+}
+
+// A ports.ini of bad lines (a binary file, a copy of something else) is one
+// message naming the first few lines, its control bytes made visible.
+void TestSerialPortTable::fileFullOfBadLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: no message at all
+    QTest::newRow("good file") << QString("COM1=/dev/ttyUSB0\n") << QString();
+    QTest::newRow("one bad line") << QString("COM1=/dev/ttyUSB0\nCOM2 /dev/x\n")
+                                  << QString("ports.ini line 2: entry \"COM2 /dev/x\" ignored: expected COMn=path");
+    QTest::newRow("five bad lines") << QString("a\nb\nc\nd\ne\n")
+                                    << QString("The port table (DRIX_PORTS, ports.ini) has 5 problems:\n"
+                                               "  ports.ini line 1: entry \"a\" ignored: expected COMn=path\n"
+                                               "  ports.ini line 2: entry \"b\" ignored: expected COMn=path\n"
+                                               "  ports.ini line 3: entry \"c\" ignored: expected COMn=path\n"
+                                               "  and 2 more.");
+    QTest::newRow("binary line") << QString::fromLatin1("\x01\x02"
+                                                        "ELF\x1b[2J\n")
+                                 << QString(
+                                        "ports.ini line 1: entry \"<01><02>ELF<1B>[2J\" ignored: expected COMn=path");
+    QTest::newRow("long line cut short") << QString(200, QLatin1Char('x')) + "\n"
+                                         << QString("ports.ini line 1: entry \"%1\u2026\" ignored: expected COMn=path")
+                                                .arg(QString(40, QLatin1Char('x')));
+}
+
+void TestSerialPortTable::fileFullOfBadLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QStringList warnings;
+    ParsePortsFile(text, "ports.ini", "/dev", warnings);
+    QCOMPARE(PortTableWarningText(warnings), message);
 }
 
 void TestSerialPortTable::numbering() {
