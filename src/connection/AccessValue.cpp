@@ -7,10 +7,12 @@
 
 namespace {
 
+// What is wrong, and what a connection does instead: it writes no access value.
 AccessValueResult failure(const QString& source, const QString& german, const QString& english) {
     AccessValueResult r;
     r.source = source;
-    r.error = QStringLiteral("%1: %2 / %1: %3").arg(source, german, english);
+    r.error = QStringLiteral("%1: %2; P1716 wird nicht geschrieben / %1: %3; P1716 is not written")
+                  .arg(source, german, english);
     return r;
 }
 
@@ -31,7 +33,9 @@ AccessValueResult parseAccessValue(const QByteArray& value, const QString& sourc
     return r;
 }
 
-AccessValueResult loadAccessValueFile(const QString& path) {
+AccessValueResult loadAccessValueFile(const QString& named) {
+    // Said by its full path, wherever the name came from.
+    const QString path = QFileInfo(named).absoluteFilePath();
     QFile file(path);
     if (!file.exists())
         return failure(path, QStringLiteral("Datei fehlt"), QStringLiteral("file is missing"));
@@ -59,9 +63,11 @@ AccessValueResult loadAccessValue() {
     if (QFileInfo::exists(user)) return loadAccessValueFile(user);
     AccessValueResult r;
     r.missing = true;
-    r.error = QStringLiteral(
-        "Kein Zugangswert eingerichtet (%1, ~/.config/drix/access.conf oder DRIX_ACCESS_VALUE) / "
-        "no access value configured (%1, ~/.config/drix/access.conf or DRIX_ACCESS_VALUE)")
-                  .arg(QString::fromLatin1(kAccessFileName));
+    r.error =
+        QStringLiteral(
+            "Kein Zugangswert eingerichtet (%1, ~/.config/drix/access.conf oder DRIX_ACCESS_VALUE); P1716 wird nicht "
+            "geschrieben / no access value configured (%1, ~/.config/drix/access.conf or DRIX_ACCESS_VALUE); P1716 is "
+            "not written")
+            .arg(QString::fromLatin1(kAccessFileName));
     return r;
 }

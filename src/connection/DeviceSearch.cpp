@@ -187,6 +187,7 @@ void DeviceSearch::readSettingsFile() {
     SearchSettingsTarget target(*this, *serial_, *view_);
     const SettingsReadResult r = ::readSettingsFile(settingsFilePath(), s_, target);
     if (!r.error.isEmpty()) view_->reportError(r.error);
+    if (!r.notice.isEmpty()) view_->reportNotice(r.notice);
 }
 
 const QByteArray& DeviceSearch::accessValue() {

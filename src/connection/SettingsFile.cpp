@@ -43,6 +43,31 @@ std::optional<QByteArray> valueOf(const QByteArray& line, const char* key) {
     return line.mid(qstrlen(key));
 }
 
+// A number where the file needs one: said when it is none.
+void noteMalformed(const QByteArray& line, const textfile::Decimal& d, QStringList* notices) {
+    if (d.wellFormed || !notices) return;
+    const QString shown = cp1252::decode(line);
+    *notices << QStringLiteral("%1: keine Zahl, die Einstellung bleibt wie sie war / "
+                               "%1: not a number, the setting stays as it was")
+                    .arg(shown);
+}
+
+constexpr const char* kKeys[] = {"Autoscan=", "COMPort=", "Baudrate=",   "Hardwarehandshake=", "Anzahl DRIX=",
+                                 "DRIXNr=",   "RS485=",   "DRIX_HILFE=", "DRIX_HELP="};
+
+// Some line 2 to 10 begins with its key: the file holds settings at all.
+bool holdsAnySetting(const QByteArray& fileBytes) {
+    textfile::LineReader reader(fileBytes);
+    reader.read();
+    for (const char* key : kKeys)
+        if (reader.read().startsWith(key)) return true;
+    return false;
+}
+
+QString searchedInstead() {
+    return QStringLiteral("\nDie DRIX werden stattdessen gesucht. / The drives are searched for instead.");
+}
+
 void readAddressList(const QByteArray& list, Shared& s, SettingsTarget& t) {
     qsizetype from = 0;
     for (int n = 1; n <= s.DriveCount; ++n) {
@@ -82,7 +107,7 @@ void deriveTimers(const Shared& s, int rememberedRate, SettingsTarget& t) {
 
 }
 
-void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t) {
+void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t, QStringList* notices) {
     textfile::LineReader reader(fileBytes);
     reader.read();  // heading
 
@@ -105,7 +130,12 @@ void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t) {
     if (s.Autoscan == 0) {
         bool portRead = false;
         if (const auto v = valueOf(line3, "COMPort=")) {
-            t.setComPort(textfile::readDecimal(*v).value);
+            const textfile::Decimal d = textfile::readDecimal(*v);
+            t.setComPort(d.value);
+            if (!d.wellFormed && notices)
+                *notices << QStringLiteral("%1: keine Zahl, COM%2 wird verwendet / %1: not a number, COM%2 is used")
+                                .arg(cp1252::decode(line3))
+                                .arg(t.comPort());
             s.InterfaceText = QStringLiteral("COM%1:").arg(t.comPort());
             portRead = true;
         }
@@ -114,18 +144,24 @@ void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t) {
         if (const auto v = valueOf(line4, "Baudrate=")) {
             rememberedRate = textfile::readDecimal(*v).value;
             t.setBaudrate(isSupportedRate(rememberedRate) ? rememberedRate : 19200);
+            if (!isSupportedRate(rememberedRate) && notices)
+                *notices << QStringLiteral("%1: keine \u00dcbertragungsrate der DRIX, 19200 Baud werden verwendet / "
+                                           "%1: not a rate the drives run at, 19200 baud is used")
+                                .arg(cp1252::decode(line4));
             if (!portRead) s.InterfaceText = QStringLiteral("COM%1:").arg(t.comPort());
             s.InterfaceText += cp1252::decode(*v) + QStringLiteral(" Baud - address ");
         }
 
         if (const auto v = valueOf(line5, "Hardwarehandshake=")) {
             const textfile::Decimal d = textfile::readDecimal(*v);
+            noteMalformed(line5, d, notices);
             if (d.wellFormed) t.setHandshakeRtsCts(d.value == 1);
         }
 
         if (!line6.isEmpty()) {
             if (const auto v = valueOf(line6, "Anzahl DRIX=")) {
                 const textfile::Decimal d = textfile::readDecimal(*v);
+                noteMalformed(line6, d, notices);
                 if (d.wellFormed) s.DriveCount = std::min(d.value, kMaxDrives);
             }
             deriveTimers(s, rememberedRate, t);
@@ -135,6 +171,7 @@ void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t) {
 
         if (const auto v = valueOf(line8, "RS485=")) {
             const textfile::Decimal d = textfile::readDecimal(*v);
+            noteMalformed(line8, d, notices);
             if (d.wellFormed) s.RS485Mode = d.value == 1;
         }
     }
@@ -152,19 +189,40 @@ SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarg
         return result;
     }
     result.fileFound = true;
+    const QString shown = QFileInfo(path).absoluteFilePath();
     if (!file.open(QIODevice::ReadOnly)) {
         s.Autoscan = 1;
-        result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
+        result.error = fileReadErrorText(shown, file.errorString()) + searchedInstead();
         return result;
     }
     // Ten short lines are all that is read: a far larger file is not held whole.
     const QByteArray bytes = file.read(kSettingsFileReadLimit);
     if (file.error() != QFileDevice::NoError) {
         s.Autoscan = 1;
-        result.error = fileReadErrorText(QFileInfo(path).fileName(), file.errorString());
+        result.error = fileReadErrorText(shown, file.errorString()) + searchedInstead();
         return result;
     }
-    readSettings(bytes, s, t);
+    // A file that is no settings file is no stored interface either: as
+    // without a file, the drives are searched for, and the user is told.
+    if (bytes.contains('\0')) {
+        s.Autoscan = 1;
+        result.error =
+            QStringLiteral("%1 ist keine Textdatei (besch\u00e4digt?) / %1 is not a text file (damaged?)").arg(shown) +
+            searchedInstead();
+        return result;
+    }
+    if (!holdsAnySetting(bytes)) {
+        s.Autoscan = 1;
+        result.error =
+            QStringLiteral("%1 enth\u00e4lt keine der Einstellungen (Zeile 2 beginnt nicht mit \"Autoscan=\") / "
+                           "%1 holds none of the settings (line 2 does not begin with \"Autoscan=\")")
+                .arg(shown) +
+            searchedInstead();
+        return result;
+    }
+    QStringList notices;
+    readSettings(bytes, s, t, &notices);
+    if (!notices.isEmpty()) result.notice = shown + QStringLiteral(": ") + notices.join(QStringLiteral("; "));
     return result;
 }
 

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 inline constexpr char kSettingsFileName[] = "DRIX.ini";
 // Where the settings file is read and written: DRIX.ini in the working
@@ -27,7 +28,12 @@ inline constexpr qint64 kSettingsFileReadLimit = 1024 * 1024;
 
 struct SettingsReadResult {
     bool fileFound = false;
-    QString error;  // file-system error for the user, empty if none
+    // The file could not be used (unreadable, not a text file, none of its
+    // settings in it): named by its full path, with what is done instead.
+    QString error;
+    // Values the file holds that were not taken as they stand, and what is
+    // used instead; empty when every value was taken.
+    QString notice;
 };
 
 // DRIX_ini_file_lesen on the file's bytes. Numbers: leading blanks skipped;
@@ -43,10 +49,13 @@ struct SettingsReadResult {
 //    the number of addresses read before it.
 //  - InterfaceText gets the rate only together with "COM<port>:", so a file
 //    without a port line cannot make the text grow on every reading.
-void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t);
+// notices, when given, gets one text (German / English) for each value not
+// taken as it stands: a rate the drives do not run at, a number that is none.
+void readSettings(const QByteArray& fileBytes, Shared& s, SettingsTarget& t, QStringList* notices = nullptr);
 
-// DRIX_ini_file_lesen on a path: a missing file sets Autoscan to 0 and changes
-// nothing else; an unreadable one does the same and returns an error text.
+// DRIX_ini_file_lesen on a path: a missing file sets Autoscan to 1 (search)
+// and changes nothing else; an unreadable one, one that is not a text file
+// and one holding none of the settings do the same and say so in `error`.
 SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarget& t);
 
 // The first drive address on line 7 ("DRIXNr="), whatever line 2 says: the

@@ -73,7 +73,8 @@ DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language
 }
 
 DescriptionLoadResult loadDescriptionFile(const QString& path, int language, Shared& s) {
-    const QString name = QFileInfo(path).fileName();
+    // Named by its full path: which copy of the file is meant.
+    const QString name = QFileInfo(path).absoluteFilePath();
     QFile file(path);
     if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly)) {
@@ -86,6 +87,16 @@ DescriptionLoadResult loadDescriptionFile(const QString& path, int language, Sha
     return loadDescriptions(file.readAll(), language, s, name);
 }
 
+namespace {
+// What the parameter list shows when a description file gave nothing.
+QString shownWithout(int language) {
+    return language == 1 ? QStringLiteral("Die Parameter werden ohne deutsche Beschreibungen gezeigt. / "
+                                          "The parameters are shown without German descriptions.")
+                         : QStringLiteral("Die Parameter werden ohne englische Beschreibungen gezeigt. / "
+                                          "The parameters are shown without English descriptions.");
+}
+}
+
 QStringList reloadDescriptionFiles(const QString& startDirectory, Shared& s) {
     clearDescriptionRows(s);
     QStringList errors;
@@ -95,11 +106,12 @@ QStringList reloadDescriptionFiles(const QString& startDirectory, Shared& s) {
         const QString name = QString::fromLatin1(fileName);
         const QString path = locateDataFile(name, startDirectory);
         if (path.isEmpty()) {
-            errors << missingDataFileText(name);
+            errors << missingDataFileText(name) + QStringLiteral("\n") + shownWithout(language);
             continue;
         }
         const DescriptionLoadResult r = loadDescriptionFile(path, language, s);
-        if (!r.error.isEmpty()) errors << r.error;
+        if (!r.error.isEmpty())
+            errors << r.error + (r.rowsRead == 0 ? QStringLiteral("\n") + shownWithout(language) : QString());
     }
     return errors;
 }

@@ -90,7 +90,9 @@ void TestAccessValue::fileContent() {
         QVERIFY(r.error.isEmpty());
     } else {
         QVERIFY(r.value.isEmpty());
+        // Which file, and what a connection does without it.
         QVERIFY(r.error.contains(path));
+        QVERIFY2(r.error.contains(QStringLiteral("P1716 is not written")), qPrintable(r.error));
         // Whatever digits stood in the file are not repeated.
         static const QRegularExpression digits(QStringLiteral("\\d{7,}"));
         QVERIFY(!r.error.contains(digits));

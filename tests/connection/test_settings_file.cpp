@@ -85,6 +85,8 @@ private slots:
     void helpNamesAreTakenExactly();
     void missingFileOnlySwitchesSearchOn();
     void unreadableFileIsReported();
+    void fallbackIsSaid_data();
+    void fallbackIsSaid();
 
     void writtenLines_data();
     void writtenLines();
@@ -453,6 +455,55 @@ void TestSettingsFile::unreadableFileIsReported() {
     QVERIFY(r.error.contains(QStringLiteral("DRIX.ini")));
     QCOMPARE(s->Autoscan, std::uint8_t(1));
     QCOMPARE(t.setComPortCalls, 0);
+}
+
+// What the file could not give is said, with the file's full path and what
+// is used instead; a file with nothing usable in it means a search.
+void TestSettingsFile::fallbackIsSaid_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");   // part of it; empty: none
+    QTest::addColumn<QString>("notice");  // part of it; empty: none
+    QTest::addColumn<int>("autoscan");
+    QTest::newRow("good file") << settingsFile() << QString() << QString() << 0;
+    QTest::newRow("binary file") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x00\x00\r\nAutoscan=0\r\n",
+                                               20)
+                                 << "not a text file" << QString() << 1;
+    QTest::newRow("empty file") << QByteArray() << "holds none of the settings" << QString() << 1;
+    QTest::newRow("another file's text") << QByteArray("[Settings]\r\nport=COM4\r\nspeed=9600\r\n")
+                                         << "holds none of the settings" << QString() << 1;
+    QTest::newRow("rate the drives do not run at")
+        << settingsFile({{4, "Baudrate=14400"}}) << QString()
+        << "Baudrate=14400: not a rate the drives run at, 19200 baud is used" << 0;
+    QTest::newRow("handshake not a number") << settingsFile({{5, "Hardwarehandshake=ja"}}) << QString()
+                                            << "Hardwarehandshake=ja: not a number, the setting stays as it was" << 0;
+    QTest::newRow("port not a number") << settingsFile({{3, "COMPort=x4"}}) << QString()
+                                       << "COMPort=x4: not a number, COM" << 0;
+}
+
+void TestSettingsFile::fallbackIsSaid() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(QString, notice);
+    QFETCH(int, autoscan);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).absoluteFilePath(QStringLiteral("DRIX.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    auto s = std::make_unique<Shared>();
+    RecordingTarget t;
+    const SettingsReadResult r = readSettingsFile(path, *s, t);
+    QCOMPARE(int(s->Autoscan), autoscan);
+    QCOMPARE(r.error.isEmpty(), error.isEmpty());
+    QCOMPARE(r.notice.isEmpty(), notice.isEmpty());
+    if (!error.isEmpty()) {
+        QVERIFY2(r.error.contains(error) && r.error.contains(path) && r.error.contains("searched for instead"),
+                 qPrintable(r.error));
+        QCOMPARE(t.setComPortCalls, 0);  // nothing of it applied
+    }
+    if (!notice.isEmpty()) QVERIFY2(r.notice.contains(notice) && r.notice.startsWith(path), qPrintable(r.notice));
 }
 
 void TestSettingsFile::writtenLines_data() {

@@ -3,6 +3,7 @@
 #include "texts/Descriptions.h"
 #include "texts/DataFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +40,7 @@ private slots:
     void reloadReadsBothLanguagesFromStartDirectory();
     void fileMissingHereComesFromTheDataFolders();
     void fileMissingEverywhereIsNamed();
+    void damagedFileIsNotReplaced();
 };
 
 void TestDescriptions::fields_data() {
@@ -210,6 +212,22 @@ void TestDescriptions::fileMissingEverywhereIsNamed() {
     const QString text = missingDataFileText(QStringLiteral("no-such-file.ini"));
     QVERIFY(text.contains(QStringLiteral("no-such-file.ini")));
     for (const QString& folder : dataDirectories()) QVERIFY2(text.contains(folder), qPrintable(folder));
+}
+
+// A damaged file in the start folder is named by its full path with what the
+// list shows instead; no other copy stands in for it unseen.
+void TestDescriptions::damagedFileIsNotReplaced() {
+    QTemporaryDir dir;
+    const QString german = QDir(dir.path()).absoluteFilePath(QStringLiteral("Par-dt.ini"));
+    writeFile(german, QByteArray("Kopf\r\nMotor\0strom:P1010\r\n", 24));
+    writeFile(dir.filePath(QStringLiteral("Par-engl.ini")), "Head\r\nSpeed:P91,V\r\n");
+    auto s = std::make_unique<Shared>();
+    const QStringList errors = reloadDescriptionFiles(dir.path(), *s);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(german) && errors[0].contains(QStringLiteral("shown without German descriptions")),
+             qPrintable(errors[0]));
+    QVERIFY(s->ParameterDescriptions[1][1].Description.isEmpty());
+    QCOMPARE(s->ParameterDescriptions[2][1].Description, QStringLiteral("Speed"));
 }
 
 QTEST_GUILESS_MAIN(TestDescriptions)
