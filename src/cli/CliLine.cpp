@@ -1,5 +1,7 @@
 #include "cli/CliLine.h"
 
+#include "cli/CliSignals.h"
+
 #include "texts/LinkTexts.h"
 
 #include "connection/PortProblemText.h"
@@ -10,6 +12,7 @@
 #include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
+#include <csignal>
 #include <unistd.h>
 
 CliLine::CliLine() {
@@ -54,10 +57,11 @@ bool CliLine::open(int port, int baud, bool rs485, QString* error) {
     return true;
 }
 
-bool CliLine::waitFor(const std::function<bool()>& done, int timeoutMs) {
+bool CliLine::waitFor(const std::function<bool()>& done, int timeoutMs, OnSignal onSignal) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
+        if (onSignal == OnSignal::Stop && interrupted()) return false;
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0) return false;
         QEventLoop loop;
@@ -67,17 +71,41 @@ bool CliLine::waitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-bool CliLine::waitIdle(int timeoutMs) {
-    return waitFor([this] { return link.Queue.empty() && !S.DialogMessageMode; }, timeoutMs);
+bool CliLine::waitIdle(int timeoutMs, OnSignal onSignal) {
+    return waitFor([this] { return link.Queue.empty() && !S.DialogMessageMode; }, timeoutMs, onSignal);
+}
+
+bool CliLine::interrupted() {
+    return clisignals::received() != 0;
+}
+
+void CliLine::say(const QString& text) {
+    QTextStream(stderr) << "drix-cli: " << text << '\n';
+}
+
+int CliLine::waitFailed(const QString& problem) {
+    if (!interrupted()) {
+        say(problem);
+        return ExitNoController;
+    }
+    say(QStringLiteral("interrupted (%1); the work was not finished.")
+            .arg(clisignals::received() == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT")));
+    return ExitInterrupted;
 }
 
 void CliLine::commandsNotSent(const QList<Command>& commands) {
     NotSent += commands;
-    QTextStream(stderr) << "drix-cli: " << notSentText(commands, 2) << '\n';
+    NotSentInRun += int(commands.size());
+    say(notSentText(commands, 2));
+}
+
+void CliLine::programLineTimedOut(const QString& message) {
+    ProgramLineTimeout = message;
+    say(message);
 }
 
 void CliLine::urgentCommandUnanswered(const QByteArray& command) {
-    QTextStream(stderr) << "drix-cli: " << urgentUnansweredText(command, 2) << '\n';
+    say(urgentUnansweredText(command, 2));
 }
 
 void CliLine::controllerMessage() {

@@ -13,10 +13,11 @@
 
 enum ExitCode : int {
     ExitDone = 0,
-    ExitRefused = 1,     // the controller refused
+    ExitRefused = 1,  // the controller refused
     ExitUsage = 2,
-    ExitNoController = 3,  // no port, or no controller answered
-    ExitFile = 4,          // a file could not be read or written
+    ExitNoController = 3,   // no port, or no controller answered
+    ExitFile = 4,           // a file could not be read or written
+    ExitInterrupted = 130,  // SIGINT or SIGTERM ended the work
 };
 
 class CliLine : public LinkView {
@@ -40,17 +41,38 @@ public:
 
     // Opens COM `port` at `baud`; false with a message in plain words.
     bool open(int port, int baud, bool rs485, QString* error);
+    // What SIGINT or SIGTERM does to a wait: it ends it, and the verb
+    // decides what follows; or the wait goes on, to finish what must not be
+    // left half done (the answer to the command in flight, "quit").
+    enum class OnSignal { Stop, Continue };
     // Runs the event loop until `done` holds or `timeoutMs` passes.
-    bool waitFor(const std::function<bool()>& done, int timeoutMs);
+    bool waitFor(const std::function<bool()>& done, int timeoutMs, OnSignal onSignal = OnSignal::Stop);
     // Until the queue is empty and no message waits.
-    bool waitIdle(int timeoutMs);
+    bool waitIdle(int timeoutMs, OnSignal onSignal = OnSignal::Stop);
+    // A signal asked the run to end.
+    static bool interrupted();
+    // A wait ended without what it waited for: by a signal (said, and
+    // ExitInterrupted), or by the drive's silence (`problem` said, and
+    // ExitNoController). Messages go to stderr after "drix-cli: ".
+    static int waitFailed(const QString& problem);
+    // "drix-cli: " + text on stderr.
+    static void say(const QString& text);
 
     void controllerMessage() override;
     // Commands a watchdog gave up, said on stderr as it happens; a verb that
     // finds any here did not get everything it asked for to the drive.
     QList<Command> NotSent;
+    // Commands given up so far by every line of this run: drix-cli ends
+    // with a failure when there were any.
+    static inline int NotSentInRun = 0;
     void commandsNotSent(const QList<Command>& commands) override;
     void urgentCommandUnanswered(const QByteArray& command) override;
+    // A download line went unanswered; the link ended program entry.
+    QString ProgramLineTimeout;
+    void programLineTimedOut(const QString& message) override;
+    // The link lost the drive and found it again (reconnect probe answered).
+    int Reconnects = 0;
+    void reconnected() override { ++Reconnects; }
 
 private:
     SerialLinkPort port_{&Serial1, &SerPort1};

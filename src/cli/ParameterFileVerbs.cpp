@@ -5,8 +5,10 @@
 #include "parameters/ParameterViews.h"
 #include "parameters/files/ParameterFile.h"
 #include "parameters/files/ParameterTransfer.h"
+#include "texts/LinkTexts.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -43,10 +45,28 @@ int save(Options& o, const QString& path) {
     // The full list, as the window saves it.
     params::Alle_Parameter_Anzeigen(list.Grid, line.S);
     if (const QString error = params::saveParameterFile(path, list.Grid, line.S.ParamRowCount); !error.isEmpty()) {
-        cliErr() << error << '\n';
+        CliLine::say(error);
         return ExitFile;
     }
     return reportControllerMessages(line);
+}
+
+// Ctrl-C during a write: no further row goes out, the one in flight is
+// answered, and the rows left out are named.
+int interruptedWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
+    QStringList left;
+    line.link.Queue.dropWaiting([&](const Senden_Zeichenliste& r) {
+        if (!rows.contains(r.Text)) return false;
+        left << commandBody(r.Text).section('=', 0, 0);
+        return true;
+    });
+    if (!line.waitIdle(lineTime(60, baud), CliLine::OnSignal::Continue)) line.link.clearQueue();
+    CliLine::say(left.isEmpty() ? QStringLiteral("interrupted; every row had been written.")
+                                : QStringLiteral("interrupted; %1 rows were not written: %2")
+                                      .arg(left.size())
+                                      .arg(left.join(QStringLiteral(", "))));
+    for (const QString& m : line.Messages) cliErr() << m << '\n';
+    return ExitInterrupted;
 }
 
 int write(Options& o, const QString& path) {
@@ -58,10 +78,17 @@ int write(Options& o, const QString& path) {
     if (!t.refused.isEmpty()) cliErr() << params::refusedRowsMessage(t.refused, 2) << '\n';
     // A traced program is stopped before the line is used, as in the window.
     line.link.Senden_Zeichensatz("#" + o.address + "TROFF\r");
-    for (const Command& c : t.commands) line.link.Senden_Zeichensatz(c.text, c.kind);
+    QSet<QByteArray> rows;
+    for (const Command& c : t.commands) {
+        line.link.Senden_Zeichensatz(c.text, c.kind);
+        rows.insert(c.text);
+    }
     CliLine::progress(QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)));
     if (!line.waitIdle(lineTime(40 * int(t.commands.size() + 1), o.baud))) {
-        cliErr() << "The drive stopped answering during the transfer.\n";
+        if (CliLine::interrupted()) return interruptedWrite(line, rows, o.baud);
+        CliLine::say(QStringLiteral("The drive stopped answering during the transfer."));
+        // The rows still queued are named as not written.
+        line.link.clearQueue();
         return ExitNoController;
     }
     const int rc = reportControllerMessages(line);

@@ -35,6 +35,13 @@ struct TextOnlyView : program::ProgramView {
         refusals << (lineNumber > 0 ? QStringLiteral("line %1: \"%2\": %3").arg(lineNumber).arg(lineText, message)
                                     : message);
     }
+    // What the window shows in a box.
+    QStringList errors;
+    void reportProgramError(const QString& text) override { errors << text; }
+    // The lamp "program matches the drive": a read took the whole listing,
+    // a download had every line taken and "quit" answered.
+    bool matchesDrive = false;
+    void setStoredInController(bool on) override { matchesDrive = on; }
 };
 
 // Time for a transfer of `bytes` at the line's rate, with room for the drive.
@@ -42,23 +49,48 @@ int transferTimeMs(qsizetype bytes, int baud) { return 5000 + int(bytes * 10 * 1
 
 int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path) {
     CliLine::progress(QStringLiteral("Reading the program of drive %1").arg(QString::fromLatin1(line.S.DriveAddress)));
+    view.matchesDrive = false;
     control.DRIXffnen1Click();
     const bool done = line.waitFor([&] { return !line.S.ProgramReadActive && line.link.Queue.empty(); },
                                    transferTimeMs(40000, line.Serial1.Baudrate()));
-    if (!done) {
-        err() << "The program listing did not arrive complete.\n";
-        return ExitNoController;
-    }
+    if (!done)
+        return CliLine::waitFailed(
+            QStringLiteral("The program listing did not arrive complete; %1 was left as it was.").arg(path));
     if (!view.refusals.isEmpty() || !line.Messages.isEmpty()) {
         for (const QString& m : line.Messages) err() << m << '\n';
         return ExitRefused;
     }
+    // Only a listing that came whole is the drive's program; an empty one
+    // (the echo followed by the acknowledgement) is one too.
+    if (!view.matchesDrive) {
+        for (const QString& e : view.errors) CliLine::say(e);
+        CliLine::say(QStringLiteral("The program listing did not come; %1 was left as it was.").arg(path));
+        return ExitNoController;
+    }
     if (const QString e = program::saveProgramFile(path, view.text); !e.isEmpty()) {
-        err() << e << '\n';
+        CliLine::say(e);
         return ExitFile;
     }
     CliLine::progress(QStringLiteral("%1 lines written to %2").arg(program::editorLines(view.text).size()).arg(path));
     return ExitDone;
+}
+
+// Ctrl-C during a download: the lines still waiting go, the one in flight is
+// answered, and "quit" takes the drive out of program entry before drix-cli ends.
+int interruptedWrite(CliLine& line, program::ProgramControl& control) {
+    if (control.abortDownload()) {
+        CliLine::say(
+            QStringLiteral("interrupted; ending program entry on the drive (this takes a few seconds at most)."));
+        // Bounded: the line in flight is answered, or its time-out ends program entry.
+        const int bound = line.link.Timer7.interval() + transferTimeMs(200, line.Serial1.Baudrate());
+        line.waitFor([&] { return !control.downloadRunning(); }, bound, CliLine::OnSignal::Continue);
+        // "quit" unanswered: it goes once more, past the queue.
+        if (control.downloadRunning()) line.link.clearQueue();
+    }
+    CliLine::say(QStringLiteral("interrupted; the program write was aborted, %1 program lines were not sent. %2")
+                     .arg(control.linesNotSent())
+                     .arg(control.incompleteNote()));
+    return ExitInterrupted;
 }
 
 // The file, checked before the line is opened: a file that is damaged or
@@ -89,14 +121,22 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
     const bool done = line.waitFor(
         [&] { return !control.downloadRunning() || (line.link.Queue.empty() && !line.S.DialogMessageMode); },
         transferTimeMs(file.editorText.size() * 3, line.Serial1.Baudrate()));
+    if (!done && CliLine::interrupted()) return interruptedWrite(line, control);
     if (!done || control.downloadRunning()) {
-        err() << "The drive stopped answering during the download.\n" << control.incompleteNote() << '\n';
+        CliLine::say(QStringLiteral("The drive stopped answering during the download. ") + control.incompleteNote());
+        line.link.clearQueue();
         return ExitNoController;
     }
     if (!view.refusals.isEmpty()) {
         for (const QString& r : view.refusals) err() << r << '\n';
         err() << control.incompleteNote() << '\n';
         return ExitRefused;
+    }
+    // A line time-out or a watchdog lost lines: said as it happened.
+    if (!line.ProgramLineTimeout.isEmpty() || !line.NotSent.isEmpty() || !view.matchesDrive) {
+        for (const QString& e : view.errors) CliLine::say(e);
+        if (view.errors.isEmpty()) CliLine::say(control.incompleteNote());
+        return ExitNoController;
     }
     return linesLeftOut ? ExitRefused : ExitDone;
 }

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QJsonDocument>
 
+#include <limits>
+
 namespace {
 
 QString bit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -72,6 +74,26 @@ QString formatStatus(const StatusValues& values, bool json) {
     return out;
 }
 
+namespace {
+
+// Watching: the drive stopped answering (unplugged, powered off). As the
+// window does, the link gives the queue up and probes every second, opening
+// the port again when its device vanished, until the drive answers. False
+// when a signal ended the wait first.
+bool waitForReturn(CliLine& line, const Options& o) {
+    const QString address = QString::fromLatin1(line.S.DriveAddress);
+    CliLine::say(QStringLiteral("the drive at address %1 on COM%2 does not answer; watching for it to come back.")
+                     .arg(address)
+                     .arg(o.port));
+    const int before = line.Reconnects;
+    line.link.Timer9Timer();
+    if (!line.waitFor([&] { return line.Reconnects > before; }, std::numeric_limits<int>::max())) return false;
+    CliLine::say(QStringLiteral("the drive at address %1 answers again.").arg(address));
+    return true;
+}
+
+}
+
 int statusVerb(Options& o) {
     if (!o.args.isEmpty()) return cliUsage("status takes no arguments");
     CliLine line;
@@ -86,19 +108,25 @@ int statusVerb(Options& o) {
         if (r.event == Reply::Answer) addStatusReply(values, r.text, s);
         return ReplyUse::Done;
     });
-    do {
+    for (;;) {
         values.clear();
         for (const Command& c : manual::pollQueries(s.DriveAddress, s.FirmwareVersion))
             line.link.Senden_Zeichensatz(c.text, c.kind);
         if (!line.waitIdle(lineTime(400, o.baud))) {
-            cliErr() << "No answer from the drive.\n";
-            return ExitNoController;
+            // Ctrl-C is how a watch ends: the drive answered up to then.
+            if (o.watch && CliLine::interrupted()) return ExitDone;
+            if (!o.watch) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
+            if (!waitForReturn(line, o)) {
+                CliLine::say(QStringLiteral("interrupted while the drive did not answer."));
+                return ExitNoController;
+            }
+            continue;
         }
         if (const int rc = reportControllerMessages(line); rc != ExitDone) return rc;
         cliOut() << formatStatus(values, json);
         cliOut().flush();
+        if (!o.watch) return ExitDone;
         // The pace of the window's poll.
-        if (o.watch) line.waitFor([] { return false; }, line.Poll.Timer3.interval());
-    } while (o.watch);
-    return ExitDone;
+        if (!line.waitFor([] { return false; }, line.Poll.Timer3.interval()) && CliLine::interrupted()) return ExitDone;
+    }
 }

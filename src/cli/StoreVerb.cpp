@@ -9,9 +9,7 @@ int storeVerb(Options& o) {
     const Command c = params::framedCommand(o.address, QStringLiteral("psave"));
     line.link.Senden_Zeichensatz(c.text, c.kind);
     // Writing the EEPROM takes the drive a moment longer than a plain write.
-    if (!line.waitIdle(lineTime(60, o.baud) + 3000)) {
-        cliErr() << "The drive did not acknowledge the store.\n";
-        return ExitNoController;
-    }
+    if (!line.waitIdle(lineTime(60, o.baud) + 3000))
+        return CliLine::waitFailed(QStringLiteral("The drive did not acknowledge the store."));
     return reportControllerMessages(line);
 }

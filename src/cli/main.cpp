@@ -1,6 +1,7 @@
 // drix-cli: the controllers from the command line, on the same core as the
 // window (link, serial layer, search, parameter list), with no display.
 #include "cli/CliLine.h"
+#include "cli/CliSignals.h"
 #include "cli/CliVerbs.h"
 #include "cli/ParameterOutput.h"
 #include "cli/ProgramVerb.h"
@@ -67,7 +68,8 @@ const char* const kHelp =
     "      drix-cli program write axis.prg --port COM1 --address 1\n"
     "  status [line] [--watch] [--format text|json]\n"
     "                               one cycle of the status poll as name=value lines;\n"
-    "                               --watch repeats it until interrupted\n"
+    "                               --watch repeats it until Ctrl-C (exit 0; 3 if the drive\n"
+    "                               was not answering then), across an unplug of the drive\n"
     "      drix-cli status --port COM1 --watch\n"
     "\n"
     "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
@@ -75,8 +77,10 @@ const char* const kHelp =
     "(the access value as asterisks).\n"
     "Without --address the drive is asked for its address.\n"
     "\n"
-    "Exit codes: 0 done, 1 the controller refused, 2 usage, 3 no port or no controller answered,\n"
-    "4 a file could not be read or written.\n";
+    "Exit codes: 0 done, 1 something was not written (refused by the controller, or by drix-cli\n"
+    "for a file's row or line), 2 usage, 3 no port or no controller answered, or something\n"
+    "asked for did not reach the drive, 4 a file could not be read or written,\n"
+    "130 interrupted (Ctrl-C or SIGTERM).\n";
 
 int usage(const QString& problem) {
     err() << "drix-cli: " << problem << "\n" << "Try `drix-cli --help`.\n";
@@ -141,9 +145,9 @@ int ports() {
     TCOMManager& m = COMManager();
     m.ScanPorts(99);
     m.RefreshPorts();
-    for (const QString& w : m.TableWarnings()) err() << w << '\n';
+    // The table's warnings were said, as one message, when it was read.
     if (m.PortList().empty()) {
-        err() << "No serial port is present.\n";
+        CliLine::say(QStringLiteral("No serial port is present."));
         return ExitNoController;
     }
     for (const TPortEntry& e : m.PortList()) {
@@ -157,16 +161,12 @@ int ports() {
 void loadTexts(Shared& s) {
     const QString catalogue = findDataFile(QString::fromLatin1(kCatalogueFileName));
     if (catalogue.isEmpty())
-        err() << "The text file " << kCatalogueFileName << " was not found in: " << dataDirectories().join(", ") << '\n';
+        CliLine::say(missingDataFileText(QString::fromLatin1(kCatalogueFileName)));
     else if (const CatalogueLoadResult r = loadCatalogueFile(catalogue, s); !r.error.isEmpty())
-        err() << r.error << '\n';
+        CliLine::say(r.error);
     const QString german = findDataFile(QString::fromLatin1(kGermanDescriptionFile));
-    if (german.isEmpty()) {
-        err() << "The description file " << kGermanDescriptionFile << " was not found in: "
-              << dataDirectories().join(", ") << '\n';
-        return;
-    }
-    for (const QString& e : reloadDescriptionFiles(QFileInfo(german).absolutePath(), s)) err() << e << '\n';
+    for (const QString& e : reloadDescriptionFiles(german.isEmpty() ? QString() : QFileInfo(german).absolutePath(), s))
+        CliLine::say(e);
 }
 
 // Answers the link hands to a connection without a window.
@@ -204,12 +204,12 @@ int reportMessages(const CliLine& line) {
 // Opens the line of the options; asks the drive for its address when none was given.
 int openLine(CliLine& line, Options& o) {
     if (o.port == 0) {
-        err() << "No port given: name one with --port COMn (`drix-cli ports` lists them).\n";
+        CliLine::say(QStringLiteral("No port given: name one with --port COMn (`drix-cli ports` lists them)."));
         return ExitNoController;
     }
     QString error;
     if (!line.open(o.port, o.baud, o.rs485, &error)) {
-        err() << error << '\n';
+        CliLine::say(error);
         return ExitNoController;
     }
     if (o.address.isEmpty()) {
@@ -219,8 +219,9 @@ int openLine(CliLine& line, Options& o) {
         line.waitFor([&] { return line.S.RxText.contains("\n\r"); }, 1500);
         line.waitFor([] { return false; }, 150);   // the other drives of a bus
         line.S.LinkState = 0;
+        if (CliLine::interrupted()) return CliLine::waitFailed({});
         if (!line.S.RxText.contains("P1050=")) {
-            err() << QStringLiteral("No controller answered on COM%1 at %2 baud.\n").arg(o.port).arg(o.baud);
+            CliLine::say(QStringLiteral("No controller answered on COM%1 at %2 baud.").arg(o.port).arg(o.baud));
             return ExitNoController;
         }
         takeAddressAnswer(line.S, line.S.RxText);
@@ -240,17 +241,18 @@ int lineTimeMs(int bytes, int baud) { return 2000 + bytes * 10 * 1000 / std::max
 int connect(CliLine& line, Options& o) {
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
     AccessValueResult access = loadAccessValue();
-    // The installation's default lives beside the other data files.
-    if (const QString shipped = findDataFile("drix-access.conf"); !access.ok && !shipped.isEmpty())
+    // Nothing configured: the installation's default beside the other data
+    // files. A configured value that is broken is said, and none is written.
+    if (const QString shipped = findDataFile("drix-access.conf"); access.missing && !shipped.isEmpty())
         access = loadAccessValueFile(shipped);
-    if (!access.ok) err() << access.error << '\n';
+    if (!access.ok) CliLine::say(access.error);
     if (access.ok) line.S.AccessValue = access.value;  // masked in what is shown and logged
     for (const Command& c : directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
         line.link.sendOwn(c.text, c.kind);
-    if (!line.waitIdle(lineTimeMs(400, o.baud))) {
-        err() << QStringLiteral("The drive at address %1 on COM%2 did not answer.\n").arg(QString::fromLatin1(o.address)).arg(o.port);
-        return ExitNoController;
-    }
+    if (!line.waitIdle(lineTimeMs(400, o.baud)))
+        return CliLine::waitFailed(QStringLiteral("The drive at address %1 on COM%2 did not answer.")
+                                       .arg(QString::fromLatin1(o.address))
+                                       .arg(o.port));
     line.S.Connected = true;
     return ExitDone;
 }
@@ -263,7 +265,9 @@ struct Found {
 
 struct ListDone : ParameterListView {
     bool finished = false;
+    std::optional<ListingFault> fault;
     void listingFinished(bool) override { finished = true; }
+    void listingFailed(const ListingFault& f) override { fault = f; }
 };
 
 int runSearch(const Options& o, Found& found);
@@ -298,10 +302,7 @@ int get(Options& o) {
     registerHandlers(line, 0, &value);
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
     line.link.Senden_Zeichensatz("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
-    if (!line.waitIdle(lineTimeMs(60, o.baud))) {
-        err() << "No answer from the drive.\n";
-        return ExitNoController;
-    }
+    if (!line.waitIdle(lineTimeMs(60, o.baud))) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
     if (const int rc = reportMessages(line); rc != ExitDone) return rc;
     out() << value << '\n';
     return ExitDone;
@@ -319,10 +320,8 @@ int set(Options& o) {
     registerHandlers(line, 0, nullptr);
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
     for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.Senden_Zeichensatz(c.text, c.kind);
-    if (!line.waitIdle(lineTimeMs(60, o.baud))) {
-        err() << "No answer from the drive.\n";
-        return ExitNoController;
-    }
+    if (!line.waitIdle(lineTimeMs(60, o.baud)))
+        return CliLine::waitFailed(QStringLiteral("The drive did not confirm %1=%2.").arg(name, value));
     return reportMessages(line);
 }
 
@@ -350,7 +349,7 @@ int runSearch(const Options& o, Found& found) {
         s.PortNumbers[++s.PortNumberCount] = e.Number;
     }
     if (o.port && s.PortNumberCount == 0) {
-        err() << QStringLiteral("COM%1 does not exist. `drix-cli ports` lists the ports present.\n").arg(o.port);
+        CliLine::say(QStringLiteral("COM%1 does not exist. `drix-cli ports` lists the ports present.").arg(o.port));
         return ExitNoController;
     }
     DeviceSearch search(s, line.link, line.Poll, &line.Serial1, &line.SerPort1);
@@ -362,9 +361,10 @@ int runSearch(const Options& o, Found& found) {
     // Done when the search handed over to the parameter load, or gave up.
     const bool ended = line.waitFor([&] { return s.LinkState == 0 && !search.Timer1.isActive() && !search.Timer16.isActive(); },
                                     600000);
-    for (const QString& e : view.errors) err() << e << '\n';
+    if (CliLine::interrupted()) return CliLine::waitFailed({});
+    for (const QString& e : view.errors) CliLine::say(e);
     if (!ended || s.DriveCount == 0) {
-        if (view.errors.isEmpty()) err() << "No controller answered.\n";
+        if (view.errors.isEmpty()) CliLine::say(QStringLiteral("No controller answered."));
         return ExitNoController;
     }
     found.port = line.Serial1.COMPort();
@@ -416,34 +416,24 @@ int readDriveList(Options& o, CliLine& line, ParameterList& list) {
     line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
     CliLine::progress(QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)));
     list.DRIX_Parameter_Neu_Lesen();
-    const bool finished = line.waitFor([&] { return done.finished; }, lineTimeMs(6000, o.baud));
+    const bool ended = line.waitFor([&] { return done.finished || done.fault; }, lineTimeMs(6000, o.baud));
     list.setView(nullptr);
-    if (!finished) {
-        err() << "The parameter list did not arrive complete.\n";
+    if (!ended) return CliLine::waitFailed(QStringLiteral("The parameter list did not arrive complete."));
+    if (done.fault) {
+        CliLine::say(listingFaultText(*done.fault, 2));
         return ExitNoController;
     }
     return ExitDone;
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("drix-cli");
-    Options o;
-    if (const auto rc = parse(app.arguments(), o)) return *rc;
-    TrafficLog traffic;
-    TrafficLogFile trafficFile;
-    if (!o.logPath.isEmpty()) {
-        QString error;
-        if (!trafficFile.open(o.logPath, traffic, &error)) {
-            err() << error << '\n';
-            return ExitFile;
-        }
-        CliLine::Traffic = &traffic;
-    }
-    // A log that could not be written to the end says so as the program ends.
-    const auto logCheck = qScopeGuard([&] {
-        if (!trafficFile.error().isEmpty()) err() << trafficFile.error() << '\n';
-    });
+// Warnings of the core (the port table, ...) name their source like every
+// message of drix-cli.
+void cliMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    QTextStream(stderr) << "drix-cli: " << text << '\n';
+}
+
+int runVerb(Options& o) {
     if (o.verb == "ports") return ports();
     if (o.verb == "scan") return scan(o);
     if (o.verb == "params" && !o.args.isEmpty()) return parameterFileVerb(o);
@@ -451,7 +441,38 @@ int main(int argc, char** argv) {
     if (o.verb == "params") return readParameters(o);
     if (o.verb == "get") return get(o);
     if (o.verb == "set") return set(o);
-    if (o.verb == "program") return programVerb(o.args, [&](CliLine& l) { registerHandlers(l, 0, nullptr); return connect(l, o); });
+    if (o.verb == "program")
+        return programVerb(o.args, [&](CliLine& l) {
+            registerHandlers(l, 0, nullptr);
+            return connect(l, o);
+        });
     if (o.verb == "status") return statusVerb(o);
     return usage("unknown verb " + o.verb);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("drix-cli");
+    qInstallMessageHandler(cliMessages);
+    clisignals::install();
+    Options o;
+    if (const auto rc = parse(app.arguments(), o)) return *rc;
+    TrafficLog traffic;
+    TrafficLogFile trafficFile;
+    if (!o.logPath.isEmpty()) {
+        QString error;
+        if (!trafficFile.open(o.logPath, traffic, &error)) {
+            CliLine::say(error);
+            return ExitFile;
+        }
+        CliLine::Traffic = &traffic;
+    }
+    // A log that could not be written to the end says so as the program ends.
+    const auto logCheck = qScopeGuard([&] {
+        if (!trafficFile.error().isEmpty()) CliLine::say(trafficFile.error());
+    });
+    const int rc = runVerb(o);
+    // Whatever the verb made of it: a command given up is something the user
+    // asked for that did not reach the drive (said as it happened).
+    return rc == ExitDone && CliLine::NotSentInRun > 0 ? ExitNoController : rc;
 }

@@ -5,6 +5,7 @@
 #include "cli/ParameterOutput.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +14,37 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
+// The simulator's timings of the "ok" that follows a value line or a
+// listing: together with it, some milliseconds later, and every reply byte
+// by byte. Each case that matters runs under all three.
+const QList<std::pair<const char*, QStringList>> kTimings = {
+    {"ok together", {"--ack-gap", "0"}},
+    {"ok late", {"--ack-gap", "25"}},
+    {"byte-wise", {"--byte-by-byte"}},
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Lines of a --log file sent (TX) or received (RX) that hold `text`.
+int logged(const QString& logPath, const char* direction, const QByteArray& text) {
+    int n = 0;
+    for (const QByteArray& line : readFile(logPath).split('\n'))
+        if (line.contains(QByteArray("  ") + direction + "  ") && line.contains(text)) ++n;
+    return n;
+}
+
 struct SimProcess {
     QProcess process;
     QString link;
@@ -34,16 +65,86 @@ struct Run {
     QByteArray out, err;
 };
 
-Run cli(const QString& portPath, const QStringList& args, const QString& workDir) {
-    QProcess p;
+QProcessEnvironment cliEnvironment(const QString& portPath, const QMap<QString, QString>& extra) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DRIX_PORTS", "COM9=" + portPath);
     env.insert("DRIX_ACCESS_VALUE", "12345678");
-    p.setProcessEnvironment(env);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        if (it.value().isNull())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
+    return env;
+}
+
+Run cli(const QString& portPath, const QStringList& args, const QString& workDir,
+        const QMap<QString, QString>& extraEnv = {}) {
+    QProcess p;
+    p.setProcessEnvironment(cliEnvironment(portPath, extraEnv));
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(DRIX_CLI_EXE), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// drix-cli running on its own, to be interrupted.
+struct RunningCli {
+    QProcess p;
+    QByteArray out, err;
+    RunningCli(const QString& portPath, const QStringList& args, const QString& workDir) {
+        p.setProcessEnvironment(cliEnvironment(portPath, {}));
+        p.setWorkingDirectory(workDir);
+        p.start(QStringLiteral(DRIX_CLI_EXE), args);
+        p.waitForStarted(5000);
+    }
+    ~RunningCli() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    // Reads what came so far; true once `text` is on stderr.
+    bool said(const QByteArray& text) {
+        out += p.readAllStandardOutput();
+        err += p.readAllStandardError();
+        return err.contains(text);
+    }
+    int printed(const QByteArray& text) {
+        out += p.readAllStandardOutput();
+        err += p.readAllStandardError();
+        return int(out.count(text));
+    }
+    void signal(int number) { ::kill(pid_t(p.processId()), number); }
+    Run finish() {
+        p.waitForFinished(30000);
+        out += p.readAllStandardOutput();
+        err += p.readAllStandardError();
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out, err};
+    }
+};
+
+// What was heard after the last command sent, joined (a byte-wise reply comes
+// in many entries); the bytes start after the address column.
+QByteArray heardAfterLastSend(const QString& logPath) {
+    QByteArray heard;
+    for (const QByteArray& line : readFile(logPath).split('\n')) {
+        if (line.contains("  TX  "))
+            heard.clear();
+        else if (line.contains("  RX  "))
+            heard += line.mid(23);
+    }
+    return heard;
+}
+
+// The sequence program a drive keeps in its EEPROM file.
+QByteArrayList eepromProgram(const QString& eepromDir, int address) {
+    const QByteArray file = readFile(QStringLiteral("%1/drive%2.eeprom").arg(eepromDir).arg(address));
+    const qsizetype at = file.indexOf("[program]\n");
+    if (at < 0) return {};
+    QByteArrayList lines = file.mid(at + 10).split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 QJsonArray jsonRows(const QByteArray& out) {
@@ -415,6 +516,301 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((out += watch.readAllStandardOutput()).count("I8=") >= 3, 20000);
         watch.terminate();
         QVERIFY(watch.waitForFinished(5000));
+    }
+
+    // A file is replaced only by a listing that came whole, and atomically;
+    // otherwise the old one stays byte for byte and drix-cli exits 3. An empty
+    // program (the echo directly followed by "ok") is an answer and is saved.
+    void fileReplacedOnlyByWholeListing_data() {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QStringList>("verb");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");          // on stderr
+        QTest::addColumn<QByteArrayList>("holds");  // the file afterwards; empty: the old one
+        // Commands from 1: seven to connect, then "p1028=", "listp" for the
+        // parameters; "TROFF", "p1028=", "list" for the program.
+        struct Case {
+            const char* name;
+            QStringList sim, verb;
+            int exit;
+            const char* says;
+            QByteArrayList holds;
+        };
+        const Case cases[] = {
+            {"params save, listing never came",
+             {"--drop-reply", "9"},
+             {"params", "save", "x.par"},
+             3,
+             "The parameter list did not arrive complete",
+             {}},
+            {"params save, drive gone before the listing",
+             {"--vanish-after", "8"},
+             {"params", "save", "x.par"},
+             3,
+             "The parameter list did not arrive complete",
+             {}},
+            {"params save, noise before the listing on RS-485",
+             {"--rs485", "--garbage", "--garbage-every", "9"},
+             {"params", "save", "x.par", "--rs485"},
+             0,
+             "",
+             {"DRIX-Parameter\r\n", ":P134=OFF\r\n", ":P1010=1000 [ mA]\r\n"}},
+            {"params save, whole", {}, {"params", "save", "x.par"}, 0, "", {":P1171=0 [ ms]\r\n"}},
+            {"program read, listing never came",
+             {"--drop-reply", "10"},
+             {"program", "read", "x.prg"},
+             3,
+             "The program listing did not come; ",
+             {}},
+            {"program read, drive gone before the listing",
+             {"--vanish-after", "9"},
+             {"program", "read", "x.prg"},
+             3,
+             "x.prg was left as it was",
+             {}},
+            {"program read, empty program", {}, {"program", "read", "x.prg"}, 0, "", {""}},
+        };
+        for (const auto& [timing, timingOptions] : kTimings)
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s", c.name, timing)
+                    << timingOptions + QStringList{"--baud", "57600"} + c.sim << c.verb << c.exit << c.says << c.holds;
+    }
+    void fileReplacedOnlyByWholeListing() {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QStringList, verb);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QFETCH(QByteArrayList, holds);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(verb[2]);
+        const QByteArray old = "DRIX-Parameter\r\nkept:P1010=1234\r\n";  // the same old bytes for both kinds
+        writeFile(path, old);
+        SimProcess sim(tmp.path(), simOptions);
+        QStringList args = verb;
+        args[2] = path;
+        const Run r =
+            cli(sim.link, args + QStringList{"--port", "COM9", "--baud", "57600", "--address", "1"}, work.path());
+        QVERIFY2(r.exitCode == exitCode, r.err.constData());
+        QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
+        const QByteArray now = readFile(path);
+        if (holds.isEmpty()) {
+            QCOMPARE(now, old);
+            QVERIFY(r.err.contains("drix-cli: "));
+        } else if (holds == QByteArrayList{""}) {
+            QCOMPARE(now, QByteArray());
+        } else {
+            for (const QByteArray& h : holds) QVERIFY2(now.contains(h), h.constData());
+        }
+        // No temporary file left beside it (the simulator's link aside).
+        QStringList files = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.removeAll("sim");
+        QCOMPARE(files, QStringList{QFileInfo(path).fileName()});
+    }
+
+    // Ctrl-C (or SIGTERM) during a program write: the line in flight is
+    // answered, no further line goes out, "quit" takes the drive out of program
+    // entry, drix-cli says the program may be incomplete and exits 130. The
+    // drive then holds the lines taken before it, and answers a program read.
+    void interruptedProgramWrite_data() {
+        QTest::addColumn<QStringList>("timing");
+        QTest::addColumn<int>("signal");
+        for (const auto& [timing, options] : kTimings) QTest::addRow("SIGINT, %s", timing) << options << SIGINT;
+        QTest::newRow("SIGTERM, ok late") << kTimings[1].second << SIGTERM;
+    }
+    void interruptedProgramWrite() {
+        QFETCH(QStringList, timing);
+        QFETCH(int, signal);
+        QTemporaryDir tmp;
+        QDir().mkpath(tmp.filePath("eeprom"));
+        SimProcess sim(tmp.path(),
+                       timing + QStringList{"--baud", "9600", "--pace", "--eeprom-dir", tmp.filePath("eeprom")});
+        QByteArrayList program;
+        for (int i = 1; i <= 400; ++i) program << "W=" + QByteArray::number(i);
+        writeFile(tmp.filePath("long.prg"), program.join("\r\n") + "\r\n");
+        const QString log = tmp.filePath("log.txt");
+        const QStringList line{"--port", "COM9", "--baud", "9600", "--address", "1"};
+        RunningCli write(sim.link, QStringList{"program", "write", tmp.filePath("long.prg"), "--log", log} + line,
+                         work.path());
+        QTRY_VERIFY_WITH_TIMEOUT(logged(log, "TX", "#1W=") >= 20, 30000);
+        write.signal(signal);
+        const Run r = write.finish();
+        QCOMPARE(r.exitCode, 130);
+        QVERIFY2(r.err.contains("drix-cli: interrupted") && r.err.contains("may now hold an incomplete program"),
+                 r.err.constData());
+
+        // On the line: "quit" after the last program line, nothing after it.
+        const QByteArrayList entries = readFile(log).split('\n');
+        qsizetype quit = -1, lastLine = -1;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (!entries[i].contains("  TX  ")) continue;
+            if (entries[i].contains("#1quit<CR>")) quit = i;
+            if (entries[i].contains("#1W=")) lastLine = i;
+        }
+        QVERIFY(quit > lastLine && lastLine > 0);
+        const int sent = logged(log, "TX", "#1W=");
+        QVERIFY2(sent >= 20 && sent < 400, QByteArray::number(sent).constData());
+
+        // The drive left program entry with exactly the lines it took.
+        const QByteArrayList stored = eepromProgram(tmp.filePath("eeprom"), 1);
+        QCOMPARE(stored, program.mid(0, sent));
+        const Run read = cli(sim.link, QStringList{"program", "read", tmp.filePath("back.prg")} + line, work.path());
+        QVERIFY2(read.exitCode == 0, read.err.constData());
+        QCOMPARE(readFile(tmp.filePath("back.prg")), program.mid(0, sent).join("\r\n") + "\r\n");
+    }
+
+    // Ctrl-C during a parameter write: the row in flight is answered, no
+    // further row goes out, the rows left out are named, exit 130; the drive
+    // keeps its values for them.
+    void interruptedParameterWrite_data() {
+        QTest::addColumn<QStringList>("timing");
+        for (const auto& [timing, options] : kTimings) QTest::addRow("%s", timing) << options;
+    }
+    void interruptedParameterWrite() {
+        QFETCH(QStringList, timing);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), timing + QStringList{"--baud", "9600", "--pace"});
+        const QStringList line{"--port", "COM9", "--baud", "9600", "--address", "1"};
+        const QString file = tmp.filePath("axis.par");
+        QCOMPARE(cli(sim.link, QStringList{"params", "save", file} + line, work.path()).exitCode, 0);
+        QByteArray bytes = readFile(file);
+        QVERIFY(bytes.contains(":P1171=0 [ ms]\r\n"));
+        writeFile(file, bytes.replace(":P1171=0 [ ms]\r\n", ":P1171=500 [ ms]\r\n"));
+
+        const QString log = tmp.filePath("log.txt");
+        RunningCli write(sim.link, QStringList{"params", "write", file, "--log", log} + line, work.path());
+        // Three assignments connect; then ten rows.
+        QTRY_VERIFY_WITH_TIMEOUT(logged(log, "TX", "=") >= 13, 30000);
+        write.signal(SIGINT);
+        const Run r = write.finish();
+        QCOMPARE(r.exitCode, 130);
+        const qsizetype at = r.err.indexOf("rows were not written: ");
+        QVERIFY2(at >= 0, r.err.constData());
+        const QByteArrayList left = r.err.mid(at + 23).split('\n').first().split(',');
+        QVERIFY(left.size() > 1);
+        // Never on the line once the write began ("P1028=" also connects).
+        const QByteArray transfer = readFile(log).mid(readFile(log).indexOf("#1TROFF"));
+        for (QByteArray name : left) {
+            name = name.trimmed();
+            QVERIFY2(!transfer.contains("TX  #1    #1" + name + "="), name.constData());
+        }
+        QVERIFY(r.err.contains("P1171"));
+        // The row in flight was answered.
+        const QByteArray heard = heardAfterLastSend(log);
+        QVERIFY2(heard.contains("ok"), heard.constData());
+        const Run get = cli(sim.link, QStringList{"get", "P1171"} + line, work.path());
+        QVERIFY(get.out.startsWith("0"));
+    }
+
+    // status --watch ends with Ctrl-C or SIGTERM: exit 0 while the drive
+    // answered, 3 when it was not answering at that moment.
+    void watchEnds_data() {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("says");
+        QTest::newRow("SIGINT") << QStringList{} << SIGINT << 0 << QByteArray();
+        QTest::newRow("SIGTERM") << QStringList{} << SIGTERM << 0 << QByteArray();
+        // Seven commands connect, a cycle has twelve: gone in the second cycle.
+        QTest::newRow("SIGINT while the drive is gone") << QStringList{"--vanish-after", "24"} << SIGINT << 3
+                                                        << QByteArray("interrupted while the drive did not answer");
+    }
+    void watchEnds() {
+        QFETCH(QStringList, simOptions);
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, says);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), simOptions);
+        RunningCli watch(sim.link, {"status", "--port", "COM9", "--address", "1", "--watch"}, work.path());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.printed("I8=") >= 1, 20000);
+        if (exitCode != 0) QTRY_VERIFY_WITH_TIMEOUT(watch.said("does not answer"), 20000);
+        watch.signal(signal);
+        const Run r = watch.finish();
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(says), r.err.constData());
+    }
+
+    // Unplugged and back: status --watch says so and goes on printing, as
+    // the window's reconnect probe does.
+    void watchAcrossUnplug_data() {
+        QTest::addColumn<QStringList>("timing");
+        for (const auto& [timing, options] : kTimings) QTest::addRow("%s", timing) << options;
+    }
+    void watchAcrossUnplug() {
+        QFETCH(QStringList, timing);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(),
+                       timing + QStringList{"--vanish-after", "24", "--return-after", "1500", "--inputs", "5"});
+        RunningCli watch(sim.link, {"status", "--port", "COM9", "--address", "1", "--watch"}, work.path());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.said("does not answer"), 20000);
+        const int before = watch.printed("I8=");
+        QTRY_VERIFY_WITH_TIMEOUT(watch.said("answers again"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.printed("I3=1") >= before + 2, 20000);
+        watch.signal(SIGINT);
+        const Run r = watch.finish();
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+    }
+
+    // A program line the drive never answers: its time-out ends program entry,
+    // drix-cli names what did not reach the drive and exits 3; the drive
+    // answers a program read afterwards.
+    void programLineUnanswered() {
+        QTemporaryDir tmp;
+        // Seven to connect, "TROFF", "S", "new", then the lines: line 5 is 15.
+        SimProcess sim(tmp.path(), {"--drop-reply", "15"});
+        QByteArrayList program;
+        for (int i = 1; i <= 12; ++i) program << "W=" + QByteArray::number(i);
+        writeFile(tmp.filePath("p.prg"), program.join("\r\n") + "\r\n");
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        const Run r = cli(sim.link, QStringList{"program", "write", tmp.filePath("p.prg")} + line, work.path());
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("drix-cli: ") && r.err.contains("were not sent: W=5, W=6"), r.err.constData());
+        const Run read = cli(sim.link, QStringList{"program", "read", tmp.filePath("back.prg")} + line, work.path());
+        QVERIFY2(read.exitCode == 0, read.err.constData());
+        const QByteArray back = readFile(tmp.filePath("back.prg"));
+        QVERIFY2(back.startsWith("W=1\r\nW=2\r\nW=3\r\nW=4\r\n") && !back.contains("W=6"), back.constData());
+    }
+
+    // A ports.ini full of bad lines is one message naming the first few.
+    void portsFileFullOfBadLines() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {});
+        QTemporaryDir dir;
+        QByteArray junk;
+        for (int i = 0; i < 50; ++i) junk += "\x01junk line " + QByteArray::number(i) + "\x1b[0m\n";
+        writeFile(dir.filePath("ports.ini"), junk);
+        const Run r = cli(sim.link, {"ports"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err.count("drix-cli: "), 1);
+        QVERIFY2(r.err.contains("50 problems") &&
+                     r.err.contains("ports.ini line 1: entry \"<01>junk line 0<1B>[0m\"") &&
+                     r.err.contains("and 47 more."),
+                 r.err.constData());
+        QCOMPARE(r.err.count('\n'), 5);
+        for (const char c : r.err) QVERIFY(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+    }
+
+    // A broken access value or description file is named by its full path
+    // with what is used instead; the run goes on without it.
+    void brokenConfigurationIsSaid() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {});
+        QTemporaryDir dir;
+        const QString access = QDir(dir.path()).absoluteFilePath("access.conf");
+        writeFile(access, "AccessValue=12x\n");
+        const QString log = dir.filePath("log.txt");
+        Run r = cli(sim.link, {"status", "--port", "COM9", "--address", "1", "--log", log}, work.path(),
+                    {{"DRIX_ACCESS_VALUE", QString()}, {"DRIX_ACCESS_FILE", access}});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(r.err.contains(access.toUtf8()) && r.err.contains("P1716 is not written"), r.err.constData());
+        QCOMPARE(logged(log, "TX", "p1716"), 0);
+
+        const QString german = QDir(dir.path()).absoluteFilePath("Par-dt.ini");
+        writeFile(german, QByteArray("Kopf\r\nStrom\0:P1010\r\n", 19));
+        r = cli(sim.link, {"params", "--port", "COM9", "--address", "1", "--format", "json"}, dir.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(r.err.contains(german.toUtf8()) && r.err.contains("shown without German descriptions"),
+                 r.err.constData());
     }
 
     void statusWithoutADrive() {
