@@ -73,7 +73,9 @@ void TForm1::controllerMessage() {
     startTimer(13);
 }
 
-void TForm1::commandsNotSent(const QList<Command>& commands) { addToError(notSentText(commands, S.Language)); }
+void TForm1::commandsNotSent(const QList<Command>& commands, int onLine) {
+    addToError(notSentText(commands, onLine, S.Language));
+}
 
 void TForm1::urgentCommandUnanswered(const QByteArray& command) {
     showAlarm(urgentUnansweredText(command, S.Language));

@@ -129,7 +129,7 @@ public:
     void addressConfirmed() override;
     void reconnected() override;
     void controllerMessage() override;
-    void commandsNotSent(const QList<Command>& commands) override;
+    void commandsNotSent(const QList<Command>& commands, int onLine) override;
     void urgentCommandUnanswered(const QByteArray& command) override;
     void lineNoise(const QByteArray& text) override;
     void received(const QByteArray& piece, int clearAbove, bool onlyIfVisible) override;

@@ -93,10 +93,10 @@ int CliLine::waitFailed(const QString& problem) {
     return ExitInterrupted;
 }
 
-void CliLine::commandsNotSent(const QList<Command>& commands) {
+void CliLine::commandsNotSent(const QList<Command>& commands, int onLine) {
     NotSent += commands;
     NotSentInRun += int(commands.size());
-    say(notSentText(commands, 2));
+    say(notSentText(commands, onLine, 2));
 }
 
 void CliLine::programLineTimedOut(const QString& message) {

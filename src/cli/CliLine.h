@@ -65,7 +65,7 @@ public:
     // Commands given up so far by every line of this run: drix-cli ends
     // with a failure when there were any.
     static inline int NotSentInRun = 0;
-    void commandsNotSent(const QList<Command>& commands) override;
+    void commandsNotSent(const QList<Command>& commands, int onLine) override;
     void urgentCommandUnanswered(const QByteArray& command) override;
     // A download line went unanswered; the link ended program entry.
     QString ProgramLineTimeout;

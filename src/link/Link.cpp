@@ -114,7 +114,10 @@ void Link::clearQueue() {
     if (Queue.empty()) return;
     QList<Command> dropped;
     QList<Command> meant;
+    const bool headOnLine = Queue.headWritten();
+    int onLine = 0;
     for (const Senden_Zeichenliste& r : Queue.takeAll()) {
+        if (dropped.isEmpty() && headOnLine && r.Asked && !sentByItself(r.Kind)) onLine = 1;
         dropped.append({r.Text, r.Kind});
         if (r.Asked && !sentByItself(r.Kind)) meant.append(dropped.back());
     }
@@ -128,7 +131,7 @@ void Link::clearQueue() {
         if (const ReplyHandler& h = handlers_.at(c.kind)) h(reply);
         for (const auto& watch : watchers_.at(c.kind)) watch(reply);
     }
-    if (!meant.isEmpty()) view_->commandsNotSent(meant);
+    if (!meant.isEmpty()) view_->commandsNotSent(meant, onLine);
 }
 
 // Program-line watchdog: a download line went unanswered.

@@ -22,9 +22,11 @@ public:
     virtual void addressConfirmed() {}
     // The reconnect probe was answered.
     virtual void reconnected() {}
-    // Commands the user meant were given up before the drive took them (a
-    // watchdog cleared the queue): told, so that nothing is lost unseen.
-    virtual void commandsNotSent(const QList<Command>& /*commands*/) {}
+    // Commands the user meant were given up before the drive confirmed them
+    // (a watchdog cleared the queue): told, so that nothing is lost unseen.
+    // The first `onLine` of them were written and went unanswered; the
+    // others never reached the line.
+    virtual void commandsNotSent(const QList<Command>& /*commands*/, int /*onLine*/) {}
     // An urgent command (a Stop) was written, but neither its echo nor its
     // acknowledgement came back in time.
     virtual void urgentCommandUnanswered(const QByteArray& /*command*/) {}

@@ -21,17 +21,29 @@ QString commandBody(const QByteArray& command) {
     return cp1252::decode(maskSecret(body, {}));
 }
 
-QString notSentText(const QList<Command>& commands, int language) {
-    QStringList named;
-    for (int i = 0; i < commands.size() && i < kNamedAtMost; ++i) named << commandBody(commands.at(i).text);
-    if (commands.size() > kNamedAtMost) named << QStringLiteral("…");
-    const qsizetype n = commands.size();
-    const QString list = named.join(QStringLiteral(", "));
-    if (language == 1)
-        return n == 1 ? QStringLiteral("1 Befehl wurde nicht gesendet: %1").arg(list)
-                      : QStringLiteral("%1 Befehle wurden nicht gesendet: %2").arg(n).arg(list);
-    return n == 1 ? QStringLiteral("1 command was not sent: %1").arg(list)
-                  : QStringLiteral("%1 commands were not sent: %2").arg(n).arg(list);
+QString notSentText(const QList<Command>& commands, int onLine, int language) {
+    const bool german = language == 1;
+    QStringList said;
+    if (onLine > 0 && !commands.isEmpty()) {
+        const QString body = commandBody(commands.first().text);
+        said << (german ? QStringLiteral("\"%1\" wurde gesendet, aber von der DRIX nicht bestätigt").arg(body)
+                        : QStringLiteral("\"%1\" was sent, but the DRIX did not confirm it").arg(body));
+    }
+    const QList<Command> rest = commands.mid(onLine > 0 ? 1 : 0);
+    if (!rest.isEmpty()) {
+        QStringList named;
+        for (int i = 0; i < rest.size() && i < kNamedAtMost; ++i) named << commandBody(rest.at(i).text);
+        if (rest.size() > kNamedAtMost) named << QStringLiteral("…");
+        const qsizetype n = rest.size();
+        const QString list = named.join(QStringLiteral(", "));
+        if (german)
+            said << (n == 1 ? QStringLiteral("1 Befehl wurde nicht gesendet: %1").arg(list)
+                            : QStringLiteral("%1 Befehle wurden nicht gesendet: %2").arg(n).arg(list));
+        else
+            said << (n == 1 ? QStringLiteral("1 command was not sent: %1").arg(list)
+                            : QStringLiteral("%1 commands were not sent: %2").arg(n).arg(list));
+    }
+    return said.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 QString urgentUnansweredText(const QByteArray& command, int language) {

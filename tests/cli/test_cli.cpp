@@ -764,7 +764,7 @@ private slots:
         const QStringList line{"--port", "COM9", "--address", "1"};
         const Run r = cli(sim.link, QStringList{"program", "write", tmp.filePath("p.prg")} + line, work.path());
         QCOMPARE(r.exitCode, 3);
-        QVERIFY2(r.err.contains("drix-cli: ") && r.err.contains("were not sent: W=5, W=6"), r.err.constData());
+        QVERIFY2(r.err.contains("drix-cli: ") && r.err.contains("\"W=5\" was sent, but the DRIX did not confirm it; 8 commands were not sent: W=6, W=7"), r.err.constData());
         const Run read = cli(sim.link, QStringList{"program", "read", tmp.filePath("back.prg")} + line, work.path());
         QVERIFY2(read.exitCode == 0, read.err.constData());
         const QByteArray back = readFile(tmp.filePath("back.prg"));

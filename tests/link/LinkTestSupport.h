@@ -27,10 +27,10 @@ struct RecordingView : LinkView {
     void reconnected() override { calls << "reconnected"; }
     void controllerMessage() override { calls << "controllerMessage"; }
     void received(const QByteArray& piece, int, bool) override { terminal += piece; }
-    void commandsNotSent(const QList<Command>& commands) override {
+    void commandsNotSent(const QList<Command>& commands, int onLine) override {
         QStringList texts;
         for (const Command& c : commands) texts << QString::fromLatin1(c.text).trimmed();
-        calls << "notSent:" + texts.join(',');
+        calls << QStringLiteral("notSent(%1 on line):").arg(onLine) + texts.join(',');
     }
     void urgentCommandUnanswered(const QByteArray& command) override {
         calls << "unanswered:" + QString::fromLatin1(command).trimmed();

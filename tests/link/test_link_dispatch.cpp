@@ -4,6 +4,7 @@
 // reply into pieces.
 #include "core/Motion.h"
 #include "link/LinkTestSupport.h"
+#include "texts/LinkTexts.h"
 #include "service/VersionReader.h"
 
 #include <QRandomGenerator>
@@ -626,9 +627,22 @@ private slots:
         f.link.Senden_Zeichensatz("#1list\r", rkProgramList);
         f.link.Senden_Zeichensatz("#P11?\r", rkStatus);
         f.link.Timer9Timer();
-        QCOMPARE(f.view.calls, (QStringList{"connectionLost", "notSent:#1P1010=5,#1list"}));
+        QCOMPARE(f.view.calls, (QStringList{"connectionLost", "notSent(0 on line):#1P1010=5,#1list"}));
         QCOMPARE(f.delivered, (QStringList{"5/4:", "20/4:", "5/4:"}));
         QVERIFY(f.link.Queue.empty());
+
+        // A command of the user's in flight was sent, but not confirmed.
+        LinkFixture e;
+        e.link.Senden_Zeichensatz("#1P1010=5\r", rkEditorWrite);
+        e.link.Senden_Zeichensatz("#1P1012=7\r");
+        e.link.Senden_Zeichensatz("#1p1716=12345678\r");
+        e.link.Timer9Timer();
+        QCOMPARE(e.view.calls.last(), QStringLiteral("notSent(1 on line):#1P1010=5,#1P1012=7,#1p1716=12345678"));
+        const QList<Command> given{{"#1P1010=5\r", rkEditorWrite}, {"#1P1012=7\r", rkPlain}, {"#1p1716=12345678\r", rkPlain}};
+        QCOMPARE(notSentText(given, 1, 2),
+                 QStringLiteral("\"P1010=5\" was sent, but the DRIX did not confirm it; 2 commands were not sent: "
+                                "P1012=7, p1716=********."));
+        QCOMPARE(notSentText(given.mid(1, 1), 0, 1), QStringLiteral("1 Befehl wurde nicht gesendet: P1012=7."));
 
         // In program entry: "quit" goes first, then the probe.
         LinkFixture g;
