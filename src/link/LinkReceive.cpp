@@ -375,7 +375,10 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         return;
     }
     if (kind == rkEncoderQuery && deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
-        rx.clear();
+        // The value line is taken; its acknowledgement may still be on the
+        // way, and is owed, not left for the next command.
+        const int equals = rx.indexOf('=');
+        takeValueLine(equals < 0 ? -1 : rx.indexOf('\r', equals));
         Liste_aktualisieren();
     }
 }
