@@ -26,7 +26,8 @@ Q_DECLARE_METATYPE(SimBusOptions)
 namespace {
 // Answers the next modal dialog as soon as it is up.
 void answerNextDialog(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
+    // Owned by the application, so that one whose box never came goes with it.
+    auto* poll = new QTimer(qApp);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, answer] {
         if (QWidget* w = QApplication::activeModalWidget()) {

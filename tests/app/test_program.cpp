@@ -15,6 +15,7 @@
 #include "ui_Unit1.h"
 #include "ui_Unit3.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -87,21 +88,26 @@ void answerNextBox(QMessageBox::StandardButton button) {
     });
 }
 
-// Clicks `button` in the first message box that shows one, whenever it comes.
-void answerBoxWhenShown(QMessageBox::StandardButton button) {
-    auto* poll = new QTimer;
+// Clicks `button` in the first message box that shows one, whenever it
+// comes; the flag tells whether it came.
+std::shared_ptr<bool> answerBoxWhenShown(QMessageBox::StandardButton button) {
+    auto answered = std::make_shared<bool>(false);
+    // Owned by the application, so that one whose box never came goes with it.
+    auto* poll = new QTimer(qApp);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, button] {
+    QObject::connect(poll, &QTimer::timeout, [poll, button, answered] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible() || !box->button(button)) continue;
             poll->stop();
             poll->deleteLater();
+            *answered = true;
             box->button(button)->click();
             return;
         }
     });
     poll->start();
+    return answered;
 }
 
 // How the drive's acknowledgement follows its reply.
@@ -707,7 +713,11 @@ private slots:
         f.show();
         QStringList lines;
         for (int i = 1; i <= 300; ++i) lines << QStringLiteral("W=%1").arg(i);
-        display(f).setEditorText(program::editorText(lines));
+        // The last line typed, so that the editor holds changes stored nowhere else.
+        display(f).setEditorText(program::editorText(lines.mid(0, 299)));
+        f.ui->Memo2->moveCursor(QTextCursor::End);
+        QTest::keyClicks(f.ui->Memo2, "W=300");
+        QVERIFY(f.Program->Control.hasUnsavedChanges());
         f.ui->Liste_Speichern->click();
         SimDrive* d = fx.sim->drive(1);
         QTRY_VERIFY_WITH_TIMEOUT(d->programEntry() && fx.allWritten().count("#1W=") >= 30, 20000);
@@ -719,10 +729,11 @@ private slots:
         QVERIFY(question->text().contains(QStringLiteral("unvollständiges Programm")));
         if (answer.endsWith("quit unanswered")) fx.sim->dropReplyTo("quit");
         // The editor's program is then stored nowhere: closing asks about it.
-        if (abort) answerBoxWhenShown(QMessageBox::Yes);
+        const auto unsavedAsked = abort ? answerBoxWhenShown(QMessageBox::Yes) : nullptr;
         question->findChild<QPushButton*>(abort ? "AbortButton" : "FinishButton")->click();
         if (!abort) QVERIFY(f.isVisible() && f.Program->Control.downloadRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible(), abort ? CloseGuard::kAbortWaitMs + 3000 : 60000);
+        if (abort) QVERIFY(*unsavedAsked);
 
         QVERIFY(!d->programEntry());
         const QStringList stored = d->programLines();
