@@ -26,6 +26,9 @@ enum class SimBroadcastAcks {
     Separate, // one piece per drive, broadcastGapMs apart
 };
 
+inline constexpr int kDefaultAckGapMs = 3;
+inline constexpr int kAckTogether = 0;
+
 // One simulated line with its drives.
 struct SimBusOptions {
     QList<int> addresses{1};  // parameter 1050 of each drive, in the order in which they answer "#*"
@@ -35,8 +38,11 @@ struct SimBusOptions {
                               // starts no earlier than its command's own wire time
     QString firmware = QStringLiteral("150612"); // six date digits of the "Version" line
     QString eepromDir;        // one EEPROM file per drive here; empty: nothing is kept on disk
-    int ackGapMs = 0;         // pause between a value or listing and the acknowledgement after it
-                              // (not within the answer to "#*": see broadcastAcks)
+    // Pause between a value or listing and the acknowledgement after it (not
+    // within the answer to "#*": see broadcastAcks). Not 0 by default: real
+    // drives send the ok apart from the value line, and a reader that waits
+    // for both at once must fail here too. kAckTogether for the kind case.
+    int ackGapMs = kDefaultAckGapMs;
     SimLineEnd lineEnd = SimLineEnd::LfCr;
     SimBroadcastAcks broadcastAcks = SimBroadcastAcks::Joined;
     int broadcastGapMs = 3;   // with Separate: from the end of one drive's piece to the start of the next
@@ -48,3 +54,23 @@ struct SimBusOptions {
     int warningWord = 0;      // P12 at start
     SimFaults faults;
 };
+
+// The reply timing profiles by name, as drix-sim's --timing and the tests'
+// DRIX_SIM_TIMING take them: "together" (the ok with its value line),
+// "later" (the ok a few ms after it), "bytes" (every byte on its own).
+// False for an unknown name, which leaves the options as they were.
+inline bool applySimTiming(SimBusOptions& options, const QString& name) {
+    if (name == QLatin1String("together")) {
+        options.ackGapMs = kAckTogether;
+        options.faults.byteByByte = false;
+    } else if (name == QLatin1String("later")) {
+        options.ackGapMs = 10;
+        options.faults.byteByByte = false;
+    } else if (name == QLatin1String("bytes")) {
+        options.ackGapMs = kDefaultAckGapMs;
+        options.faults.byteByByte = true;
+    } else {
+        return false;
+    }
+    return true;
+}

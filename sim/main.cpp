@@ -105,6 +105,10 @@ int main(int argc, char** argv)
                                        QStringLiteral("n[,m...]"));
     const QCommandLineOption byteByByte(QStringLiteral("byte-by-byte"),
                                         QStringLiteral("Send replies one byte at a time."));
+    const QCommandLineOption timing(QStringLiteral("timing"),
+                                    QStringLiteral("Reply timing: together (ok with its value line), later (ok 10 ms "
+                                                   "after it) or bytes (every byte on its own)."),
+                                    QStringLiteral("profile"));
     const QCommandLineOption garbage(QStringLiteral("garbage"),
                                      QStringLiteral("Send garbage bytes before some replies."));
     const QCommandLineOption garbageEvery(QStringLiteral("garbage-every"),
@@ -133,7 +137,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("Print the parameter table as tab-separated lines and exit."));
     parser.addOption(encoderReversed);
     parser.addOptions({baud, drives, rs485, firmware, link, pace, eepromDir, ackGap, encoder, inputs, adc, errorWord, warningWord,
-                       dropReply, byteByByte, garbage, garbageEvery, delay, vanishAfter, returnAfter, lineEnd,
+                       dropReply, byteByByte, timing, garbage, garbageEvery, delay, vanishAfter, returnAfter, lineEnd,
                        broadcastAcks, broadcastGap, dump});
     parser.process(app);
 
@@ -199,6 +203,8 @@ int main(int argc, char** argv)
     if (parser.isSet(dropReply) && !parseIntList(parser.value(dropReply), &options.faults.dropReplies))
         return fail(QStringLiteral("bad --drop-reply ") + parser.value(dropReply));
     options.faults.byteByByte = parser.isSet(byteByByte);
+    if (parser.isSet(timing) && !applySimTiming(options, parser.value(timing)))
+        return fail(QStringLiteral("bad --timing ") + parser.value(timing));
     if (parser.isSet(garbage))
         options.faults.garbageEvery = qMax(1, parser.value(garbageEvery).toInt());
     options.faults.delayMs = qMax(0, parser.value(delay).toInt());

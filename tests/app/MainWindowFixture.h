@@ -81,7 +81,15 @@ struct MainWindowFixture {
 
     // Connects a simulated line to the endpoint `name`; its replies leave
     // only while the tool's port runs at the line's rate.
-    void attachSim(const SimBusOptions& options, const QString& name = QStringLiteral("a")) {
+    // DRIX_SIM_TIMING (together, later, bytes) sets the reply timing of a
+    // line whose test leaves it at the default, so that a whole test runs
+    // under another profile.
+    void attachSim(const SimBusOptions& given, const QString& name = QStringLiteral("a")) {
+        SimBusOptions options = given;
+        const QString timing = qEnvironmentVariable("DRIX_SIM_TIMING");
+        if (!timing.isEmpty() && options.ackGapMs == kDefaultAckGapMs && !options.faults.byteByByte &&
+            !applySimTiming(options, timing))
+            qFatal("DRIX_SIM_TIMING: unknown profile %s", qPrintable(timing));
         sim = std::make_unique<SimBus>(options);
         InprocPort* port = InprocPort::find(name);
         QVERIFY(port);

@@ -10,6 +10,7 @@
 inline QList<std::pair<const char*, SimBusOptions>> simTimings(const SimBusOptions& base = {}) {
     QList<std::pair<const char*, SimBusOptions>> timings;
     SimBusOptions together = base, later = base, byteWise = base;
+    together.ackGapMs = kAckTogether;
     later.ackGapMs = 5;
     byteWise.faults.byteByByte = true;
     timings << std::pair{"ok with its value", together} << std::pair{"ok 5 ms later", later}

@@ -113,7 +113,7 @@ std::shared_ptr<bool> answerBoxWhenShown(QMessageBox::StandardButton button) {
 // How the drive's acknowledgement follows its reply.
 SimBusOptions timing(const QString& profile) {
     SimBusOptions o;
-    if (profile == "ok later") o.ackGapMs = 5;
+    o.ackGapMs = profile == "ok later" ? 5 : kAckTogether;
     if (profile == "byte-wise") o.faults.byteByByte = true;
     // At the wire's pace, so that a write of a few hundred lines takes seconds.
     o.pace = true;

@@ -48,6 +48,7 @@ void lineTimings() {
     for (const auto& [lineName, line] : {std::pair{"RS-232", single}, std::pair{"RS-485 bus 1, 2, 3", bus}}) {
         if (!only.isEmpty() && (only == "rs485") != line.rs485) continue;
         SimBusOptions together = line, later = line, byteWise = line;
+        together.ackGapMs = kAckTogether;
         later.ackGapMs = 10;
         byteWise.faults.byteByByte = true;
         QTest::addRow("%s, ok with its value", lineName) << together;
