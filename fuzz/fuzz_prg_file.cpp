@@ -102,6 +102,9 @@ program::ProgramDownload checkedDownload(const QString& editorText, const QByteA
             case program::LineCheck::NotWindows1252:
                 FUZZ_CHECK(cp1252::firstUnencodable(r.text.mid(r.check.position)) == 0);
                 break;
+            case program::LineCheck::EndsProgramEntry:
+                FUZZ_CHECK(r.text.mid(r.check.position, 4).compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0);
+                break;
             case program::LineCheck::None: FUZZ_CHECK(false); break;
             }
         }
@@ -124,6 +127,8 @@ program::ProgramDownload checkedDownload(const QString& editorText, const QByteA
         const QByteArray body = checkedBody(d.commands.at(k + 2).text, address);
         FUZZ_CHECK(cp1252::decode(body) == (k < shown.size() ? shown.at(k) : QString()));
         FUZZ_CHECK(program::checkProgramLine(cp1252::decode(body)).ok());
+        // Not the word that ends program entry: what followed would run as commands.
+        FUZZ_CHECK(body.trimmed().toLower() != "quit");
         FUZZ_CHECK(d.rewrittenLines.contains(k) == lines.value(k).startsWith('#'));
     }
     for (int k = d.programLines; k < shown.size(); ++k) FUZZ_CHECK(shown.at(k) == lines.at(k));
@@ -172,30 +177,22 @@ void downloadThroughTheLink(const QString& editorText, const QByteArray& address
         link.handlePiece(port.replies.takeFirst());
     }
 
-    QList<QByteArray> lines;  // what went between "new" and "quit"
-    bool entry = false;
-    for (const QByteArray& w : port.written) {
-        const QByteArray body = checkedBody(w, address);
-        if (body == "new") {
-            FUZZ_CHECK(!entry);
-            entry = true;
-        } else if (body == "quit" && entry) {
-            entry = false;
-        } else if (entry) {
-            lines.append(w);
-        }
-    }
-    FUZZ_CHECK(!entry);
+    for (const QByteArray& w : port.written) checkedBody(w, address);
+    const QByteArray entry = "#" + address + "new\r";
     if (!expected.refused.isEmpty()) {
         // Refused: said, and no program entry on the line at all.
         FUZZ_CHECK(!view.errors.isEmpty());
-        FUZZ_CHECK(!port.written.contains("#" + address + "new\r"));
+        FUZZ_CHECK(!port.written.contains(entry));
         FUZZ_CHECK(view.text == editorText);
         return;
     }
+    // Program entry, the lines as the rule made them and its end, nothing else after it.
+    const qsizetype opened = port.written.indexOf(entry);
+    FUZZ_CHECK(opened >= 1 && port.written.at(opened - 1) == "#" + address + "S\r");
+    FUZZ_CHECK(port.written.size() - opened == expected.commands.size() - 1);
+    for (qsizetype k = opened; k < port.written.size(); ++k)
+        FUZZ_CHECK(port.written.at(k) == expected.commands.at(k - opened + 1).text);
     FUZZ_CHECK(view.errors.isEmpty());
-    FUZZ_CHECK(lines.size() == expected.programLines);
-    for (int k = 0; k < lines.size(); ++k) FUZZ_CHECK(lines.at(k) == expected.commands.at(k + 2).text);
     // Every line taken, "quit" answered, the editor shows what was sent.
     FUZZ_CHECK(!control.downloadRunning() && control.downloadComplete());
     FUZZ_CHECK(view.text == expected.editorText);
