@@ -20,7 +20,8 @@ extra=()
 [ "${CI:-}" = "true" ] && extra+=(-DDRIX_WERROR=ON)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIX_FUZZ=ON \
   "${extra[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target drix_fuzz
+# Only the targets asked for; DRIX_FUZZ_JOBS limits the build's jobs.
+cmake --build "$build" -j"${DRIX_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
 status=0

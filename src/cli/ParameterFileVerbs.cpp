@@ -76,6 +76,7 @@ int write(Options& o, const QString& path) {
     if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
     const params::ParameterTransfer t = params::parameterTransferCommands(file.grid, file.s->ParamRowCount, o.address);
     if (!t.refused.isEmpty()) cliErr() << params::refusedRowsMessage(t.refused, 2) << '\n';
+    if (t.leftOut.any()) cliErr() << "drix-cli: " << params::leftOutRowsMessage(t.leftOut, 2) << '\n';
     // A traced program is stopped before the line is used, as in the window.
     line.link.Senden_Zeichensatz("#" + o.address + "TROFF\r");
     QSet<QByteArray> rows;
@@ -92,7 +93,7 @@ int write(Options& o, const QString& path) {
         return ExitNoController;
     }
     const int rc = reportControllerMessages(line);
-    return rc == ExitDone && (!t.refused.isEmpty() || file.linesLeft) ? ExitRefused : rc;
+    return rc == ExitDone && (!t.refused.isEmpty() || t.leftOut.any() || file.linesLeft) ? ExitRefused : rc;
 }
 
 // Values that read as the same number are the same ("1" and "1.0").
@@ -122,6 +123,7 @@ int diff(Options& o, const QString& path) {
     QList<QStringList> rows;
     const params::TransferRows selected = params::transferRows(file.grid, file.s->ParamRowCount);
     if (!selected.refused.isEmpty()) cliErr() << params::refusedRowsMessage(selected.refused, 2) << '\n';
+    if (selected.leftOut.any()) cliErr() << "drix-cli: " << params::leftOutRowsMessage(selected.leftOut, 2) << '\n';
     for (const params::TransferRow& row : selected.rows) {
         const auto it = drive.constFind(row.name);
         if (it == drive.constEnd())

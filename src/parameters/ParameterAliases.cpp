@@ -67,8 +67,21 @@ QString inverseAlias(const QString& displayName)
     return displayName;
 }
 
+QString canonicalName(const QString& name) {
+    const QString upper = name.toUpper();
+    qsizetype letters = 0;
+    while (letters < upper.size() && upper.at(letters) >= QLatin1Char('A') && upper.at(letters) <= QLatin1Char('Z'))
+        ++letters;
+    if (letters == 0 || letters == upper.size()) return upper;
+    for (qsizetype i = letters; i < upper.size(); ++i)
+        if (upper.at(i) < QLatin1Char('0') || upper.at(i) > QLatin1Char('9')) return upper;
+    qsizetype digits = letters;
+    while (digits + 1 < upper.size() && upper.at(digits) == QLatin1Char('0')) ++digits;
+    return upper.left(letters) + upper.mid(digits);
+}
+
 std::optional<int> numberOfName(const QString& name) {
-    const QString p = inverseAlias(name.toUpper());
+    const QString p = inverseAlias(canonicalName(name));
     if (p.size() < 2 || p.size() > 8 || p.at(0) != QLatin1Char('P')) return std::nullopt;
     int n = 0;
     for (qsizetype i = 1; i < p.size(); ++i) {

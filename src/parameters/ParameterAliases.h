@@ -17,9 +17,14 @@ QString aliasDisplayName(const QString& sent);
 // a bare short name "W" -> "P47". Any other name is returned unchanged.
 QString inverseAlias(const QString& displayName);
 
+// A name as the controller reads it: in upper case, and letters followed by
+// a number without leading zeros ("o01" -> "O1", "p0001004" -> "P1004").
+QString canonicalName(const QString& name);
+
 // The parameter number of a name in any form a grid row or a file may give
-// it, in either case: "P1201 (O1)", "O1", "P1201", "p1201", "o1", "P01201"
-// all give 1201. None for any other name.
+// it, in either case and with any leading zeros: "P1201 (O1)", "O1",
+// "P1201", "p1201", "o1", "o01", "P0001201" all give 1201. None for any
+// other name.
 std::optional<int> numberOfName(const QString& name);
 
 // Positions in Shared::KeyParameterRows.

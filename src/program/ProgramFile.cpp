@@ -54,6 +54,11 @@ ProgramFileLoad loadProgramFile(const QString& path) {
     const QByteArray bytes = file.read(kProgramFileMaxBytes + 1);
     if (file.error() != QFileDevice::NoError) return failed(file.errorString());
     if (bytes.size() > kProgramFileMaxBytes) return failed(QStringLiteral("too large"), QStringLiteral("zu groß"));
+    return readProgramFile(bytes, name);
+}
+
+ProgramFileLoad readProgramFile(const QByteArray& bytes, const QString& name) {
+    ProgramFileLoad result;
     // A binary or cut file would go to the drive as a program, line by line.
     if (const textfile::TextDamage damage = textfile::findDamage(bytes, true)) {
         result.error = textfile::damageText(damage, name);

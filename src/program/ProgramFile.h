@@ -45,6 +45,9 @@ struct ProgramFileLoad {
 // whose error names the line where it breaks.
 ProgramFileLoad loadProgramFile(const QString& path);
 
+// The same for a file's bytes already read; `name` names the file in the texts.
+ProgramFileLoad readProgramFile(const QByteArray& bytes, const QString& name);
+
 // Saves the editor text atomically (temporary file in the same folder, then
 // rename). Returns an error text for the user naming the file, empty on
 // success; on failure the old file is left byte for byte. Text that loading

@@ -28,7 +28,10 @@ LineCheck checkFrom(const QString& line, qsizetype from) {
 }
 
 LineCheck checkProgramLine(const QString& line) {
-    return checkFrom(line, 0);
+    if (const LineCheck c = checkFrom(line, 0); !c.ok()) return c;
+    if (line.trimmed().compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0)
+        return {LineCheck::EndsProgramEntry, int(line.indexOf(QLatin1Char('q'), 0, Qt::CaseInsensitive))};
+    return {};
 }
 
 LineCheck checkExecutedLine(const QString& line) {
@@ -63,6 +66,12 @@ QString refusedLinesText(const QList<RefusedLine>& refused, int language, int sh
                                 .arg(character, column);
             break;
         }
+        case LineCheck::EndsProgramEntry:
+            why = english ? QStringLiteral("\"quit\" would end the program entry, and the lines after it would run "
+                                           "as commands at once")
+                          : QStringLiteral("\"quit\" w\u00fcrde die Programmeingabe beenden, und die Zeilen danach "
+                                           "w\u00fcrden sofort als Befehle ausgef\u00fchrt");
+            break;
         case LineCheck::None: continue;
         }
         lines << (english ? QStringLiteral("line %1 (\"%2\"): %3") : QStringLiteral("Zeile %1 (\"%2\"): %3"))

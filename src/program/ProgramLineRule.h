@@ -2,22 +2,24 @@
 // What a program line may hold on its way to the controller. The controller
 // starts a new command at every "#" (another drive's, or all drives' with
 // "#*"), and control bytes are no part of its language; a character that
-// Windows-1252 has not would arrive as "?". So a line holding any of them
-// goes nowhere, and the user is told which line and why.
+// Windows-1252 has not would arrive as "?". A line "quit" ends program entry,
+// so the lines after it would run as commands at once. A line holding any
+// of them goes nowhere, and the user is told which line and why.
 #include <QList>
 #include <QString>
 
 namespace program {
 
 struct LineCheck {
-    enum Fault { None, Hash, ControlCharacter, NotWindows1252 };
+    enum Fault { None, Hash, ControlCharacter, NotWindows1252, EndsProgramEntry };
     Fault fault = None;
     int position = -1;  // 0-based offset of the character
     bool ok() const { return fault == None; }
     bool operator==(const LineCheck&) const = default;
 };
 
-// A line as it is sent, after the leading-address rule: no "#" at all.
+// A line as it is sent, after the leading-address rule: no "#" at all, and
+// not "quit" (in any case, blanks around it).
 LineCheck checkProgramLine(const QString& line);
 
 // The caret line that Button4 sends: a leading "#" (its address) may stand,

@@ -263,7 +263,7 @@ private slots:
         QVERIFY(all.contains(at + "P1018=77\r"));
         QVERIFY(all.contains(at + "P1010=999999\r"));
         for (const char* never : {"P1004", "P1014=", "P1012=", "P1007=", "P1050=", "p1050",
-                                  "P1201=", "O2=", "P1203=", "o4=", "p1205", "#*"})
+                                  "P1201=", "O2=", "P1203=", "o4=", "p1205", "#*", "P00001050", "o06", "p01004"})
             QVERIFY2(!all.contains(never), never);
         for (int a : options.addresses) {
             SimDrive* drive = fx.sim->drive(a);

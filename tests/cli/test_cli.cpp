@@ -409,6 +409,15 @@ private slots:
         r = run({"params", "diff", par});
         QVERIFY2(r.exitCode == 0 && r.out.contains("agree"), r.out.constData());
 
+        // Rows after an empty line: written up to there, named, exit 1.
+        r = run({"params", "write", write("gap.par", "DRIX-Parameter\r\nRampe:P1018=80\r\n\r\nStrom:P1010=5\r\n")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("drix-cli: Rows 2 to 3 are not written to the DRIX: the list ends before row 2, whose "
+                                "description is empty."),
+                 r.err.constData());
+        QCOMPARE(value("P1018", "1"), QStringLiteral("80"));
+        QCOMPARE(value("P1010", "1"), QStringLiteral("2000"));
+
         // A file cut inside its last value: named, nothing sent.
         r = run({"params", "write", write("cut.par", "DRIX-Parameter\r\nMotorstrom:P1010=100")});
         QCOMPARE(r.exitCode, 4);

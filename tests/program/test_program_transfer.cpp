@@ -188,6 +188,15 @@ void TestProgramTransfer::linesRefused_data() {
     QTest::newRow("no Windows-1252 form")
         << QStringLiteral("W=5 ; \u2192 Ziel\n")
         << QList<RefusedLine>{{0, QStringLiteral("W=5 ; \u2192 Ziel"), {C::NotWindows1252, 6}}};
+    // The lines after it would run as commands: the reset here.
+    QTest::newRow("quit ends program entry") << "ON\nquit\nP1004=3\n"
+                                             << QList<RefusedLine>{{1, "quit", {C::EndsProgramEntry, 0}}};
+    QTest::newRow("QUIT with blanks after the address rule")
+        << "ON\n#1\tQUIT \n"
+        << QList<RefusedLine>{{1, "#1\tQUIT ", {C::ControlCharacter, 2}}};
+    QTest::newRow("quit after the address rule") << "#1quit \nON\n"
+                                                 << QList<RefusedLine>{{0, "#1quit ", {C::EndsProgramEntry, 2}}};
+    QTest::newRow("quit as part of a line goes") << "ON\nquit1\nW=quit\n" << QList<RefusedLine>{};
     // Lines that are not sent are not checked.
     QTest::newRow("after the program's end") << "ON\n\nW=5 #7P1010=2222\n" << QList<RefusedLine>{};
 }
@@ -216,6 +225,9 @@ void TestProgramTransfer::refusalText() {
         QStringLiteral("line 2 (\"W=5 #7P1010=2222\"): the \"#\" in column 5 would start a command of its own\n"
                        "line 3 (\"W=<1B>\"): control character 0x1B in column 3\n"
                        "line 5 (\"\u2192\"): the character \u201C\u2192\u201D in column 1 has no Windows-1252 form"));
+    QCOMPARE(refusedLinesText({{3, "QUIT", {LineCheck::EndsProgramEntry, 0}}}, 2),
+             QStringLiteral("line 4 (\"QUIT\"): \"quit\" would end the program entry, and the lines after it would "
+                            "run as commands at once"));
     QCOMPARE(refusedLinesText(refused, 1, 1),
              QStringLiteral("Zeile 2 (\"W=5 #7P1010=2222\"): das \"#\" in Spalte 5 w\u00fcrde einen eigenen Befehl "
                             "beginnen\nund 2 weitere Zeilen"));

@@ -70,6 +70,7 @@ bool ParameterSets::loadFrom(const QString& path)
     // user relies on the file; the transfer leaves them out.
     const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
     if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
+    if (t.leftOut.any()) view_.showNotice(params::leftOutRowsMessage(t.leftOut, s_.Language));
     return true;
 }
 
@@ -91,6 +92,7 @@ void ParameterSets::Button8Click()
         rowsQueued_.insert(c.text);
     }
     if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
+    if (t.leftOut.any()) view_.showNotice(params::leftOutRowsMessage(t.leftOut, s_.Language));
     // Nothing to write: no acknowledgement will end the transfer.
     if (t.commands.isEmpty()) {
         endTransfer();

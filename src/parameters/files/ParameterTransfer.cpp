@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace params {
 
 namespace {
@@ -21,11 +23,13 @@ const char* const kNotWritten[] = {"P0",    "Z",     "P2",    "P11",   "P12",   
 bool skippedInTransfer(const QString& name, const QString& value)
 {
     if (name.isEmpty() || value.isEmpty()) return true;
-    if (name.contains(QLatin1Char('O'))) return true;  // outputs and status words such as POS
+    // Any form the controller reads as one of them: "p1004" and "P01004" are the reset too.
+    const QString canonical = canonicalName(name);
+    if (canonical.contains(QLatin1Char('O'))) return true;  // outputs and status words such as POS
     if (keptFromFiles(name)) return true;
     for (const char* n : kNotWritten)
-        if (name == QLatin1String(n)) return true;
-    if (name.contains(QLatin1String("P1034")) && value == QLatin1String("6")) return true;
+        if (canonical == QLatin1String(n)) return true;
+    if (canonical.contains(QLatin1String("P1034")) && value == QLatin1String("6")) return true;
     return value.contains(QLatin1String("POS0")) || value.contains(QLatin1String("ON"))
         || value.contains(QLatin1String("OFF"));
 }
@@ -45,7 +49,9 @@ bool isParameterName(const QString& name) {
 
 TransferRows transferRows(const ParamGrid& grid, int paramRowCount) {
     TransferRows t;
-    for (int r = 1; r < paramRowCount && r < ParamGrid::kRows; ++r) {
+    const int end = std::min(paramRowCount, int(ParamGrid::kRows));
+    int r = 1;
+    for (; r < end; ++r) {
         const QString shown = grid.cell(ParamGrid::colName, r);
         const QString name = inverseAlias(shown);
         const QString value = grid.cell(ParamGrid::colValue, r);
@@ -59,6 +65,14 @@ TransferRows transferRows(const ParamGrid& grid, int paramRowCount) {
         }
         if (grid.cell(ParamGrid::colDescription, r + 1).isEmpty()) break;
     }
+    // Rows after the end that would be written (or refused) were loaded and
+    // are shown: they are named, not dropped unseen.
+    for (int k = end - 1; k > r; --k) {
+        if (skippedInTransfer(inverseAlias(grid.cell(ParamGrid::colName, k)), grid.cell(ParamGrid::colValue, k)))
+            continue;
+        t.leftOut = {r + 1, k};
+        break;
+    }
     return t;
 }
 
@@ -66,6 +80,7 @@ ParameterTransfer parameterTransferCommands(const ParamGrid& grid, int paramRowC
     const TransferRows selected = transferRows(grid, paramRowCount);
     ParameterTransfer t;
     t.refused = selected.refused;
+    t.leftOut = selected.leftOut;
     for (const TransferRow& row : selected.rows)
         t.commands.append(framedCommand(driveAddress, row.name + QLatin1Char('=') + row.value));
     if (!t.commands.isEmpty()) t.commands.last().kind = rkParameterTransfer;
@@ -90,4 +105,20 @@ QString refusedRowsMessage(const QList<RefusedRow>& refused, int language)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString leftOutRowsMessage(const LeftOutRows& leftOut, int language) {
+    if (!leftOut.any()) return {};
+    const bool german = language == 1;
+    const QString first = QString::number(leftOut.first);
+    const QString rows =
+        leftOut.last > leftOut.first
+            ? (german ? QStringLiteral("Die Zeilen %1 bis %2 werden") : QStringLiteral("Rows %1 to %2 are"))
+                  .arg(first, QString::number(leftOut.last))
+            : (german ? QStringLiteral("Die Zeile %1 wird") : QStringLiteral("Row %1 is")).arg(first);
+    return german ? QStringLiteral("%1 nicht in die DRIX geschrieben: die Liste endet vor Zeile %2, deren "
+                                   "Beschreibung leer ist.")
+                        .arg(rows, first)
+                  : QStringLiteral("%1 not written to the DRIX: the list ends before row %2, whose description is "
+                                   "empty.")
+                        .arg(rows, first);
+}
 }

@@ -41,15 +41,27 @@ struct TransferRow {
     bool operator==(const TransferRow&) const = default;
 };
 
+// Rows after the list's end that the transfer would write (or refuse):
+// loaded and shown, but never written, since a row with an empty
+// description ends the list.
+struct LeftOutRows {
+    int first = 0;  // the row after the end (its description is empty); 0: none
+    int last = 0;   // the last of those rows
+    bool any() const { return first > 0; }
+    bool operator==(const LeftOutRows&) const = default;
+};
+
 struct TransferRows {
     QList<TransferRow> rows;
     QList<RefusedRow> refused;
+    LeftOutRows leftOut;
 };
 
 struct ParameterTransfer {
     // "#" + address + name "=" value + CR, rkPlain; the last one rkParameterTransfer.
     QList<Command> commands;
     QList<RefusedRow> refused;
+    LeftOutRows leftOut;
 };
 
 // Whether a row with this name (already through inverseAlias) and value is
@@ -64,7 +76,8 @@ bool keptFromFiles(const QString& name);
 bool isParameterName(const QString& name);
 
 // Grid rows 1 to paramRowCount - 1, ending after the row whose next row has
-// an empty description: the rows a transfer writes, and those it refuses.
+// an empty description: the rows a transfer writes, those it refuses, and
+// those after the end that it leaves out.
 TransferRows transferRows(const ParamGrid& grid, int paramRowCount);
 
 // The commands for transferRows.
@@ -73,4 +86,6 @@ ParameterTransfer parameterTransferCommands(const ParamGrid& grid, int paramRowC
 // One line per refused row, in the language given (1 German, else English).
 QString refusedRowsMessage(const QList<RefusedRow>& refused, int language);
 
+// Which rows are not written and why (1 German, else English); empty when none.
+QString leftOutRowsMessage(const LeftOutRows& leftOut, int language);
 }

@@ -11,6 +11,7 @@
 using namespace params;
 
 Q_DECLARE_METATYPE(params::RefusedRow)
+Q_DECLARE_METATYPE(params::LeftOutRows)
 
 namespace {
 
@@ -37,6 +38,7 @@ private slots:
     void rowsLeftOut();
     void listEnd_data();
     void listEnd();
+    void leftOutRowsMessage();
     void lastCommandEndsTheTransfer();
     void identityAndOutputsUnderEveryName_data();
     void identityAndOutputsUnderEveryName();
@@ -56,6 +58,13 @@ void TestParameterTransfer::rowsLeftOut_data()
                           "P1120", "P1097", "P1098", "P103", "WP", "P1004"})
         QTest::addRow("%s", n) << QString::fromLatin1(n) << "5" << QByteArray();
     QTest::newRow("P1046 (ADC) through its alias") << "P1046 (ADC)" << "512" << QByteArray();
+    // As the controller reads them: in either case, with leading zeros.
+    for (const char* n : {"p1004", "P01004", "p0001004", "z", "wr", "p0", "P00", "adc", "p0103"})
+        QTest::addRow("%s", n) << QString::fromLatin1(n) << "3" << QByteArray();
+    QTest::newRow("lower-case output") << "o17"
+                                       << "1" << QByteArray();
+    QTest::newRow("p1034 = 6") << "p01034"
+                               << "6" << QByteArray();
     QTest::newRow("name with O") << "O20" << "1" << QByteArray();
     QTest::newRow("the live position through its alias") << "P336 (POS)" << "1200" << QByteArray();
     QTest::newRow("P1034 = 6") << "P1034" << "6" << QByteArray();
@@ -70,6 +79,8 @@ void TestParameterTransfer::rowsLeftOut_data()
     QTest::newRow("P110") << "P110" << "5" << QByteArray("#3P110=5\r");
     QTest::newRow("P120") << "P120" << "5" << QByteArray("#3P120=5\r");
     QTest::newRow("P10040") << "P10040" << "5" << QByteArray("#3P10040=5\r");
+    QTest::newRow("p01010") << "p01010"
+                            << "5" << QByteArray("#3p01010=5\r");
     QTest::newRow("alias sent as its parameter") << "P47 (W)" << "360" << QByteArray("#3P47=360\r");
     QTest::newRow("bare alias") << "V" << "1000" << QByteArray("#3P91=1000\r");
 }
@@ -94,26 +105,50 @@ void TestParameterTransfer::listEnd_data()
 {
     QTest::addColumn<int>("paramRowCount");
     QTest::addColumn<int>("emptyDescriptionRow");  // 0: none
+    QTest::addColumn<QString>("row5");             // the name in row 5
     QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<LeftOutRows>("leftOut");  // loaded, not written, and said
     // Rows 1..5 hold P1011..P1015.
-    QTest::newRow("ParamRowCount 4: rows 1 to 3") << 4 << 0
-        << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r", "#0P1013=3\r"};
-    QTest::newRow("empty description in row 3") << 6 << 3 << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r"};
-    QTest::newRow("empty description in row 1 still sends it") << 6 << 1
-        << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r", "#0P1013=3\r", "#0P1014=4\r", "#0P1015=5\r"};
-    QTest::newRow("empty list") << 1 << 0 << QList<QByteArray>{};
+    QTest::newRow("ParamRowCount 4: rows 1 to 3")
+        << 4 << 0 << "P1015" << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r", "#0P1013=3\r"} << LeftOutRows{};
+    QTest::newRow("empty description in row 3")
+        << 6 << 3 << "P1015" << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r"} << LeftOutRows{3, 5};
+    QTest::newRow("after the end only a row never written")
+        << 6 << 5 << "P1050" << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r", "#0P1013=3\r", "#0P1014=4\r"}
+        << LeftOutRows{};
+    QTest::newRow("after the end a row that would be refused")
+        << 6 << 4 << "P 5" << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r", "#0P1013=3\r"} << LeftOutRows{4, 5};
+    QTest::newRow("empty description in row 1 still sends it")
+        << 6 << 1 << "P1015"
+        << QList<QByteArray>{"#0P1011=1\r", "#0P1012=2\r", "#0P1013=3\r", "#0P1014=4\r", "#0P1015=5\r"}
+        << LeftOutRows{};
+    QTest::newRow("empty list") << 1 << 0 << "P1015" << QList<QByteArray>{} << LeftOutRows{};
 }
 
 void TestParameterTransfer::listEnd()
 {
     QFETCH(int, paramRowCount);
     QFETCH(int, emptyDescriptionRow);
+    QFETCH(QString, row5);
     QFETCH(QList<QByteArray>, sent);
+    QFETCH(LeftOutRows, leftOut);
     ParamGrid grid;
     for (int r = 1; r <= 5; ++r)
-        setRow(grid, r, r == emptyDescriptionRow ? QString() : QStringLiteral("d"), QStringLiteral("P%1").arg(1010 + r),
-               QString::number(r));
-    QCOMPARE(texts(parameterTransferCommands(grid, paramRowCount, "0").commands), sent);
+        setRow(grid, r, r == emptyDescriptionRow ? QString() : QStringLiteral("d"),
+               r == 5 ? row5 : QStringLiteral("P%1").arg(1010 + r), QString::number(r));
+    const ParameterTransfer t = parameterTransferCommands(grid, paramRowCount, "0");
+    QCOMPARE(texts(t.commands), sent);
+    QCOMPARE(t.leftOut, leftOut);
+    QCOMPARE(transferRows(grid, paramRowCount).leftOut, leftOut);
+}
+
+void TestParameterTransfer::leftOutRowsMessage() {
+    QCOMPARE(params::leftOutRowsMessage({}, 2), QString());
+    QCOMPARE(params::leftOutRowsMessage({3, 5}, 2),
+             "Rows 3 to 5 are not written to the DRIX: the list ends before row 3, whose description is empty.");
+    QCOMPARE(params::leftOutRowsMessage({4, 4}, 1),
+             QStringLiteral("Die Zeile 4 wird nicht in die DRIX geschrieben: die Liste endet vor Zeile 4, deren "
+                            "Beschreibung leer ist."));
 }
 
 void TestParameterTransfer::lastCommandEndsTheTransfer()
@@ -133,13 +168,14 @@ void TestParameterTransfer::identityAndOutputsUnderEveryName_data() {
         const QString p = QStringLiteral("P%1").arg(1200 + o);
         const QString on = QStringLiteral("O%1").arg(o);
         for (const QString& form :
-             {p + " (" + on + ")", on, p, p.toLower(), on.toLower(), (p + " (" + on + ")").toLower(), "P0" + p.mid(1)})
+             {p + " (" + on + ")", on, p, p.toLower(), on.toLower(), (p + " (" + on + ")").toLower(), "P0" + p.mid(1),
+              "p0000" + p.mid(1), "o0" + on.mid(1), "o000" + on.mid(1)})
             QTest::addRow("%s", qPrintable(form)) << form << true;
     }
-    for (const char* form : {"P1050", "p1050", "P01050"})
+    for (const char* form : {"P1050", "p1050", "P01050", "P00001050", "p0000000000001050"})
         QTest::addRow("%s", form) << QString::fromLatin1(form) << true;
     // Their neighbours still go.
-    for (const char* form : {"P1200", "P1217", "P1049", "P1051", "P105", "P10500"})
+    for (const char* form : {"P1200", "P1217", "P1049", "P1051", "P105", "P10500", "P0001049"})
         QTest::addRow("%s", form) << QString::fromLatin1(form) << false;
 }
 
