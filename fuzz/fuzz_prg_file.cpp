@@ -105,6 +105,7 @@ program::ProgramDownload checkedDownload(const QString& editorText, const QByteA
             case program::LineCheck::EndsProgramEntry:
                 FUZZ_CHECK(r.text.mid(r.check.position, 4).compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0);
                 break;
+            case program::LineCheck::JoinsAddress: FUZZ_CHECK(r.check.position == 0 && u >= '0' && u <= '9'); break;
             case program::LineCheck::None: FUZZ_CHECK(false); break;
             }
         }

@@ -2,6 +2,10 @@
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for the
 # given number of seconds, starting from its committed seed corpus:
 #   scripts/fuzz.sh [seconds per target, default 60] [target...]
+#   scripts/fuzz.sh --long [hours in all, default 4] [target...]
+# The long run shares the hours out over the targets, one after the other,
+# and keeps its corpus between runs, so that a second long run goes on where
+# the first stopped.
 # Inputs the fuzzer finds worth keeping go to build-fuzz/corpus/<target>, so
 # the committed seeds stay as they are; a crash, a leak, a sanitizer report,
 # a failed invariant, an input slower than 5 s or a single allocation above
@@ -11,10 +15,22 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${DRIX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-seconds="${1:-60}"
+long=
+if [ "${1:-}" = "--long" ]; then
+  long=1
+  shift
+  hours="${1:-4}"
+else
+  seconds="${1:-60}"
+fi
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(link settings texts parameter_list ports par_file prg_file status version last_search)
+if [ -n "$long" ]; then
+  case "$hours" in ''|*[!0-9]*) echo "fuzz.sh --long: hours must be a whole number" >&2; exit 2 ;; esac
+  seconds=$(( hours * 3600 / ${#targets[@]} ))
+  echo "== long run: $hours h, $seconds s for each of ${#targets[@]} targets"
+fi
 
 extra=()
 [ "${CI:-}" = "true" ] && extra+=(-DDRIX_WERROR=ON)

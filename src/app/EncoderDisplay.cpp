@@ -47,6 +47,8 @@ bool EncoderDisplay::headIsEncoderQuery() const {
     return head && head->Kind == rkEncoderQuery;
 }
 
+bool EncoderDisplay::commandsWaiting() const { return !f.Queue.empty(); }
+
 void EncoderDisplay::releaseQueueHead() {
     f.S.RxText.clear();
     f.Liste_aktualisieren();

@@ -21,6 +21,7 @@ public:
     void resumeLink() override;
     bool headIsEncoderQuery() const override;
     void releaseQueueHead() override;
+    bool commandsWaiting() const override;
 
 private:
     TForm1& f;

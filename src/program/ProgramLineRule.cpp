@@ -25,9 +25,14 @@ LineCheck checkFrom(const QString& line, qsizetype from) {
     return {};
 }
 
+bool startsWithDigit(const QString& line) {
+    return !line.isEmpty() && line.at(0) >= QLatin1Char('0') && line.at(0) <= QLatin1Char('9');
+}
+
 }
 
 LineCheck checkProgramLine(const QString& line) {
+    if (startsWithDigit(line)) return {LineCheck::JoinsAddress, 0};
     if (const LineCheck c = checkFrom(line, 0); !c.ok()) return c;
     if (line.trimmed().compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0)
         return {LineCheck::EndsProgramEntry, int(line.indexOf(QLatin1Char('q'), 0, Qt::CaseInsensitive))};
@@ -35,6 +40,7 @@ LineCheck checkProgramLine(const QString& line) {
 }
 
 LineCheck checkExecutedLine(const QString& line) {
+    if (startsWithDigit(line)) return {LineCheck::JoinsAddress, 0};
     return checkFrom(line, line.startsWith(QLatin1Char('#')) ? 1 : 0);
 }
 
@@ -71,6 +77,12 @@ QString refusedLinesText(const QList<RefusedLine>& refused, int language, int sh
                                            "as commands at once")
                           : QStringLiteral("\"quit\" w\u00fcrde die Programmeingabe beenden, und die Zeilen danach "
                                            "w\u00fcrden sofort als Befehle ausgef\u00fchrt");
+            break;
+        case LineCheck::JoinsAddress:
+            why = english ? QStringLiteral("the digit first would run into the drive address, and the line would "
+                                           "reach another drive")
+                          : QStringLiteral("die Ziffer am Anfang w\u00fcrde mit der DRIX-Adresse verschmelzen, und "
+                                           "die Zeile ginge an eine andere DRIX");
             break;
         case LineCheck::None: continue;
         }

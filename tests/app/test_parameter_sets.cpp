@@ -143,8 +143,11 @@ private slots:
         QVERIFY(!f.isEnabled());
         QVERIFY(!f.S.PollingActive);
         QVERIFY(!f.ui->Label8->isHidden());
+        // The trace stop first; a poll query already on the line may still
+        // be answered before it.
+        QTRY_VERIFY_WITH_TIMEOUT(fx.allWritten().contains("#1TROFF\r"), 3000);
         const QByteArray sent = fx.allWritten();
-        QVERIFY(sent.startsWith("#1TROFF\r"));
+        QVERIFY2(!sent.left(sent.indexOf("#1TROFF\r")).contains('='), sent.constData());
         int confirmed = 0;
         QVERIFY(confirmMessagesUntil(f, [&] { return !f.Files->Sets.TransferActive && loaded(f) && listingsWritten(fx) > 0; },
                                      60000, &confirmed));

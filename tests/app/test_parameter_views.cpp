@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(cell(f, 0, 0), f.S.TextCatalogue[2][193]);
         QVERIFY(cell(f, 0, 0) != f.S.TextCatalogue[1][193]);
         verifyRowsDescribed(f);
-        QVERIFY(fx.allWritten().contains("#1P265=1\r"));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.allWritten().contains("#1P265=1\r"), 3000);
         f.BitBtn2Click();
         verifyRowsDescribed(f);
         const int p1010 = [&] {

@@ -196,6 +196,9 @@ void TestProgramTransfer::linesRefused_data() {
         << QList<RefusedLine>{{1, "#1\tQUIT ", {C::ControlCharacter, 2}}};
     QTest::newRow("quit after the address rule") << "#1quit \nON\n"
                                                  << QList<RefusedLine>{{0, "#1quit ", {C::EndsProgramEntry, 2}}};
+    // Framed as "#1" + "0 ON", the line would reach drive 10.
+    QTest::newRow("digit first") << "ON\n0 ON\n" << QList<RefusedLine>{{1, "0 ON", {C::JoinsAddress, 0}}};
+    QTest::newRow("a blank keeps a digit from the address") << "#1 0 ON\n" << QList<RefusedLine>{};
     QTest::newRow("quit as part of a line goes") << "ON\nquit1\nW=quit\n" << QList<RefusedLine>{};
     // Lines that are not sent are not checked.
     QTest::newRow("after the program's end") << "ON\n\nW=5 #7P1010=2222\n" << QList<RefusedLine>{};
@@ -236,6 +239,10 @@ void TestProgramTransfer::refusalText() {
     QVERIFY(checkExecutedLine("#5 ON").ok());
     QCOMPARE(checkExecutedLine("#5 ON #7P1004=3"), (LineCheck{LineCheck::Hash, 6}));
     QCOMPARE(checkExecutedLine("ON #*S"), (LineCheck{LineCheck::Hash, 3}));
+    QCOMPARE(checkExecutedLine("7P1004=3"), (LineCheck{LineCheck::JoinsAddress, 0}));
+    QCOMPARE(refusedLinesText({{0, "7P1004=3", {LineCheck::JoinsAddress, 0}}}, 2),
+             QStringLiteral("line 1 (\"7P1004=3\"): the digit first would run into the drive address, and the line "
+                            "would reach another drive"));
 }
 
 // ---- the reply to "list" ---------------------------------------------------

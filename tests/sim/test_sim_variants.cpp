@@ -16,9 +16,18 @@ struct Piece {
     QByteArray bytes;
 };
 
+// These tests look at what the drives say more than when: the ok comes with
+// its value line unless a test sets a gap of its own.
+SimBusOptions whatTheyShow(SimBusOptions o)
+{
+    if (o.ackGapMs == kDefaultAckGapMs)
+        o.ackGapMs = kAckTogether;
+    return o;
+}
+
 struct Recorder {
     explicit Recorder(const SimBusOptions& o = {})
-        : bus(o)
+        : bus(whatTheyShow(o))
     {
         bus.onOutput = [this](const QByteArray& b) {
             pieces.append({bus.nowUs(), b});

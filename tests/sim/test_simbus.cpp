@@ -9,10 +9,19 @@
 
 namespace {
 
+// These tests look at what the drives say more than when: the ok comes with
+// its value line unless a test sets a gap of its own.
+SimBusOptions whatTheyShow(SimBusOptions o)
+{
+    if (o.ackGapMs == kDefaultAckGapMs)
+        o.ackGapMs = kAckTogether;
+    return o;
+}
+
 // A bus with its output collected, and the helpers a test needs to talk to it.
 struct Line {
     explicit Line(const SimBusOptions& o = {})
-        : bus(o)
+        : bus(whatTheyShow(o))
     {
         bus.onOutput = [this](const QByteArray& b) {
             out += b;

@@ -61,7 +61,8 @@ void EncoderAutoSetup::EncoderAutoset_Strings()
     SavedPosition = LastPosition;
     sendAll(encoder::testStateBodies());
     EncoderStep = 0;
-    Timer17.start(1000);
+    motionQueued_ = true;
+    Timer17.start(kMotionWaitMs);
     GuardTimer.start(StepTimeoutMs + 1000);
 }
 
@@ -76,6 +77,19 @@ void EncoderAutoSetup::Timer17Timer()
 {
     Timer17.stop();
     if (!s_.EncoderSetupActive) return;
+    if (EncoderStep == 0 && motionQueued_) {
+        // On a slow line the motion may have started late: its second is
+        // counted again from when the queue is through.
+        if (view_.commandsWaiting()) {
+            Timer17.start(kQueueCheckMs);
+            return;
+        }
+        motionQueued_ = false;
+        if (Timer17.interval() == kQueueCheckMs) {
+            Timer17.start(kMotionWaitMs);
+            return;
+        }
+    }
     const QString query = EncoderStep == 0 ? QStringLiteral("P12?") : QStringLiteral("P51?");
     send_(params::framedCommand(s_.DriveAddress, query, rkEncoderQuery));
     GuardTimer.start(StepTimeoutMs);

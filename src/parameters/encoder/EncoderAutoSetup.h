@@ -29,6 +29,9 @@ public:
     // For the guard: an unanswered query at the head of SendQueue is dropped.
     virtual bool headIsEncoderQuery() const = 0;
     virtual void releaseQueueHead() = 0;           // RxText emptied, Liste_aktualisieren
+    // Commands still wait in SendQueue: on a slow line the test state and
+    // the motion may not have reached the drive yet.
+    virtual bool commandsWaiting() const = 0;
 };
 
 class EncoderAutoSetup {
@@ -54,6 +57,10 @@ public:
     QString LastPosition;
     QString EncoderResultText;
     QTimer Timer17;       // one-shot: the next query
+    // The motion's second counts from when the test state and the motion
+    // were acknowledged; until then Timer17 looks again this often.
+    static constexpr int kQueueCheckMs = 50;
+    static constexpr int kMotionWaitMs = 1000;
     QTimer GuardTimer;    // one-shot: the set-up got no answer
 
     // Menu "Encoder Auto Setup". Ignored while a set-up runs. The values to
@@ -89,4 +96,5 @@ private:
     ParamGrid& grid_;
     EncoderSetupView& view_;
     Send send_;
+    bool motionQueued_ = false;  // the test state waits in the queue
 };

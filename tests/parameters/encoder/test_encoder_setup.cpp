@@ -23,6 +23,8 @@ struct RecordingView : EncoderSetupView {
     void resumeLink() override { calls << "resumeLink"; }
     bool headIsEncoderQuery() const override { return headIsQuery; }
     void releaseQueueHead() override { ++released; }
+    bool commandsWaiting() const override { return waiting; }
+    bool waiting = false;
 };
 
 // The list as a listing stores it (V and W under their shown names), and a
@@ -162,6 +164,20 @@ void TestEncoderSetup::wholeSetup()
                                      "V=100 W=360 E"}));
     QVERIFY(setup.Timer17.isActive());
     QCOMPARE(setup.Timer17.interval(), 1000);
+
+    // A slow line: the test state and the motion still wait in the queue
+    // when the second is up. Nothing is asked until they are through, and
+    // the motion gets its whole second from then on.
+    f.view.waiting = true;
+    setup.Timer17Timer();
+    setup.Timer17Timer();
+    QCOMPARE(f.sent.size(), 7);
+    QCOMPARE(setup.Timer17.interval(), EncoderAutoSetup::kQueueCheckMs);
+    f.view.waiting = false;
+    setup.Timer17Timer();
+    QCOMPARE(f.sent.size(), 7);
+    QCOMPARE(setup.Timer17.interval(), EncoderAutoSetup::kMotionWaitMs);
+    QVERIFY(setup.Timer17.isActive());
 
     setup.Timer17Timer();
     QCOMPARE(f.sent.last(), (Command{"#1P12?\r", rkEncoderQuery}));
