@@ -32,8 +32,9 @@ QByteArray directIni(const SimBusOptions& o) {
     QByteArray list;
     for (int d : o.addresses) list += QByteArray::number(d) + ",";
     return "DRIX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\nHardwarehandshake=0\r\n"
-           "Anzahl DRIX=" + QByteArray::number(o.addresses.size()) + "\r\nDRIXNr=" + list + "\r\nRS485=" +
-           (o.rs485 ? "1" : "0") + "\r\nDRIX_HILFE=h.hlp\r\nDRIX_HELP=e.hlp\r\n";
+           "Anzahl DRIX=" +
+           QByteArray::number(o.addresses.size()) + "\r\nDRIXNr=" + list + "\r\nRS485=" + (o.rs485 ? "1" : "0") +
+           "\r\nDRIX_HILFE=h.hlp\r\nDRIX_HELP=e.hlp\r\n";
 }
 
 // Every row: the line and the reply timing.
@@ -65,20 +66,31 @@ TForm1& start(MainWindowFixture& fx, const SimBusOptions& o) {
     return f;
 }
 
-QByteArray addressOf(TForm1& f) { return "#" + f.S.DriveAddress; }
-SimDrive& driveOf(MainWindowFixture& fx, TForm1& f) { return *fx.sim->drive(f.S.DriveAddress.toInt()); }
+QByteArray addressOf(TForm1& f) {
+    return "#" + f.S.DriveAddress;
+}
+SimDrive& driveOf(MainWindowFixture& fx, TForm1& f) {
+    return *fx.sim->drive(f.S.DriveAddress.toInt());
+}
 
 // The window's running timers, as if the user left a message open for
 // minutes: every one that is running fires a few times.
 void letRunningTimersFire(TForm1& f) {
     const std::pair<int, void (TForm1::*)()> handlers[] = {{3, &TForm1::Timer3Timer}, {4, &TForm1::Timer4Timer},
-                                                            {7, &TForm1::Timer7Timer}, {8, &TForm1::Timer8Timer},
-                                                            {9, &TForm1::Timer9Timer}, {10, &TForm1::Timer10Timer}};
+                                                           {7, &TForm1::Timer7Timer}, {8, &TForm1::Timer8Timer},
+                                                           {9, &TForm1::Timer9Timer}, {10, &TForm1::Timer10Timer}};
     for (int i = 0; i < 3; ++i) {
         for (const auto& [n, handler] : handlers)
             if (f.timer(n)->isActive()) (f.*handler)();
         QTest::qWait(20);
     }
+}
+
+// The program view opened (which reads the drive's program), then `lines` in the editor.
+void editProgram(TForm1& f, const QStringList& lines) {
+    f.BitBtn1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.S.ProgramReadActive && f.Queue.empty(), 5000);
+    f.Program->setEditorText(program::editorText(lines));
 }
 
 bool shown(const TForm1& f, const QString& part) {
@@ -89,7 +101,9 @@ bool shown(const TForm1& f, const QString& part) {
 
 // A command never reaches the line twice, nor any bare probe while a
 // download holds program entry.
-int count(const QByteArray& all, const QByteArray& part) { return int(all.count(part)); }
+int count(const QByteArray& all, const QByteArray& part) {
+    return int(all.count(part));
+}
 }
 
 class TestWorkshopFaults : public QObject {
@@ -147,12 +161,10 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", directIni(options));
         TForm1& f = start(fx, options);
         SimDrive& d = driveOf(fx, f);
-        f.BitBtn1Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.S.ProgramReadActive && f.Queue.empty(), 5000);
         QStringList lines{"ON", "W=1", "P9999=1"};
         for (int i = 2; i <= 20; ++i) lines << QStringLiteral("W=%1").arg(i);
         lines << "OFF";
-        f.Program->setEditorText(program::editorText(lines));
+        editProgram(f, lines);
         fx.written.clear();
         f.Program->Control.DRIX_Programm_Speichern();
         QTRY_VERIFY_WITH_TIMEOUT(f.OKBottomDlg->isVisible(), 10000);
@@ -166,7 +178,8 @@ private slots:
         f.OKBottomDlg->OKBtnClick();
         QTRY_VERIFY_WITH_TIMEOUT(!d.programEntry() && f.Queue.empty() && f.isEnabled(), 10000);
         QCOMPARE(count(fx.allWritten(), "quit\r"), 1);
-        for (const QString& line : d.programLines()) QVERIFY2(!line.trimmed().isEmpty(), qPrintable(d.programLines().join('|')));
+        for (const QString& line : d.programLines())
+            QVERIFY2(!line.trimmed().isEmpty(), qPrintable(d.programLines().join('|')));
         // Only the rejected line is missing.
         lines.removeAll("P9999=1");
         QCOMPARE(d.programLines(), lines);
@@ -186,11 +199,9 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", directIni(options));
         TForm1& f = start(fx, options);
         SimDrive& d = driveOf(fx, f);
-        f.BitBtn1Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.S.ProgramReadActive && f.Queue.empty(), 5000);
         QStringList lines{"ON"};
         for (int i = 1; i <= 30; ++i) lines << QStringLiteral("W=%1").arg(i);
-        f.Program->setEditorText(program::editorText(lines));
+        editProgram(f, lines);
         fx.sim->dropReplyTo(addressOf(f) + "W=5\r");
         f.ShownMessages.clear();
         fx.written.clear();
@@ -205,7 +216,8 @@ private slots:
         const qsizetype quitAt = all.indexOf("quit\r");
         QVERIFY(quitAt > all.indexOf("W=5\r"));
         QVERIFY2(!all.mid(all.indexOf("W=5\r"), quitAt - all.indexOf("W=5\r")).contains("W=6\r"), all.constData());
-        for (const QString& line : d.programLines()) QVERIFY2(!line.trimmed().isEmpty(), qPrintable(d.programLines().join('|')));
+        for (const QString& line : d.programLines())
+            QVERIFY2(!line.trimmed().isEmpty(), qPrintable(d.programLines().join('|')));
         QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("red"));
         QVERIFY2(shown(f, QStringLiteral("nicht vollständig")), qPrintable(f.ShownMessages.join('|')));
     }
