@@ -64,11 +64,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("drix-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DRIX_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulated DRIX controllers on a pseudo-terminal. The first line on stdout is the terminal's path."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Line speed (default 19200)."),
                                   QStringLiteral("rate"), QStringLiteral("19200"));
     const QCommandLineOption drives(QStringLiteral("drives"),

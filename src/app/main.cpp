@@ -2,7 +2,35 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const char kHelp[] =
+    "Usage: drix-tool\n"
+    "The service and programming tool for DRIX stepper-motor controllers: finds the\n"
+    "controllers on a serial port, edits their parameters and sequence program, and\n"
+    "moves the motor by hand. It works in the current folder (DRIX.ini, ports.ini).\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version\n"
+    "\n"
+    "DRIX_PORTS=COM1=/dev/ttyUSB0,... names the ports; drix-cli(1) does the same work\n"
+    "from the command line.\n";
+}
+
 int main(int argc, char* argv[]) {
+    // Answered before a display is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("drix-tool " DRIX_VERSION "\n", stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("DRIX Programmiersoftware Version V 2.13");
     // A display name would be appended to every window title; the caption

@@ -72,6 +72,8 @@ const char* const kHelp =
     "                               was not answering then), across an unplug of the drive\n"
     "      drix-cli status --port COM1 --watch\n"
     "\n"
+    "--version prints the version.\n"
+    "\n"
     "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
     "--log FILE appends every command sent and every piece received to FILE\n"
     "(the access value as asterisks).\n"
@@ -94,6 +96,9 @@ std::optional<int> parse(const QStringList& argv, Options& o) {
         const auto value = [&]() -> QString { return i + 1 < argv.size() ? argv[++i] : QString(); };
         if (a == "--help" || a == "-h") {
             out() << kHelp;
+            return ExitDone;
+        } else if (a == "--version") {
+            out() << "drix-cli " DRIX_VERSION "\n";
             return ExitDone;
         } else if (a == "--port") {
             static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
