@@ -72,7 +72,8 @@ const char* const kHelp =
     "                               was not answering then), across an unplug of the drive\n"
     "      drix-cli status --port COM1 --watch\n"
     "\n"
-    "--version prints the version.\n"
+    "--version prints the version. An option's value may also follow it after \"=\":\n"
+    "--port=COM1.\n"
     "\n"
     "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
     "--log FILE appends every command sent and every piece received to FILE\n"
@@ -89,8 +90,23 @@ int usage(const QString& problem) {
     return ExitUsage;
 }
 
+// "--port=COM9" as "--port COM9", for the options that take a value.
+QStringList splitJoinedValues(const QStringList& given) {
+    static const QStringList withValue{"--port", "--baud", "--address", "--log", "--lang", "--format"};
+    QStringList argv;
+    for (const QString& a : given) {
+        const qsizetype eq = a.indexOf('=');
+        if (a.startsWith("--") && eq > 2 && withValue.contains(a.left(eq)))
+            argv << a.left(eq) << a.mid(eq + 1);
+        else
+            argv << a;
+    }
+    return argv;
+}
+
 // Parses the command line; returns an exit code when it is not usable.
-std::optional<int> parse(const QStringList& argv, Options& o) {
+std::optional<int> parse(const QStringList& given, Options& o) {
+    const QStringList argv = splitJoinedValues(given);
     for (int i = 1; i < argv.size(); ++i) {
         const QString a = argv[i];
         const auto value = [&]() -> QString { return i + 1 < argv.size() ? argv[++i] : QString(); };

@@ -221,7 +221,8 @@ private slots:
         SimProcess sim(tmp.path(), {"--baud", "19200", "--drives", "4"});
         Run r = cli(sim.link, {"set", "P1010=1200", "--port", "COM9", "--address", "4"}, work.path());
         QVERIFY2(r.exitCode == 0, r.err.constData());
-        r = cli(sim.link, {"get", "P1010", "--port", "COM9"}, work.path());
+        // A value may be joined to its option.
+        r = cli(sim.link, {"get", "P1010", "--port=COM9", "--baud=19200"}, work.path());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("1200"));
         // Refused by the controller: its message on stderr, exit 1, value kept.
@@ -298,6 +299,9 @@ private slots:
         QTest::newRow("a second command in the value") << QStringList{"set", "P1010=3\r#*P1004=3", "--port", "COM9"} << 2
                                                        << "not a value";
         QTest::newRow("unknown verb") << QStringList{"frobnicate"} << 2 << "unknown verb";
+        QTest::newRow("a joined value by its own rule") << QStringList{"get", "P1010", "--baud=12"} << 2
+                                                        << "--baud takes a line speed";
+        QTest::newRow("a flag takes no value") << QStringList{"get", "P1010", "--rs485=1"} << 2 << "unknown option --rs485=1";
         QTest::newRow("bad rate") << QStringList{"params", "--baud", "fast"} << 2 << "--baud";
     }
     void refusals() {
