@@ -15,6 +15,7 @@ struct Options {
     QString verb;
     QStringList args;
     int port = 0;
+    QString portPath;  // --port given as a device path: its COM number is found once parsed
     int baud = 19200;
     QByteArray address;
     bool rs485 = false;

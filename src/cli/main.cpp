@@ -75,7 +75,7 @@ const char* const kHelp =
     "--version prints the version. An option's value may also follow it after \"=\":\n"
     "--port=COM1.\n"
     "\n"
-    "Line options: --port COMn  --baud N (19200)  --address A  --rs485\n"
+    "Line options: --port COMn or a device path  --baud N (19200)  --address A  --rs485\n"
     "--log FILE appends every command sent and every piece received to FILE\n"
     "(the access value as asterisks).\n"
     "Without --address the drive is asked for its address.\n"
@@ -118,8 +118,13 @@ std::optional<int> parse(const QStringList& given, Options& o) {
             return ExitDone;
         } else if (a == "--port") {
             static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
-            const auto m = com.match(value());
-            if (!m.hasMatch()) return usage("--port takes COM1 to COM99");
+            const QString v = value();
+            if (v.startsWith('/')) {
+                o.portPath = v;
+                continue;
+            }
+            const auto m = com.match(v);
+            if (!m.hasMatch()) return usage("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0");
             o.port = m.captured(1).toInt();
         } else if (a == "--baud") {
             bool ok = false;
@@ -471,6 +476,29 @@ int runVerb(Options& o) {
     return usage("unknown verb " + o.verb);
 }
 
+// The COM number of a device given by its path (a by-id link or the device
+// itself): the table's entry for the same device, or else the first free
+// number, added to the table for this run. 0 when there is no such device.
+int portOfPath(const QString& path) {
+    const QString device = QFileInfo(path).canonicalFilePath();
+    if (device.isEmpty()) return 0;
+    TCOMManager& m = COMManager();
+    m.ScanPorts(99);
+    m.RefreshPorts();
+    for (const TPortEntry& e : m.PortList())
+        if (QFileInfo(e.Path).canonicalFilePath() == device) return e.Number;
+    const QMap<int, QString> table = m.TableEntries();
+    for (int n = 1; n <= 99; ++n) {
+        if (table.contains(n) || m.PortExists(n)) continue;
+        TCOMManagerConfig config = TCOMManagerConfig::FromEnvironment();
+        const QString entry = QStringLiteral("COM%1=%2").arg(n).arg(path);
+        config.PortsVariable = config.PortsVariable.isEmpty() ? entry : config.PortsVariable + ',' + entry;
+        m.Reset(config);
+        return n;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("drix-cli");
@@ -478,6 +506,14 @@ int main(int argc, char** argv) {
     clisignals::install();
     Options o;
     if (const auto rc = parse(app.arguments(), o)) return *rc;
+    if (!o.portPath.isEmpty()) {
+        o.port = portOfPath(o.portPath);
+        if (o.port == 0) {
+            CliLine::say(QStringLiteral("%1 is no serial device that can be opened, or every COM number is taken.")
+                             .arg(QFileInfo(o.portPath).absoluteFilePath()));
+            return ExitNoController;
+        }
+    }
     TrafficLog traffic;
     TrafficLogFile trafficFile;
     if (!o.logPath.isEmpty()) {

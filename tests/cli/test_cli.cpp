@@ -226,6 +226,15 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("1200"));
         // Refused by the controller: its message on stderr, exit 1, value kept.
+        // By its device path: the table's COM9, or a number of its own when
+        // no table names it.
+        r = cli(sim.link, {"get", "P1010", "--port", sim.link}, work.path());
+        QVERIFY2(r.exitCode == 0 && r.out.startsWith("1200"), r.err.constData());
+        r = cli(sim.link, {"get", "P1010", "--port", sim.link}, work.path(), {{"DRIX_PORTS", QString()}});
+        QVERIFY2(r.exitCode == 0 && r.out.startsWith("1200"), r.err.constData());
+        r = cli(sim.link, {"get", "P1010", "--port", tmp.filePath("nothing")}, work.path());
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(QFile::encodeName(tmp.filePath("nothing")) + " is no serial device"), r.err.constData());
         r = cli(sim.link, {"set", "P1010=99999999", "--port", "COM9", "--address", "4"}, work.path());
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains("**"));
