@@ -1,6 +1,8 @@
+#include "app/TitlePicture.h"
 #include "app/Unit1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +37,16 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("DRIX Programmiersoftware Version V 2.13");
     // A display name would be appended to every window title; the caption
     // is the window's own. The desktop entry carries the tool's name.
-    QApplication::setDesktopFileName("drix-tool");
+    // The desktop entry's ID, so that shells match the windows to the launcher.
+    QApplication::setDesktopFileName("org.drix.tool");
+    // The installed theme icon where there is one, else the built-in one.
+    initPictureResources();
+    QIcon icon = QIcon::fromTheme(QStringLiteral("drix-tool"));
+    if (icon.isNull()) {
+        icon.addFile(QStringLiteral(":/icons/drix-tool-64.png"));
+        icon.addFile(QStringLiteral(":/icons/drix-tool-256.png"));
+    }
+    QApplication::setWindowIcon(icon);
     app.setProperty("helpFile", "DRIX_HILFE_2008.hlp");
     TForm1 form;
     form.setProperty("helpFile", "DRIX_HILFE_2008.HLP");
