@@ -20,13 +20,13 @@ QString permissionText(const PortProblem& p, const QString& port, int language) 
                     QStringLiteral("Keine Berechtigung für %1. Die Schnittstelle gehört der Gruppe „%2“, über die "
                                    "sie nicht benutzt werden kann. Ein Administrator gibt seriellen Adaptern die "
                                    "Gruppe „dialout“ mit einer udev-Regel (GROUP=\"dialout\", MODE=\"0660\", "
-                                   "Vorlage: share/drix-tool/udev/60-drix-serial.rules); danach den Benutzer "
+                                   "Vorlage: share/drix-tool/udev/61-drix-serial.rules); danach den Benutzer "
                                    "aufnehmen (sudo usermod -aG dialout $USER) und ab- und wieder anmelden.")
                         .arg(port, p.Group),
                     QStringLiteral("No permission to use %1. The port belongs to the group \"%2\", which cannot "
                                    "give access to it. An administrator gives serial adapters the group "
                                    "\"dialout\" with a udev rule (GROUP=\"dialout\", MODE=\"0660\", template: "
-                                   "share/drix-tool/udev/60-drix-serial.rules); then add your user to it "
+                                   "share/drix-tool/udev/61-drix-serial.rules); then add your user to it "
                                    "(sudo usermod -aG dialout $USER) and log out and in again.")
                         .arg(port, p.Group));
     return pick(language,

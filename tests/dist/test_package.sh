@@ -23,7 +23,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/drix-tool /usr/bin/drix-cli /usr/bin/drix-sim \
          /usr/share/drix-tool/DRIX-Texte.ini /usr/share/drix-tool/Par-dt.ini /usr/share/drix-tool/Par-engl.ini \
          /usr/share/drix-tool/help/de-index.html /usr/share/drix-tool/help/en-index.html \
-         /usr/share/drix-tool/pictures/bitbtn_program.png /usr/share/drix-tool/udev/60-drix-serial.rules \
+         /usr/share/drix-tool/pictures/bitbtn_program.png /usr/share/drix-tool/udev/61-drix-serial.rules \
          /usr/share/applications/org.drix.tool.desktop /usr/share/metainfo/org.drix.tool.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/drix-tool.svg /usr/share/icons/hicolor/48x48/apps/drix-tool.png \
          /usr/share/icons/hicolor/256x256/apps/drix-tool.png /usr/share/doc/drix-tool/copyright /usr/share/doc/drix-tool/changelog.gz \
