@@ -61,3 +61,14 @@ private:
 }
 
 #define FUZZ_CHECK(cond) ((cond) ? void(0) : ::fuzz::fail(#cond, __FILE__, __LINE__))
+
+namespace fuzz {
+// A command framed for drive `address`: "#" + address, its body, one CR at
+// the end. Returns the body.
+inline QByteArray framedBody(const QByteArray& command, const QByteArray& address) {
+    const QByteArray prefix = "#" + address;
+    FUZZ_CHECK(command.startsWith(prefix));
+    FUZZ_CHECK(command.endsWith('\r'));
+    return command.mid(prefix.size(), command.size() - prefix.size() - 1);
+}
+}

@@ -71,10 +71,7 @@ int numberAfter(const QByteArray& name, const QByteArray& letters) {
 // One command of the transfer: "#" + address, one assignment of a number
 // to a parameter the files may change, one CR at its end. Returns the body.
 QByteArray checkedAssignment(const QByteArray& command, const QByteArray& address) {
-    const QByteArray prefix = "#" + address;
-    FUZZ_CHECK(command.startsWith(prefix));
-    FUZZ_CHECK(command.endsWith('\r'));
-    const QByteArray body = command.mid(prefix.size(), command.size() - prefix.size() - 1);
+    const QByteArray body = fuzz::framedBody(command, address);
     for (const char c : body) {
         const auto u = static_cast<unsigned char>(c);
         FUZZ_CHECK(u > 0x20 && u != 0x7F);  // no control byte, and no blank before a second assignment

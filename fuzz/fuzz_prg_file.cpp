@@ -45,16 +45,8 @@ struct EditorView : program::ProgramView {
     QStringList notices;
     QString editorText() const override { return text; }
     void setEditorText(const QString& t) override { text = t; }
-    void replaceEditorLine(int line, const QString& t) override {
-        QStringList lines = text.split('\n');
-        if (line >= 0 && line < lines.size()) lines[line] = t;
-        text = lines.join('\n');
-    }
-    void insertEditorLine(int line, const QString& t) override {
-        QStringList lines = text.split('\n');
-        lines.insert(std::clamp(line, 0, int(lines.size())), t);
-        text = lines.join('\n');
-    }
+    void replaceEditorLine(int line, const QString& t) override { text = program::withLineReplaced(text, line, t); }
+    void insertEditorLine(int line, const QString& t) override { text = program::withLineInserted(text, line, t); }
     void reportProgramError(const QString& t) override { errors << t; }
     void showProgramNotice(const QString& t) override { notices << t; }
 };
@@ -62,10 +54,7 @@ struct EditorView : program::ProgramView {
 // One command: "#" + address, a body that may stand on the line, one CR at
 // its end. Returns the body.
 QByteArray checkedBody(const QByteArray& command, const QByteArray& address) {
-    const QByteArray prefix = "#" + address;
-    FUZZ_CHECK(command.startsWith(prefix));
-    FUZZ_CHECK(command.endsWith('\r'));
-    const QByteArray body = command.mid(prefix.size(), command.size() - prefix.size() - 1);
+    const QByteArray body = fuzz::framedBody(command, address);
     for (const char c : body) {
         const auto u = static_cast<unsigned char>(c);
         FUZZ_CHECK(u >= 0x20 && u != 0x7F);

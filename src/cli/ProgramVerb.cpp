@@ -21,16 +21,8 @@ struct TextOnlyView : program::ProgramView {
 
     QString editorText() const override { return text; }
     void setEditorText(const QString& t) override { text = t; }
-    void replaceEditorLine(int line, const QString& t) override {
-        QStringList lines = text.split('\n');
-        if (line >= 0 && line < lines.size()) lines[line] = t;
-        text = lines.join('\n');
-    }
-    void insertEditorLine(int line, const QString& t) override {
-        QStringList lines = text.split('\n');
-        lines.insert(std::clamp(line, 0, int(lines.size())), t);
-        text = lines.join('\n');
-    }
+    void replaceEditorLine(int line, const QString& t) override { text = program::withLineReplaced(text, line, t); }
+    void insertEditorLine(int line, const QString& t) override { text = program::withLineInserted(text, line, t); }
     void lineRejected(int lineNumber, const QString& lineText, const QString& message) override {
         refusals << (lineNumber > 0 ? QStringLiteral("line %1: \"%2\": %3").arg(lineNumber).arg(lineText, message)
                                     : message);

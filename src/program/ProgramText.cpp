@@ -30,6 +30,18 @@ int lineStart(const QString& editorText, int line) {
     return start;
 }
 
+QString withLineReplaced(const QString& editorText, int line, const QString& text) {
+    QStringList lines = editorText.split('\n');
+    if (line >= 0 && line < lines.size()) lines[line] = text;
+    return lines.join('\n');
+}
+
+QString withLineInserted(const QString& editorText, int line, const QString& text) {
+    QStringList lines = editorText.split('\n');
+    lines.insert(std::clamp(line, 0, int(lines.size())), text);
+    return lines.join('\n');
+}
+
 QString lineAt(const QString& editorText, int line) {
     if (line < 0) return {};
     int start = 0;

@@ -28,6 +28,12 @@ QString editorText(const QStringList& lines);
 // Empty past the end.
 QString lineAt(const QString& editorText, int line);
 
+// The text with caret line n replaced by `text` (unchanged past the end), or
+// with `text` inserted as line n (at the end past it): what a view without a
+// window does for replaceEditorLine and insertEditorLine.
+QString withLineReplaced(const QString& editorText, int line, const QString& text);
+QString withLineInserted(const QString& editorText, int line, const QString& text);
+
 // Offset of the start of line n (caret lines as above); past the last line,
 // the end of the text.
 int lineStart(const QString& editorText, int line);
