@@ -19,8 +19,8 @@ struct Sim {
     QString link;
     bool start(int baud, const QString& dir) {
         link = dir + QStringLiteral("/sim%1").arg(baud);
-        process.start(QStringLiteral(DRIX_SIM_EXE), {"--baud", QString::number(baud), "--drives", "1", "--pace",
-                                                    "--ack-gap", "0", "--link", link});
+        process.start(QStringLiteral(DRIX_SIM_EXE),
+                      {"--baud", QString::number(baud), "--drives", "1", "--pace", "--ack-gap", "0", "--link", link});
         if (!process.waitForStarted(5000)) return false;
         return process.waitForReadyRead(5000);
     }
@@ -56,7 +56,9 @@ inline bool waitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-inline double wireSeconds(quint64 bytes, int baud) { return double(bytes) * 10.0 / baud; }
+inline double wireSeconds(quint64 bytes, int baud) {
+    return double(bytes) * 10.0 / baud;
+}
 
 // The limit counts the bytes of both directions one after the other, as a
 // command and its answer take turns on the line. On a pseudo-terminal only

@@ -56,10 +56,11 @@ void listBench(int baud, const QString& dir) {
     QElapsedTimer t;
     t.start();
     f.Params->neulesen1Click();
-    const bool ok = waitFor([&] { return f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive() && f.Queue.empty(); }, 120000);
+    const bool ok = waitFor(
+        [&] { return f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive() && f.Queue.empty(); }, 120000);
     const double seconds = t.nsecsElapsed() / 1e9;
-    report("listp", baud, QStringLiteral("%1 rows").arg(f.S.ParamRowCount - 1), f.link.BytesWritten - w0, f.link.BytesRead - r0,
-           seconds, ok);
+    report("listp", baud, QStringLiteral("%1 rows").arg(f.S.ParamRowCount - 1), f.link.BytesWritten - w0,
+           f.link.BytesRead - r0, seconds, ok);
 }
 
 // Every row of the full list written back to the drive (Button8), until the
@@ -81,13 +82,15 @@ void transferBench(int baud, const QString& dir) {
     QElapsedTimer t;
     t.start();
     f.Files->Sets.Button8Click();
-    const bool ok = waitFor([&] {
-        if (f.S.DialogMessageMode && f.OKBottomDlg->isVisible()) {
-            f.OKBottomDlg->OKBtnClick();
-            ++messages;
-        }
-        return !f.Files->Sets.TransferActive;
-    }, 120000);
+    const bool ok = waitFor(
+        [&] {
+            if (f.S.DialogMessageMode && f.OKBottomDlg->isVisible()) {
+                f.OKBottomDlg->OKBtnClick();
+                ++messages;
+            }
+            return !f.Files->Sets.TransferActive;
+        },
+        120000);
     const double seconds = t.nsecsElapsed() / 1e9;
     report("transfer", baud, QStringLiteral("%1 rows, %2 messages confirmed").arg(f.S.ParamRowCount - 1).arg(messages),
            f.link.BytesWritten - w0, f.link.BytesRead - r0, seconds, ok);

@@ -23,7 +23,7 @@ using namespace bench;
 
 void preparePoll(TForm1& f, int baud) {
     prepare(f, baud);
-    f.S.FirmwareVersion = 400;   // with the analogue input: 12 queries
+    f.S.FirmwareVersion = 400;  // with the analogue input: 12 queries
     f.setEnabled(true);
 }
 

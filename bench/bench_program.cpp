@@ -39,7 +39,8 @@ bool waitSleeping(const std::function<bool()>& done, int ms) {
 }
 
 void reportCpu(double cpu, quint64 sent, quint64 received, int baud) {
-    std::printf("         tool CPU %.3f s, %.2f of the wire-time limit\n", cpu, cpu / wireSeconds(sent + received, baud));
+    std::printf("         tool CPU %.3f s, %.2f of the wire-time limit\n", cpu,
+                cpu / wireSeconds(sent + received, baud));
 }
 
 QString programText() {
@@ -52,7 +53,8 @@ QString programText() {
         default: lines << QStringLiteral("IF X=%1 GS 3").arg(i); break;
         }
     }
-    lines << "L3 RT" << "GT 1";
+    lines << "L3 RT"
+          << "GT 1";
     return program::editorText(lines);
 }
 

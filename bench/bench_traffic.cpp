@@ -63,7 +63,7 @@ void logOpenAndClosed(int baud, const QString& dir) {
         });
         view.show();
     };
-    commandRound(f, 10);   // warm up
+    commandRound(f, 10);  // warm up
     double without = 0, with = 0;
     const int rounds = 4, n = 40;
     for (int r = 0; r < rounds; ++r) {
@@ -79,7 +79,8 @@ void logOpenAndClosed(int baud, const QString& dir) {
     }
     std::printf("commands %6d baud, %d x %d commands each way: log closed %.3f s, log open %.3f s, open/closed %.4f "
                 "(%llu entries kept)\n",
-                baud, rounds, 3 * n, without, with, with / without, static_cast<unsigned long long>(view.Log.entries().size()));
+                baud, rounds, 3 * n, without, with, with / without,
+                static_cast<unsigned long long>(view.Log.entries().size()));
 }
 
 // The reader alone: the same replies with and without the tap.
@@ -91,7 +92,10 @@ void readerCost() {
         StatusPoll poll(s);
         Link link(s, poll);
         TrafficLog log;
-        if (tapped) link.setTap([&log](bool sent, const QByteArray& b) { log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, b); });
+        if (tapped)
+            link.setTap([&log](bool sent, const QByteArray& b) {
+                log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, b);
+            });
         s.DriveAddress = "1";
         QList<QByteArray> replies;
         for (int i = 0; i < n; ++i) {
@@ -108,7 +112,8 @@ void readerCost() {
         }
         ns[tapped] = double(t.nsecsElapsed()) / double(total);
     }
-    std::printf("reader: %.0f ns per received byte without the log, %.0f ns with it (ratio %.2f)\n", ns[0], ns[1], ns[1] / ns[0]);
+    std::printf("reader: %.0f ns per received byte without the log, %.0f ns with it (ratio %.2f)\n", ns[0], ns[1],
+                ns[1] / ns[0]);
 }
 
 // A poll cycle's bytes: each query, its echo and LF, a value line and "ok0\n\r".
@@ -140,11 +145,13 @@ void plotCost() {
         QImage frame(plot.canvas()->size(), QImage::Format_ARGB32_Premultiplied);
         for (int i = 0; i < frames; ++i) plot.canvas()->render(&frame);
         const double perFrame = (processCpuSeconds() - c0) / frames;
-        const double drawn = std::min(rate, 10.0);   // the window draws at most 10 times a second
-        std::printf("plot redraw %dx%d, %lld s shown (%d samples kept): %.2f ms CPU per frame; a redraw per position at %.1f "
-                    "positions/s (poll at 115200 baud) would be %.1f %% of one core, at the %.0f redraws/s the window makes %.1f %%\n",
-                    frame.width(), frame.height(), static_cast<long long>(shown / 1000), samples, perFrame * 1000, rate,
-                    perFrame * rate * 100, drawn, perFrame * drawn * 100);
+        const double drawn = std::min(rate, 10.0);  // the window draws at most 10 times a second
+        std::printf(
+            "plot redraw %dx%d, %lld s shown (%d samples kept): %.2f ms CPU per frame; a redraw per position at %.1f "
+            "positions/s (poll at 115200 baud) would be %.1f %% of one core, at the %.0f redraws/s the window makes "
+            "%.1f %%\n",
+            frame.width(), frame.height(), static_cast<long long>(shown / 1000), samples, perFrame * 1000, rate,
+            perFrame * rate * 100, drawn, perFrame * drawn * 100);
     }
 }
 }

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace fuzz {
 
 // Created once per process; the fuzzer calls the target millions of times.
-inline void ensureApplication()
-{
+inline void ensureApplication() {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "drix-fuzz";
@@ -25,14 +24,12 @@ inline void ensureApplication()
 
 // An invariant that failed is a finding like a crash: abort so that the
 // fuzzer keeps the input and the replay test fails.
-[[noreturn]] inline void fail(const char* what, const char* file, int line)
-{
+[[noreturn]] inline void fail(const char* what, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: invariant failed: %s\n", file, line, what);
     std::abort();
 }
 
-inline QByteArray bytes(const std::uint8_t* data, std::size_t size)
-{
+inline QByteArray bytes(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
@@ -43,8 +40,7 @@ public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool done() const { return at_ >= size_; }
     std::uint8_t byte() { return done() ? 0 : data_[at_++]; }
-    QByteArray piece(std::size_t maxLen)
-    {
+    QByteArray piece(std::size_t maxLen) {
         const std::size_t n = std::min<std::size_t>(maxLen, size_ - at_);
         const QByteArray b(reinterpret_cast<const char*>(data_ + at_), static_cast<qsizetype>(n));
         at_ += n;

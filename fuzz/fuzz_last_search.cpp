@@ -10,21 +10,18 @@
 #include <unistd.h>
 
 namespace {
-QString scratch(const char* name)
-{
+QString scratch(const char* name) {
     return QDir::temp().filePath(QStringLiteral("drix-fuzz-last-search-%1-%2").arg(getpid()).arg(name));
 }
 
-void put(const QString& path, const QByteArray& bytes)
-{
+void put(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     FUZZ_CHECK(file.write(bytes) == bytes.size());
 }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ensureApplication();
     const QByteArray bytes = fuzz::bytes(data, size);
     static const QString input = scratch("input");

@@ -20,10 +20,11 @@
 namespace {
 
 constexpr ReplyKind kKinds[] = {
-    rkPlain, rkTerminalChar, rkProgramList, rkProgramLine, rkStatus, rkOutputQuery, rkParameterTransfer,
-    rkAddressProbe, rkSettingQuery, rkReconnectProbe, rkTraceList, rkSearchQuit, rkParamListAll, rkVersion,
-    rkParamListFirst, rkParamListChunk, rkParamListLast, rkProgramEnd, rkEditorWrite, rkSearchVersion,
-    rkSearchDone, rkEncoderQuery,
+    rkPlain,          rkTerminalChar,      rkProgramList,  rkProgramLine,  rkStatus,
+    rkOutputQuery,    rkParameterTransfer, rkAddressProbe, rkSettingQuery, rkReconnectProbe,
+    rkTraceList,      rkSearchQuit,        rkParamListAll, rkVersion,      rkParamListFirst,
+    rkParamListChunk, rkParamListLast,     rkProgramEnd,   rkEditorWrite,  rkSearchVersion,
+    rkSearchDone,     rkEncoderQuery,
 };
 constexpr int kKindCount = int(sizeof kKinds / sizeof kKinds[0]);
 // The longest text the link keeps while it waits (LinkReceive.cpp).
@@ -36,9 +37,9 @@ struct CheckingPort : LinkPort {
     Link* link = nullptr;
     quint64 lastSent = 0;
     bool programWatchdog = false;
-    bool entryMayEnd = false;     // a drive in program entry is taken out of it
-    QByteArray overtaking;        // a Stop written past the queue
-    bool relaying = false;        // master mode writes back what it received
+    bool entryMayEnd = false;  // a drive in program entry is taken out of it
+    QByteArray overtaking;     // a Stop written past the queue
+    bool relaying = false;     // master mode writes back what it received
     QByteArray relayed;
     qint64 write(const QByteArray& b) override {
         if (relaying) {
@@ -77,8 +78,7 @@ struct CheckingView : LinkView {
     void controllerMessage() override { FUZZ_CHECK(!s->RxText.contains(kSecret)); }
 };
 
-QByteArray commandFor(ReplyKind kind, const QByteArray& address)
-{
+QByteArray commandFor(ReplyKind kind, const QByteArray& address) {
     if (kind == rkPlain && address == "*") return "#*p1716=" + kSecret + "\r";
     switch (kind) {
     case rkStatus: return "#" + address + "P51?\r";
@@ -102,8 +102,7 @@ QByteArray commandFor(ReplyKind kind, const QByteArray& address)
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ensureApplication();
     fuzz::Input in(data, size);
     auto s = std::make_unique<Shared>();
@@ -207,7 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
                 }
             } else if (op & 16) {  // a Stop overtakes the queue, to one drive or to all
-                port.overtaking = (op & 8) ? "#*s\r" : "#" + (s->DriveAddress.isEmpty() ? "0" : s->DriveAddress) + "s\r";
+                port.overtaking =
+                    (op & 8) ? "#*s\r" : "#" + (s->DriveAddress.isEmpty() ? "0" : s->DriveAddress) + "s\r";
                 link.sendUrgent(port.overtaking, startsMotion);
                 if (op & 4) link.urgentReplyGivenUp();
             } else if (op & 8) {  // the search's states, and master mode, come and go

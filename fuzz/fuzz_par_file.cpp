@@ -163,8 +163,7 @@ void transferThroughTheLink(ParamGrid& grid, Shared& s, const QByteArray& addres
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ensureApplication();
     const QByteArray file = fuzz::bytes(data, size);
     auto s = std::make_unique<Shared>();

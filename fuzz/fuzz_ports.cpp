@@ -3,14 +3,14 @@
 #include "FuzzTarget.h"
 #include "serial/PortTable.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ensureApplication();
     fuzz::Input in(data, size);
     const std::uint8_t which = in.byte();
     const QString text = QString::fromUtf8(in.rest());
     QStringList warnings;
-    const QList<PortMapping> variable = ParsePortsVariable(which & 1 ? text : QString(), QStringLiteral("/dev"), warnings);
+    const QList<PortMapping> variable =
+        ParsePortsVariable(which & 1 ? text : QString(), QStringLiteral("/dev"), warnings);
     const QList<PortMapping> file =
         ParsePortsFile(which & 1 ? QString() : text, QStringLiteral("ports.ini"), QStringLiteral("/dev"), warnings);
     const QList<PortMapping> merged = MergePortMappings(variable, file, warnings);

@@ -200,8 +200,7 @@ void download(const QString& editorText, const QByteArray& address, bool rs485) 
 
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ensureApplication();
     fuzz::Input in(data, size);
     const std::uint8_t mode = in.byte();

@@ -22,8 +22,7 @@ struct Target : SettingsTarget {
 };
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ensureApplication();
     const QByteArray file = fuzz::bytes(data, size);
     auto s = std::make_unique<Shared>();

@@ -3,8 +3,7 @@
 #include "connection/SearchReplies.h"
 #include "service/VersionReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ensureApplication();
     fuzz::Input in(data, size);
     const std::uint8_t flags = in.byte();

@@ -9,8 +9,7 @@ constexpr qint64 kLong = 2147483647;
 using K = SimParameter::Kind;
 
 SimParameter p(const char* name, int number, const char* def, const char* unit, qint64 min, qint64 max,
-               const char* meaning, K kind = K::Value, bool decimal = false)
-{
+               const char* meaning, K kind = K::Value, bool decimal = false) {
     SimParameter s;
     s.name = QString::fromLatin1(name);
     s.number = number;
@@ -26,14 +25,12 @@ SimParameter p(const char* name, int number, const char* def, const char* unit, 
 
 // Numbered parameter "P<n>".
 SimParameter n(int number, const char* def, const char* unit, qint64 min, qint64 max, const char* meaning,
-               K kind = K::Value, bool decimal = false)
-{
+               K kind = K::Value, bool decimal = false) {
     const QByteArray name = "P" + QByteArray::number(number);
     return p(name.constData(), number, def, unit, min, max, meaning, kind, decimal);
 }
 
-QList<SimParameter> build()
-{
+QList<SimParameter> build() {
     QList<SimParameter> t;
     // Status and motion values first, as the controller lists them.
     t << p("P134", 134, "OFF", "", 0, 1, "Power stage state, ON or OFF", K::StatusWord);
@@ -118,10 +115,8 @@ QList<SimParameter> build()
     t << n(1055, "100", "", 0, 100000, "Following error limit");
     t << n(1058, "0", "", 0, 1, "Encoder direction");
     t << n(1059, "0", " ms", 0, 10000, "Following error filter time");
-    for (int m = 1060; m <= 1068; ++m)
-        t << n(m, "0", "", 0, 65535, "Parameter mask (bits)");
-    for (int m = 1070; m <= 1073; ++m)
-        t << n(m, "0", "", 0, 65535, "Program lock for programs L1 to L64 (bits)");
+    for (int m = 1060; m <= 1068; ++m) t << n(m, "0", "", 0, 65535, "Parameter mask (bits)");
+    for (int m = 1070; m <= 1073; ++m) t << n(m, "0", "", 0, 65535, "Program lock for programs L1 to L64 (bits)");
     for (int r = 0; r <= 11; ++r) {
         const QByteArray name = "R" + QByteArray::number(r);
         t << p(name.constData(), 1080 + r, "0", "", -kLong, kLong, "User register of the sequence program");
@@ -188,7 +183,7 @@ QList<SimParameter> build()
         const QByteArray name = "O" + QByteArray::number(o);
         t << p(name.constData(), 1200 + o, "0", "", 0, 1, "Output state (1 on, 0 off)");
     }
-        // Queried by the status poll, not part of the listing.
+    // Queried by the status poll, not part of the listing.
     SimParameter in = n(1300, "0", "", 0, 255, "Inputs I1 to I8 (bits)", K::ReadOnly);
     in.listed = false;
     t << in;
@@ -199,36 +194,30 @@ QList<SimParameter> build()
     return t;
 }
 
-} // namespace
+}  // namespace
 
-const QList<SimParameter>& simParameterTableRef()
-{
+const QList<SimParameter>& simParameterTableRef() {
     static const QList<SimParameter> table = build();
     return table;
 }
 
-QList<SimParameter> simParameterTable()
-{
+QList<SimParameter> simParameterTable() {
     return simParameterTableRef();
 }
 
-int simParameterIndex(const QString& nameOrNumber)
-{
+int simParameterIndex(const QString& nameOrNumber) {
     const QString key = nameOrNumber.trimmed().toUpper();
-    if (key.isEmpty())
-        return -1;
+    if (key.isEmpty()) return -1;
     const QList<SimParameter>& t = simParameterTableRef();
     for (int i = 0; i < t.size(); ++i) {
-        if (t[i].name == key)
-            return i;
+        if (t[i].name == key) return i;
     }
     if (key.startsWith(QLatin1Char('P'))) {
         bool ok = false;
         const int number = key.mid(1).toInt(&ok);
         if (ok) {
             for (int i = 0; i < t.size(); ++i) {
-                if (t[i].number == number)
-                    return i;
+                if (t[i].number == number) return i;
             }
         }
     }

@@ -18,8 +18,7 @@
 
 namespace {
 
-speed_t speedFor(int baud)
-{
+speed_t speedFor(int baud) {
     switch (baud) {
     case 300: return B300;
     case 600: return B600;
@@ -37,18 +36,14 @@ speed_t speedFor(int baud)
 }
 
 constexpr int kReopenPollMs = 20;
-constexpr int kIdleTickMs = 100; // drives catch up on every received byte anyway
+constexpr int kIdleTickMs = 100;  // drives catch up on every received byte anyway
 // A hang-up flushes what the tool has not read yet; give it time to take the last reply.
 constexpr int kVanishGraceMs = 200;
 
-} // namespace
+}  // namespace
 
 PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObject* parent)
-    : QObject(parent)
-    , m_bus(bus)
-    , m_linkPath(linkPath)
-    , m_returnAfterMs(returnAfterMs)
-{
+    : QObject(parent), m_bus(bus), m_linkPath(linkPath), m_returnAfterMs(returnAfterMs) {
     m_reopenPoll.setInterval(kReopenPollMs);
     connect(&m_reopenPoll, &QTimer::timeout, this, &PtyLink::pollReopen);
     m_clock.setSingleShot(true);
@@ -62,15 +57,13 @@ PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObjec
     m_elapsed.start();
 }
 
-PtyLink::~PtyLink()
-{
+PtyLink::~PtyLink() {
     close();
     m_bus->onOutput = nullptr;
     m_bus->onVanish = nullptr;
 }
 
-bool PtyLink::open(QString* error)
-{
+bool PtyLink::open(QString* error) {
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
         *error = QStringLiteral("cannot create a pseudo-terminal: ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -124,8 +117,7 @@ bool PtyLink::open(QString* error)
     return true;
 }
 
-void PtyLink::close()
-{
+void PtyLink::close() {
     delete m_readNotifier;
     m_readNotifier = nullptr;
     delete m_writeNotifier;
@@ -135,79 +127,65 @@ void PtyLink::close()
         ::close(m_master);
         m_master = -1;
     }
-    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink()
-        && QFileInfo(m_linkPath).symLinkTarget() == m_slavePath)
+    if (!m_linkPath.isEmpty() && QFileInfo(m_linkPath).isSymLink() &&
+        QFileInfo(m_linkPath).symLinkTarget() == m_slavePath)
         QFile::remove(m_linkPath);
     m_out.clear();
     m_slaveHeld = false;
 }
 
-void PtyLink::setSlaveHeld(bool held)
-{
+void PtyLink::setSlaveHeld(bool held) {
     m_slaveHeld = held;
-    if (m_readNotifier)
-        m_readNotifier->setEnabled(held);
+    if (m_readNotifier) m_readNotifier->setEnabled(held);
     if (held) {
         m_reopenPoll.stop();
     } else {
-        m_out.clear(); // nobody listens; a real line would lose it too
-        if (m_writeNotifier)
-            m_writeNotifier->setEnabled(false);
+        m_out.clear();  // nobody listens; a real line would lose it too
+        if (m_writeNotifier) m_writeNotifier->setEnabled(false);
         m_bus->discardInput();
         m_reopenPoll.start();
     }
 }
 
-void PtyLink::pollReopen()
-{
-    if (m_master < 0)
-        return;
+void PtyLink::pollReopen() {
+    if (m_master < 0) return;
     pollfd p{m_master, POLLIN, 0};
-    if (::poll(&p, 1, 0) < 0)
-        return;
-    if (p.revents & POLLHUP)
-        return; // still nobody at the other end
+    if (::poll(&p, 1, 0) < 0) return;
+    if (p.revents & POLLHUP) return;  // still nobody at the other end
     setSlaveHeld(true);
     onReadable();
 }
 
-bool PtyLink::rateMatches() const
-{
+bool PtyLink::rateMatches() const {
     // On Linux the master's termios requests reach the linked slave, so this is the speed
     // the tool configured.
     termios tio{};
-    if (::tcgetattr(m_master, &tio) != 0)
-        return false;
+    if (::tcgetattr(m_master, &tio) != 0) return false;
     const speed_t wanted = speedFor(m_bus->options().baudRate);
     return wanted != B0 && ::cfgetospeed(&tio) == wanted;
 }
 
-void PtyLink::onReadable()
-{
-    if (m_master < 0)
-        return;
+void PtyLink::onReadable() {
+    if (m_master < 0) return;
     char buffer[4096];
     bool any = false;
     for (;;) {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n > 0) {
             any = true;
-            tick(); // bring the clock up to date before the command is taken
-            if (m_vanishing)
-                continue; // going away: the rest is not heard
+            tick();                     // bring the clock up to date before the command is taken
+            if (m_vanishing) continue;  // going away: the rest is not heard
             if (rateMatches())
                 m_bus->feed(QByteArray(buffer, int(n)));
             else
                 m_bus->discardInput();
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!any) {
                 pollfd p{m_master, POLLIN, 0};
-                if (::poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP))
-                    setSlaveHeld(false);
+                if (::poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP)) setSlaveHeld(false);
             }
             break;
         }
@@ -218,55 +196,45 @@ void PtyLink::onReadable()
     scheduleTick();
 }
 
-void PtyLink::send(const QByteArray& bytes)
-{
-    if (m_master < 0 || !m_slaveHeld)
-        return;
+void PtyLink::send(const QByteArray& bytes) {
+    if (m_master < 0 || !m_slaveHeld) return;
     m_out += bytes;
     onWritable();
 }
 
-void PtyLink::onWritable()
-{
+void PtyLink::onWritable() {
     while (!m_out.isEmpty() && m_master >= 0) {
         const ssize_t n = ::write(m_master, m_out.constData(), size_t(m_out.size()));
         if (n > 0) {
             m_out.remove(0, int(n));
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (m_writeNotifier)
-                m_writeNotifier->setEnabled(true);
+            if (m_writeNotifier) m_writeNotifier->setEnabled(true);
             return;
         }
         m_out.clear();
         break;
     }
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(false);
+    if (m_writeNotifier) m_writeNotifier->setEnabled(false);
 }
 
-void PtyLink::tick()
-{
+void PtyLink::tick() {
     const qint64 now = m_elapsed.nsecsElapsed() / 1000;
     m_bus->advanceUs(now - m_lastUs);
     m_lastUs = now;
     scheduleTick();
 }
 
-void PtyLink::scheduleTick()
-{
+void PtyLink::scheduleTick() {
     qint64 waitMs = kIdleTickMs;
     const qint64 due = m_bus->nextOutputUs();
-    if (due >= 0)
-        waitMs = std::clamp<qint64>((due - m_bus->nowUs() + 999) / 1000, 0, kIdleTickMs);
+    if (due >= 0) waitMs = std::clamp<qint64>((due - m_bus->nowUs() + 999) / 1000, 0, kIdleTickMs);
     m_clock.start(int(waitMs));
 }
 
-void PtyLink::vanish()
-{
+void PtyLink::vanish() {
     close();
     m_vanishing = false;
     if (m_returnAfterMs <= 0) {

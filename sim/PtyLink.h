@@ -17,12 +17,12 @@ public:
     PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObject* parent = nullptr);
     ~PtyLink() override;
 
-    bool open(QString* error); // prints the slave path as a line on stdout
+    bool open(QString* error);  // prints the slave path as a line on stdout
     void close();
     QString slavePath() const { return m_slavePath; }
 
 signals:
-    void finished(); // the device vanished for good
+    void finished();  // the device vanished for good
 
 private:
     void onReadable();

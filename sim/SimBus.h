@@ -24,7 +24,7 @@ public:
     ~SimBus();
 
     std::function<void(const QByteArray&)> onOutput;
-    std::function<void()> onVanish; // once, after the reply to command faults.vanishAfter has left
+    std::function<void()> onVanish;  // once, after the reply to command faults.vanishAfter has left
 
     void feed(const QByteArray& bytesFromTool);
     // The reply to the next command received is lost on the line.
@@ -43,12 +43,12 @@ public:
     void discardInput() { m_input.clear(); }
 
     qint64 nowUs() const { return m_nowUs; }
-    qint64 nextOutputUs() const; // -1 when nothing waits
+    qint64 nextOutputUs() const;  // -1 when nothing waits
     bool outputPending() const { return !m_queue.isEmpty(); }
     int commandCount() const { return m_commandCount; }
     const SimBusOptions& options() const { return m_options; }
     QList<SimDrive*> drives() const;
-    SimDrive* drive(int address) const; // by its present parameter 1050
+    SimDrive* drive(int address) const;  // by its present parameter 1050
 
 private:
     struct Segment {
@@ -81,9 +81,9 @@ private:
     QList<Segment> m_queue;
     qint64 m_nowUs = 0;
     qint64 m_lineFreeUs = 0;
-    qint64 m_byteUs = 0;      // per byte sent
-    qint64 m_rxByteUs = 0;    // per byte received (only with pacing)
-    qint64 m_rxWireUs = 0;    // when the last byte received is through the wire
+    qint64 m_byteUs = 0;    // per byte sent
+    qint64 m_rxByteUs = 0;  // per byte received (only with pacing)
+    qint64 m_rxWireUs = 0;  // when the last byte received is through the wire
     int m_commandCount = 0;
     int m_selected = 0;
     quint32 m_noise = 0x2545F491u;

@@ -6,13 +6,13 @@
 // One command of the controller language, as found in a command body or a program line.
 struct SimCommand {
     enum Kind {
-        Word,   // ON, E, listp21.20, ...
-        Assign, // name=value
-        Query,  // name?
-        Jump,   // GT n, GOTO n
-        Call,   // GS n, GOSUB n
-        Return, // RT
-        If      // IF name=value, IF RUN; the next command runs only when it holds
+        Word,    // ON, E, listp21.20, ...
+        Assign,  // name=value
+        Query,   // name?
+        Jump,    // GT n, GOTO n
+        Call,    // GS n, GOSUB n
+        Return,  // RT
+        If       // IF name=value, IF RUN; the next command runs only when it holds
     };
 
     Kind kind = Word;
@@ -25,9 +25,9 @@ struct SimCommand {
 };
 
 struct SimParsedText {
-    int label = -1;             // leading "L<n>" of a program line
+    int label = -1;  // leading "L<n>" of a program line
     QList<SimCommand> commands;
-    QString error;              // first token that could not be read; empty when all is well
+    QString error;  // first token that could not be read; empty when all is well
 };
 
 // Splits a command body or a program line into commands. Blanks separate commands;

@@ -15,48 +15,40 @@ namespace {
 constexpr int kMaxProgramLines = 999;
 constexpr int kReturnLevels = 8;
 constexpr int kStepsPerSlice = 1000;
-constexpr qint64 kCounterWrap = 2147483648LL; // counters stay within their parameter's range
+constexpr qint64 kCounterWrap = 2147483648LL;  // counters stay within their parameter's range
 
-int indexOf(const char* name)
-{
+int indexOf(const char* name) {
     return simParameterIndex(QString::fromLatin1(name));
 }
 
-bool storable(const SimParameter& p)
-{
+bool storable(const SimParameter& p) {
     return p.kind == SimParameter::Value && p.listed && p.number != 1716;
 }
 
 // Parses a value for parameter p; returns an error text or empty.
-QString checkValue(const SimParameter& p, const QString& text, QString* normalised)
-{
+QString checkValue(const SimParameter& p, const QString& text, QString* normalised) {
     QString t = text.trimmed();
-    if (t.startsWith(QLatin1Char('+')))
-        t.remove(0, 1);
+    if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
     bool ok = false;
     if (p.decimal) {
         const double v = t.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            return QStringLiteral("invalid value: %1=%2").arg(p.name, text);
+        if (!ok || !std::isfinite(v)) return QStringLiteral("invalid value: %1=%2").arg(p.name, text);
         if (v < double(p.min) || v > double(p.max))
             return QStringLiteral("value out of range: %1=%2 (%3..%4)").arg(p.name, text).arg(p.min).arg(p.max);
         *normalised = t;
         return {};
     }
     const qint64 v = t.toLongLong(&ok);
-    if (!ok)
-        return QStringLiteral("invalid value: %1=%2").arg(p.name, text);
+    if (!ok) return QStringLiteral("invalid value: %1=%2").arg(p.name, text);
     if (v < p.min || v > p.max)
         return QStringLiteral("value out of range: %1=%2 (%3..%4)").arg(p.name, text).arg(p.min).arg(p.max);
     *normalised = QString::number(v);
     return {};
 }
 
-} // namespace
+}  // namespace
 
-SimDrive::SimDrive(int address, const SimBusOptions& options)
-    : m_options(options)
-{
+SimDrive::SimDrive(int address, const SimBusOptions& options) : m_options(options) {
     m_iP51 = indexOf("P51");
     m_iPos = indexOf("P336");
     m_iP134 = indexOf("P134");
@@ -92,8 +84,7 @@ SimDrive::SimDrive(int address, const SimBusOptions& options)
 
     const QList<SimParameter>& table = simParameterTableRef();
     m_defaults.resize(table.size());
-    for (int i = 0; i < table.size(); ++i)
-        m_defaults[i] = table[i].defaultValue;
+    for (int i = 0; i < table.size(); ++i) m_defaults[i] = table[i].defaultValue;
     m_defaults[m_iP1050] = QString::number(address);
     m_defaults[m_iP1017] = options.rs485 ? QStringLiteral("2") : QStringLiteral("0");
     m_values = m_defaults;
@@ -106,138 +97,101 @@ SimDrive::SimDrive(int address, const SimBusOptions& options)
 
     if (!options.eepromDir.isEmpty()) {
         m_eepromPath = QDir(options.eepromDir).filePath(QStringLiteral("drive%1.eeprom").arg(address));
-        if (QFileInfo::exists(m_eepromPath))
-            loadEeprom();
+        if (QFileInfo::exists(m_eepromPath)) loadEeprom();
     }
 }
 
-int SimDrive::address() const
-{
+int SimDrive::address() const {
     return m_values[m_iP1050].toInt();
 }
 
-QByteArray SimDrive::line(const QString& text)
-{
+QByteArray SimDrive::line(const QString& text) {
     return text.toLatin1() + "\n\r";
 }
 
-QByteArray SimDrive::endedLine(const QString& text) const
-{
+QByteArray SimDrive::endedLine(const QString& text) const {
     switch (m_options.lineEnd) {
-    case SimLineEnd::Cr:
-        return text.toLatin1() + '\r';
-    case SimLineEnd::CrLf:
-        return text.toLatin1() + "\r\n";
-    case SimLineEnd::LfCr:
-        break;
+    case SimLineEnd::Cr: return text.toLatin1() + '\r';
+    case SimLineEnd::CrLf: return text.toLatin1() + "\r\n";
+    case SimLineEnd::LfCr: break;
     }
     return line(text);
 }
 
-double SimDrive::number(int index) const
-{
+double SimDrive::number(int index) const {
     return valueAt(index).toDouble();
 }
 
-double SimDrive::counterPerUnit() const
-{
-    if (number(m_iP1029) == 0)
-        return 1.0;
+double SimDrive::counterPerUnit() const {
+    if (number(m_iP1029) == 0) return 1.0;
     return m_options.encoderCounts * number(m_iP1054);
 }
 
-QString SimDrive::valueAt(int index) const
-{
-    if (index == m_iP51)
-        return QString::number(std::llround(m_position * counterPerUnit()));
-    if (index == m_iPos)
-        return inPosition() ? QStringLiteral("1") : QStringLiteral("0");
-    if (index == m_iP134)
-        return m_on ? QStringLiteral("ON") : QStringLiteral("OFF");
-    if (index == m_iP1031)
-        return m_limitWord;
-    if (index == m_iP1043)
-        return m_referenced ? QStringLiteral("POSR") : QStringLiteral("POS0");
-    if (index == m_iP0)
-        return m_running ? QStringLiteral("1") : QStringLiteral("0");
-    if (index == m_iP1300)
-        return QString::number(m_inputs);
-    if (index == m_iAdc)
-        return QString::number(m_analogue);
-    if (index == m_iWA)
-        return QString::number(std::llround(m_target));
-    if (index == m_iWR)
-        return QString::number(m_motion == Idle ? 0 : std::llround(m_target - m_position));
-    if (index == m_iWP)
-        return QString::number(std::llround(m_latched));
+QString SimDrive::valueAt(int index) const {
+    if (index == m_iP51) return QString::number(std::llround(m_position * counterPerUnit()));
+    if (index == m_iPos) return inPosition() ? QStringLiteral("1") : QStringLiteral("0");
+    if (index == m_iP134) return m_on ? QStringLiteral("ON") : QStringLiteral("OFF");
+    if (index == m_iP1031) return m_limitWord;
+    if (index == m_iP1043) return m_referenced ? QStringLiteral("POSR") : QStringLiteral("POS0");
+    if (index == m_iP0) return m_running ? QStringLiteral("1") : QStringLiteral("0");
+    if (index == m_iP1300) return QString::number(m_inputs);
+    if (index == m_iAdc) return QString::number(m_analogue);
+    if (index == m_iWA) return QString::number(std::llround(m_target));
+    if (index == m_iWR) return QString::number(m_motion == Idle ? 0 : std::llround(m_target - m_position));
+    if (index == m_iWP) return QString::number(std::llround(m_latched));
     return m_values[index];
 }
 
-QString SimDrive::valueText(const QString& name) const
-{
+QString SimDrive::valueText(const QString& name) const {
     const int i = simParameterIndex(name);
     return i < 0 ? QString() : valueAt(i);
 }
 
-QString SimDrive::listingLine(int index) const
-{
+QString SimDrive::listingLine(int index) const {
     const SimParameter& p = simParameterTableRef()[index];
-    if (p.kind == SimParameter::StatusWord)
-        return valueAt(index);
+    if (p.kind == SimParameter::StatusWord) return valueAt(index);
     return p.name + QLatin1Char('=') + valueAt(index) + p.unit;
 }
 
-QString SimDrive::queryLine(int index, const QString& askedName) const
-{
+QString SimDrive::queryLine(int index, const QString& askedName) const {
     const SimParameter& p = simParameterTableRef()[index];
-    if (p.kind == SimParameter::StatusWord)
-        return valueAt(index);
-    if (index == m_iP0 && m_running)
-        return QStringLiteral("RUN");
+    if (p.kind == SimParameter::StatusWord) return valueAt(index);
+    if (index == m_iP0 && m_running) return QStringLiteral("RUN");
     return askedName + QLatin1Char('=') + valueAt(index) + p.unit;
 }
 
-QString SimDrive::setValue(int index, const QString& text)
-{
+QString SimDrive::setValue(int index, const QString& text) {
     const SimParameter& p = simParameterTableRef()[index];
-    if (p.kind != SimParameter::Value)
-        return QStringLiteral("parameter is read only: ") + p.name;
+    if (p.kind != SimParameter::Value) return QStringLiteral("parameter is read only: ") + p.name;
     QString value;
     const QString error = checkValue(p, text, &value);
-    if (!error.isEmpty())
-        return error;
+    if (!error.isEmpty()) return error;
 
     if (index == m_iP51) {
         setPositionCounter(value.toDouble());
         return {};
     }
     if (index == m_iP1004) {
-        if (value == QLatin1String("3"))
-            factoryReset();
+        if (value == QLatin1String("3")) factoryReset();
         return {};
     }
     m_values[index] = value;
     return {};
 }
 
-void SimDrive::setPositionCounter(double counter)
-{
+void SimDrive::setPositionCounter(double counter) {
     const double perUnit = counterPerUnit();
     m_position = perUnit == 0 ? counter : counter / perUnit;
-    if (m_motion == Idle)
-        m_target = m_position;
+    if (m_motion == Idle) m_target = m_position;
 }
 
-double SimDrive::speedOf(int index) const
-{
+double SimDrive::speedOf(int index) const {
     const double override = std::clamp(number(m_iP108), 1.0, 200.0) / 100.0;
     return std::max(number(index), 1.0) * override * m_options.speedFactor;
 }
 
-QString SimDrive::startMotion(Motion kind, int direction, bool fast)
-{
-    if (!m_on)
-        return QStringLiteral("power stage is off");
+QString SimDrive::startMotion(Motion kind, int direction, bool fast) {
+    if (!m_on) return QStringLiteral("power stage is off");
     const double low = number(m_iP121);
     const double high = number(m_iP122);
     switch (kind) {
@@ -254,20 +208,17 @@ QString SimDrive::startMotion(Motion kind, int direction, bool fast)
         m_speed = speedOf(m_iP41);
         m_referenced = false;
         break;
-    case Idle:
-        return {};
+    case Idle: return {};
     }
     m_direction = m_target >= m_position ? 1 : -1;
-    if (kind == Jogging)
-        m_direction = direction;
+    if (kind == Jogging) m_direction = direction;
     m_limitWord = m_direction > 0 ? QStringLiteral("RF") : QStringLiteral("LF");
     m_motion = kind;
     m_settleUs = 0;
     return {};
 }
 
-void SimDrive::stopMotion()
-{
+void SimDrive::stopMotion() {
     if (m_motion != Idle) {
         m_motion = Idle;
         m_target = m_position;
@@ -276,8 +227,7 @@ void SimDrive::stopMotion()
     }
 }
 
-void SimDrive::factoryReset()
-{
+void SimDrive::factoryReset() {
     const QString address = m_values[m_iP1050];
     const QString interface = m_values[m_iP1017];
     m_values = m_defaults;
@@ -289,22 +239,18 @@ void SimDrive::factoryReset()
         qWarning("drix-sim: cannot write %s: %s", qPrintable(m_eepromPath), qPrintable(error));
 }
 
-bool SimDrive::storeEeprom(QString* error)
-{
-    if (m_eepromPath.isEmpty())
-        return true;
+bool SimDrive::storeEeprom(QString* error) {
+    if (m_eepromPath.isEmpty()) return true;
     const QList<SimParameter>& table = simParameterTableRef();
     SimEepromImage image;
     for (int i = 0; i < table.size(); ++i) {
-        if (storable(table[i]))
-            image.parameters.append({table[i].name, m_saved[i]});
+        if (storable(table[i])) image.parameters.append({table[i].name, m_saved[i]});
     }
     image.program = m_program.lines();
     return writeSimEeprom(m_eepromPath, image, error);
 }
 
-void SimDrive::loadEeprom()
-{
+void SimDrive::loadEeprom() {
     SimEepromImage image;
     QString error;
     bool ok = readSimEeprom(m_eepromPath, &image, &error);
@@ -341,8 +287,7 @@ void SimDrive::loadEeprom()
     m_program.setLines(image.program);
 }
 
-void SimDrive::startProgram()
-{
+void SimDrive::startProgram() {
     m_running = true;
     m_pc = 0;
     m_returns.clear();
@@ -351,17 +296,14 @@ void SimDrive::startProgram()
     m_values[m_iZ] = QString::number((m_values[m_iZ].toLongLong() + 1) % kCounterWrap);
 }
 
-void SimDrive::stopProgram()
-{
+void SimDrive::stopProgram() {
     m_running = false;
     m_waitUs = 0;
     m_waitMotion = false;
 }
 
-bool SimDrive::condition(const SimCommand& c) const
-{
-    if (c.name == QLatin1String("RUN"))
-        return m_running;
+bool SimDrive::condition(const SimCommand& c) const {
+    if (c.name == QLatin1String("RUN")) return m_running;
     double actual = 0;
     if (c.name.size() == 2 && c.name[0] == QLatin1Char('I') && c.name[1].isDigit())
         actual = (m_inputs >> (c.name[1].digitValue() - 1)) & 1;
@@ -369,23 +311,17 @@ bool SimDrive::condition(const SimCommand& c) const
         actual = valueText(c.name).toDouble();
     const double wanted = c.value.toDouble();
     switch (c.op.toLatin1()) {
-    case '=':
-        return actual == wanted;
-    case '<':
-        return actual < wanted;
-    case '>':
-        return actual > wanted;
-    case '#':
-        return actual != wanted;
-    default:
-        return false;
+    case '=': return actual == wanted;
+    case '<': return actual < wanted;
+    case '>': return actual > wanted;
+    case '#': return actual != wanted;
+    default: return false;
     }
 }
 
 // Runs the command at the program counter. In trace mode the tool waits for motion and
 // delays itself, so the step does not hold the program.
-QString SimDrive::executeStep(bool traced)
-{
+QString SimDrive::executeStep(bool traced) {
     const QList<SimProgram::Step>& steps = m_program.steps();
     if (m_pc < 0 || m_pc >= steps.size()) {
         stopProgram();
@@ -398,8 +334,7 @@ QString SimDrive::executeStep(bool traced)
     case SimCommand::Assign: {
         const int i = simParameterIndex(c.name);
         error = i < 0 ? QStringLiteral("unknown parameter: ") + c.name : setValue(i, c.value);
-        if (error.isEmpty() && i == m_iD && !traced)
-            m_waitUs = std::llround(c.value.toDouble() * 100000.0);
+        if (error.isEmpty() && i == m_iD && !traced) m_waitUs = std::llround(c.value.toDouble() * 100000.0);
         break;
     }
     case SimCommand::Word:
@@ -420,9 +355,7 @@ QString SimDrive::executeStep(bool traced)
             error = startMotion(Jogging, left ? -1 : 1, c.name.endsWith(QLatin1Char('F')));
         }
         break;
-    case SimCommand::Jump:
-        next = m_program.labelStep(c.target);
-        break;
+    case SimCommand::Jump: next = m_program.labelStep(c.target); break;
     case SimCommand::Call:
         if (m_returns.size() >= kReturnLevels) {
             error = QStringLiteral("too many nested calls");
@@ -438,11 +371,9 @@ QString SimDrive::executeStep(bool traced)
             next = m_returns.takeLast();
         break;
     case SimCommand::If:
-        if (!condition(c))
-            next = m_pc + 2;
+        if (!condition(c)) next = m_pc + 2;
         break;
-    case SimCommand::Query:
-        break;
+    case SimCommand::Query: break;
     }
     m_values[m_iP103] = QString::number((m_values[m_iP103].toLongLong() + 1) % kCounterWrap);
     if (!error.isEmpty() || next < 0) {
@@ -452,36 +383,29 @@ QString SimDrive::executeStep(bool traced)
         return error;
     }
     m_pc = next;
-    if (m_pc >= steps.size())
-        stopProgram();
+    if (m_pc >= steps.size()) stopProgram();
     return {};
 }
 
-void SimDrive::runProgram()
-{
+void SimDrive::runProgram() {
     for (int budget = kStepsPerSlice; budget > 0 && m_running && !m_trace; --budget) {
-        if (m_waitUs > 0)
-            return;
+        if (m_waitUs > 0) return;
         if (m_waitMotion) {
-            if (!inPosition())
-                return;
+            if (!inPosition()) return;
             m_waitMotion = false;
         }
         executeStep(false);
     }
 }
 
-void SimDrive::advance(qint64 us)
-{
+void SimDrive::advance(qint64 us) {
     runProgram();
     while (us > 0) {
         qint64 dt = us;
         if (m_motion != Idle && m_speed > 0)
             dt = std::min(dt, std::max<qint64>(1, qint64(std::ceil(std::abs(m_target - m_position) / m_speed * 1e6))));
-        if (m_settleUs > 0)
-            dt = std::min(dt, m_settleUs);
-        if (m_waitUs > 0)
-            dt = std::min(dt, m_waitUs);
+        if (m_settleUs > 0) dt = std::min(dt, m_settleUs);
+        if (m_waitUs > 0) dt = std::min(dt, m_waitUs);
         dt = std::max<qint64>(dt, 1);
 
         if (m_motion != Idle) {
@@ -506,30 +430,26 @@ void SimDrive::advance(qint64 us)
         } else if (m_settleUs > 0) {
             m_settleUs = std::max<qint64>(0, m_settleUs - dt);
         }
-        if (m_waitUs > 0)
-            m_waitUs = std::max<qint64>(0, m_waitUs - dt);
+        if (m_waitUs > 0) m_waitUs = std::max<qint64>(0, m_waitUs - dt);
         us -= dt;
         runProgram();
     }
 }
 
-QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* okDigit, bool* startsEntry)
-{
+QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* okDigit, bool* startsEntry) {
     switch (c.kind) {
     case SimCommand::Query: {
         const int i = simParameterIndex(c.name);
         if (i < 0 || (!simParameterTableRef()[i].listed && i != m_iP1300 && i != m_iP1716))
             return QStringLiteral("unknown parameter: ") + c.name;
-        if (i == m_iP1716)
-            return QStringLiteral("parameter is write only: ") + c.name;
+        if (i == m_iP1716) return QStringLiteral("parameter is write only: ") + c.name;
         *head += endedLine(queryLine(i, c.name));
         *okDigit = '0';
         return {};
     }
     case SimCommand::Assign: {
         const int i = simParameterIndex(c.name);
-        if (i < 0)
-            return QStringLiteral("unknown parameter: ") + c.name;
+        if (i < 0) return QStringLiteral("unknown parameter: ") + c.name;
         const QString error = setValue(i, c.value);
         *okDigit = (i == m_iP1004 && c.value.trimmed() == QLatin1String("3")) ? '3' : '0';
         return error;
@@ -537,10 +457,8 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
     case SimCommand::Jump:
     case SimCommand::Call:
     case SimCommand::Return:
-    case SimCommand::If:
-        return QStringLiteral("only allowed in a program: ") + c.text;
-    case SimCommand::Word:
-        break;
+    case SimCommand::If: return QStringLiteral("only allowed in a program: ") + c.text;
+    case SimCommand::Word: break;
     }
 
     const QString& w = c.name;
@@ -553,8 +471,8 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
     } else if (w == QLatin1String("E") || w == QLatin1String("H")) {
         *okDigit = '1';
         return startMotion(w == QLatin1String("E") ? Positioning : Homing, 1, false);
-    } else if (w == QLatin1String("LS") || w == QLatin1String("RS") || w == QLatin1String("LF")
-               || w == QLatin1String("RF")) {
+    } else if (w == QLatin1String("LS") || w == QLatin1String("RS") || w == QLatin1String("LF") ||
+               w == QLatin1String("RF")) {
         *okDigit = '1';
         return startMotion(Jogging, w.startsWith(QLatin1Char('L')) ? -1 : 1, w.endsWith(QLatin1Char('F')));
     } else if (w == QLatin1String("S")) {
@@ -572,16 +490,13 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
         m_trace = false;
         runProgram();
     } else if (w == QLatin1String("TR")) {
-        if (m_running && m_trace)
-            return executeStep(true);
+        if (m_running && m_trace) return executeStep(true);
     } else if (w == QLatin1String("LIST.")) {
         *head += line(QString());
-        if (m_running && m_pc < m_program.steps().size())
-            *head += line(m_program.steps()[m_pc].command.text);
+        if (m_running && m_pc < m_program.steps().size()) *head += line(m_program.steps()[m_pc].command.text);
     } else if (w == QLatin1String("LIST")) {
         *head += line(QString());
-        for (const QString& l : m_program.lines())
-            *head += line(l);
+        for (const QString& l : m_program.lines()) *head += line(l);
     } else if (w.startsWith(QLatin1String("LISTP"))) {
         const QString range = w.mid(5);
         int first = 1;
@@ -592,19 +507,15 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
             bool okCount = false;
             first = range.left(dot).toInt(&okFirst);
             count = dot < 0 ? 0 : range.mid(dot + 1).toInt(&okCount);
-            if (!okFirst || !okCount || first < 1 || count < 0)
-                return QStringLiteral("unknown command: ") + c.text;
+            if (!okFirst || !okCount || first < 1 || count < 0) return QStringLiteral("unknown command: ") + c.text;
         }
-        if (!m_options.rs485)
-            *head += line(QString());
+        if (!m_options.rs485) *head += line(QString());
         const QList<SimParameter>& table = simParameterTableRef();
         int n = 0;
         for (int i = 0; i < table.size(); ++i) {
-            if (!table[i].listed)
-                continue;
+            if (!table[i].listed) continue;
             ++n;
-            if (n >= first && n < first + count)
-                *head += line(listingLine(i));
+            if (n >= first && n < first + count) *head += line(listingLine(i));
         }
     } else if (w == QLatin1String("NEW")) {
         stopProgram();
@@ -631,8 +542,7 @@ QString SimDrive::executeCommand(const SimCommand& c, QByteArray* head, char* ok
     return {};
 }
 
-SimDrive::Reply SimDrive::execute(const QString& body)
-{
+SimDrive::Reply SimDrive::execute(const QString& body) {
     Reply reply;
     if (m_entry) {
         if (body.trimmed().compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0) {
@@ -649,8 +559,7 @@ SimDrive::Reply SimDrive::execute(const QString& body)
             return reply;
         }
         QString error = SimProgram::lineError(body);
-        if (error.isEmpty() && m_entryLines.size() >= kMaxProgramLines)
-            error = QStringLiteral("program memory full");
+        if (error.isEmpty() && m_entryLines.size() >= kMaxProgramLines) error = QStringLiteral("program memory full");
         if (!error.isEmpty()) {
             reply.head = line(QStringLiteral("** ") + error);
             return reply;
@@ -678,8 +587,7 @@ SimDrive::Reply SimDrive::execute(const QString& body)
             reply.head += line(QStringLiteral("** ") + error);
             return reply;
         }
-        if (startsEntry)
-            return reply;
+        if (startsEntry) return reply;
     }
     reply.ack = QByteArray("ok") + okDigit + "\n\r";
     return reply;

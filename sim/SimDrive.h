@@ -14,8 +14,8 @@
 class SimDrive {
 public:
     struct Reply {
-        QByteArray head; // what follows the echo's line feed: value lines, listings, "pgm", "**" messages
-        QByteArray ack;  // "ok0\n\r" ... "ok4\n\r", "ok\n\r", or empty when the command was rejected
+        QByteArray head;  // what follows the echo's line feed: value lines, listings, "pgm", "**" messages
+        QByteArray ack;   // "ok0\n\r" ... "ok4\n\r", "ok\n\r", or empty when the command was rejected
     };
 
     SimDrive(int address, const SimBusOptions& options);
@@ -27,7 +27,7 @@ public:
     void advance(qint64 us);
 
     // State, for tests and the executable.
-    QString valueText(const QString& name) const; // the value a query reports, without its unit
+    QString valueText(const QString& name) const;  // the value a query reports, without its unit
     QStringList programLines() const { return m_program.lines(); }
     bool isOn() const { return m_on; }
     bool isMoving() const { return m_motion != Idle; }
@@ -44,12 +44,12 @@ public:
 private:
     enum Motion { Idle, Positioning, Jogging, Homing };
 
-    static QByteArray line(const QString& text); // ended by LF CR
-    QByteArray endedLine(const QString& text) const; // value, "Version" and "pgm" lines: options.lineEnd
+    static QByteArray line(const QString& text);      // ended by LF CR
+    QByteArray endedLine(const QString& text) const;  // value, "Version" and "pgm" lines: options.lineEnd
     QString valueAt(int index) const;
     QString listingLine(int index) const;
     QString queryLine(int index, const QString& askedName) const;
-    QString setValue(int index, const QString& text); // returns an error text, empty on success
+    QString setValue(int index, const QString& text);  // returns an error text, empty on success
     QString executeCommand(const SimCommand& c, QByteArray* head, char* okDigit, bool* startsEntry);
     QString startMotion(Motion kind, int direction, bool fast);
     void stopMotion();
@@ -80,7 +80,7 @@ private:
     Motion m_motion = Idle;
     double m_position = 0;  // position units
     double m_target = 0;
-    double m_speed = 0;     // units per second
+    double m_speed = 0;  // units per second
     int m_direction = 1;
     qint64 m_settleUs = 0;
     bool m_referenced = false;
@@ -98,7 +98,7 @@ private:
     int m_analogue = 512;
 
     // Table indices with a role of their own.
-    int m_iP51, m_iPos, m_iP134, m_iP1031, m_iP1043, m_iP0, m_iP1300, m_iAdc, m_iW, m_iV, m_iP1050,
-        m_iP1017, m_iP108, m_iP41, m_iP1019, m_iP1020, m_iP121, m_iP122, m_iP1037, m_iP1039, m_iP1029,
-        m_iP1054, m_iP11, m_iP12, m_iP1004, m_iP1716, m_iD, m_iWA, m_iWR, m_iWP, m_iP103, m_iZ;
+    int m_iP51, m_iPos, m_iP134, m_iP1031, m_iP1043, m_iP0, m_iP1300, m_iAdc, m_iW, m_iV, m_iP1050, m_iP1017, m_iP108,
+        m_iP41, m_iP1019, m_iP1020, m_iP121, m_iP122, m_iP1037, m_iP1039, m_iP1029, m_iP1054, m_iP11, m_iP12, m_iP1004,
+        m_iP1716, m_iD, m_iWA, m_iWR, m_iWP, m_iP103, m_iZ;
 };

@@ -7,8 +7,7 @@ namespace {
 const QByteArray kHeader = "DRIX-SIM-EEPROM 1";
 }
 
-bool readSimEeprom(const QString& path, SimEepromImage* image, QString* error)
-{
+bool readSimEeprom(const QString& path, SimEepromImage* image, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();
@@ -19,8 +18,7 @@ bool readSimEeprom(const QString& path, SimEepromImage* image, QString* error)
         return false;
     }
     QList<QByteArray> lines = f.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     if (lines.isEmpty() || lines.first().trimmed() != kHeader) {
         *error = QStringLiteral("missing header");
         return false;
@@ -29,8 +27,7 @@ bool readSimEeprom(const QString& path, SimEepromImage* image, QString* error)
     enum { None, Parameters, Program } section = None;
     for (int i = 1; i < lines.size(); ++i) {
         QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
         if (line == "[parameters]") {
             section = Parameters;
         } else if (line == "[program]") {
@@ -53,19 +50,16 @@ bool readSimEeprom(const QString& path, SimEepromImage* image, QString* error)
     return true;
 }
 
-bool writeSimEeprom(const QString& path, const SimEepromImage& image, QString* error)
-{
+bool writeSimEeprom(const QString& path, const SimEepromImage& image, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = f.errorString();
         return false;
     }
     QByteArray data = kHeader + "\n[parameters]\n";
-    for (const auto& p : image.parameters)
-        data += p.first.toLatin1() + '=' + p.second.toLatin1() + '\n';
+    for (const auto& p : image.parameters) data += p.first.toLatin1() + '=' + p.second.toLatin1() + '\n';
     data += "[program]\n";
-    for (const QString& line : image.program)
-        data += line.toLatin1() + '\n';
+    for (const QString& line : image.program) data += line.toLatin1() + '\n';
     f.write(data);
     if (!f.commit()) {
         *error = f.errorString();

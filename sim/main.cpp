@@ -20,33 +20,28 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
-bool parseIntList(const QString& text, QList<int>* out)
-{
+bool parseIntList(const QString& text, QList<int>* out) {
     out->clear();
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int v = part.trimmed().toInt(&ok);
-        if (!ok)
-            return false;
+        if (!ok) return false;
         out->append(v);
     }
     return !out->isEmpty();
 }
 
-int fail(const QString& message)
-{
+int fail(const QString& message) {
     std::fprintf(stderr, "drix-sim: %s\n", qPrintable(message));
     return 2;
 }
 
-void dumpParameters()
-{
+void dumpParameters() {
     std::printf("name\tnumber\tdefault\tunit\tmin\tmax\tkind\tlisted\tmeaning\n");
     for (const SimParameter& p : simParameterTable()) {
         const char* kind = p.kind == SimParameter::StatusWord ? "status"
@@ -58,10 +53,9 @@ void dumpParameters()
     }
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("drix-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DRIX_VERSION));
@@ -82,7 +76,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("digits"), QStringLiteral("150612"));
     const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("Symbolic link to the terminal."),
                                   QStringLiteral("path"));
-    const QCommandLineOption pace(QStringLiteral("pace"), QStringLiteral("Send at the wire rate (10 bit times a byte)."));
+    const QCommandLineOption pace(QStringLiteral("pace"),
+                                  QStringLiteral("Send at the wire rate (10 bit times a byte)."));
     const QCommandLineOption eepromDir(QStringLiteral("eeprom-dir"),
                                        QStringLiteral("Folder of the drives' EEPROM files."), QStringLiteral("dir"));
     const QCommandLineOption ackGap(QStringLiteral("ack-gap"),
@@ -100,8 +95,8 @@ int main(int argc, char** argv)
     const QCommandLineOption errorWord(QStringLiteral("error"), QStringLiteral("Error word P11 at start (default 0)."),
                                        QStringLiteral("bits"), QStringLiteral("0"));
     const QCommandLineOption warningWord(QStringLiteral("warning"),
-                                         QStringLiteral("Warning word P12 at start (default 0)."), QStringLiteral("bits"),
-                                         QStringLiteral("0"));
+                                         QStringLiteral("Warning word P12 at start (default 0)."),
+                                         QStringLiteral("bits"), QStringLiteral("0"));
     const QCommandLineOption dropReply(QStringLiteral("drop-reply"),
                                        QStringLiteral("Send no reply to the n-th received command(s)."),
                                        QStringLiteral("n[,m...]"));
@@ -121,26 +116,30 @@ int main(int argc, char** argv)
     const QCommandLineOption vanishAfter(QStringLiteral("vanish-after"),
                                          QStringLiteral("Close the terminal after the n-th command's reply."),
                                          QStringLiteral("n"));
-    const QCommandLineOption returnAfter(QStringLiteral("return-after"),
-                                         QStringLiteral("After vanishing, open a new terminal (same --link) this much later."),
-                                         QStringLiteral("ms"));
-    const QCommandLineOption lineEnd(QStringLiteral("line-end"),
-                                     QStringLiteral("Line end of value, Version and pgm lines: cr, lfcr or crlf (default lfcr)."),
-                                     QStringLiteral("end"), QStringLiteral("lfcr"));
-    const QCommandLineOption broadcastAcks(QStringLiteral("broadcast-acks"),
-                                           QStringLiteral("How the drives answer \"#*\": joined (one piece) or separate "
-                                                          "(one piece per drive; default joined)."),
-                                           QStringLiteral("form"), QStringLiteral("joined"));
-    const QCommandLineOption broadcastGap(QStringLiteral("broadcast-gap"),
-                                          QStringLiteral("With --broadcast-acks separate: pause between the drives' pieces "
-                                                         "(default 3)."),
-                                          QStringLiteral("ms"), QStringLiteral("3"));
+    const QCommandLineOption returnAfter(
+        QStringLiteral("return-after"),
+        QStringLiteral("After vanishing, open a new terminal (same --link) this much later."), QStringLiteral("ms"));
+    const QCommandLineOption lineEnd(
+        QStringLiteral("line-end"),
+        QStringLiteral("Line end of value, Version and pgm lines: cr, lfcr or crlf (default lfcr)."),
+        QStringLiteral("end"), QStringLiteral("lfcr"));
+    const QCommandLineOption broadcastAcks(
+        QStringLiteral("broadcast-acks"),
+        QStringLiteral("How the drives answer \"#*\": joined (one piece) or separate "
+                       "(one piece per drive; default joined)."),
+        QStringLiteral("form"), QStringLiteral("joined"));
+    const QCommandLineOption broadcastGap(
+        QStringLiteral("broadcast-gap"),
+        QStringLiteral("With --broadcast-acks separate: pause between the drives' pieces "
+                       "(default 3)."),
+        QStringLiteral("ms"), QStringLiteral("3"));
     const QCommandLineOption dump(QStringLiteral("dump-parameters"),
                                   QStringLiteral("Print the parameter table as tab-separated lines and exit."));
     parser.addOption(encoderReversed);
-    parser.addOptions({baud, drives, rs485, firmware, link, pace, eepromDir, ackGap, encoder, inputs, adc, errorWord, warningWord,
-                       dropReply, byteByByte, timing, garbage, garbageEvery, delay, vanishAfter, returnAfter, lineEnd,
-                       broadcastAcks, broadcastGap, dump});
+    parser.addOptions({baud,       drives,        rs485,        firmware,     link,      pace,        eepromDir,
+                       ackGap,     encoder,       inputs,       adc,          errorWord, warningWord, dropReply,
+                       byteByByte, timing,        garbage,      garbageEvery, delay,     vanishAfter, returnAfter,
+                       lineEnd,    broadcastAcks, broadcastGap, dump});
     parser.process(app);
 
     if (parser.isSet(dump)) {
@@ -157,15 +156,13 @@ int main(int argc, char** argv)
     if (!parseIntList(parser.value(drives), &options.addresses))
         return fail(QStringLiteral("bad drive list ") + parser.value(drives));
     for (int a : options.addresses) {
-        if (a < 0 || a > 255)
-            return fail(QStringLiteral("drive address out of range: %1").arg(a));
-        if (options.addresses.count(a) > 1)
-            return fail(QStringLiteral("drive address given twice: %1").arg(a));
+        if (a < 0 || a > 255) return fail(QStringLiteral("drive address out of range: %1").arg(a));
+        if (options.addresses.count(a) > 1) return fail(QStringLiteral("drive address given twice: %1").arg(a));
     }
     options.rs485 = parser.isSet(rs485);
     options.firmware = parser.value(firmware);
-    if (options.firmware.size() != 6 || !std::all_of(options.firmware.begin(), options.firmware.end(),
-                                                     [](QChar c) { return c.isDigit(); }))
+    if (options.firmware.size() != 6 ||
+        !std::all_of(options.firmware.begin(), options.firmware.end(), [](QChar c) { return c.isDigit(); }))
         return fail(QStringLiteral("--firmware needs six digits"));
     options.pace = parser.isSet(pace);
     options.eepromDir = parser.value(eepromDir);
@@ -194,8 +191,7 @@ int main(int argc, char** argv)
     options.encoderCounts = parser.value(encoder).toDouble(&ok);
     if (!ok || !std::isfinite(options.encoderCounts))
         return fail(QStringLiteral("bad --encoder-counts ") + parser.value(encoder));
-    if (parser.isSet(encoderReversed))
-        options.encoderCounts = -std::abs(options.encoderCounts);
+    if (parser.isSet(encoderReversed)) options.encoderCounts = -std::abs(options.encoderCounts);
     options.inputs = parser.value(inputs).toInt();
     options.analogue = parser.value(adc).toInt();
     options.errorWord = parser.value(errorWord).toInt(&ok);
@@ -207,8 +203,7 @@ int main(int argc, char** argv)
     options.faults.byteByByte = parser.isSet(byteByByte);
     if (parser.isSet(timing) && !applySimTiming(options, parser.value(timing)))
         return fail(QStringLiteral("bad --timing ") + parser.value(timing));
-    if (parser.isSet(garbage))
-        options.faults.garbageEvery = qMax(1, parser.value(garbageEvery).toInt());
+    if (parser.isSet(garbage)) options.faults.garbageEvery = qMax(1, parser.value(garbageEvery).toInt());
     options.faults.delayMs = qMax(0, parser.value(delay).toInt());
     options.faults.vanishAfter = qMax(0, parser.value(vanishAfter).toInt());
     const int returnMs = qMax(0, parser.value(returnAfter).toInt());
@@ -229,8 +224,7 @@ int main(int argc, char** argv)
     PtyLink pty(&bus, parser.value(link), returnMs);
     QObject::connect(&pty, &PtyLink::finished, &app, &QCoreApplication::quit);
     QString error;
-    if (!pty.open(&error))
-        return fail(error);
+    if (!pty.open(&error)) return fail(error);
     const int rc = app.exec();
     pty.close();
     return rc;

@@ -3,7 +3,7 @@
 #include <QString>
 
 inline QString colourStyle(const QString& name) {
-    if (name.isEmpty()) return QString();   // the window colour
+    if (name.isEmpty()) return QString();  // the window colour
     if (name == "aqua") return QStringLiteral("background-color: #00FFFF; color: black;");
     if (name == "blue") return QStringLiteral("background-color: #0000FF; color: white;");
     if (name == "red") return QStringLiteral("background-color: #FF0000; color: white;");

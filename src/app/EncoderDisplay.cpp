@@ -6,15 +6,18 @@
 #include "ui_Unit1.h"
 #include "ui_Unit4.h"
 
-
 EncoderDisplay::EncoderDisplay(TForm1& form)
     : QObject(&form),
       Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.Senden_Zeichensatz(c.text, c.kind); }),
       f(form) {}
 
-void EncoderDisplay::openTerminal() { f.Terminal1Click(); }
+void EncoderDisplay::openTerminal() {
+    f.Terminal1Click();
+}
 
-void EncoderDisplay::closeTerminal() { f.Button13Click(); }
+void EncoderDisplay::closeTerminal() {
+    f.Button13Click();
+}
 
 void EncoderDisplay::showResult(const QString& text) {
     TForm4* popup = f.Form4;
@@ -30,7 +33,9 @@ void EncoderDisplay::showResult(const QString& text) {
     popup->Timer1.start();
 }
 
-void EncoderDisplay::gridChanged() { f.Params->showGrid(); }
+void EncoderDisplay::gridChanged() {
+    f.Params->showGrid();
+}
 
 void EncoderDisplay::holdLinkWatchdog() {
     f.stopTimer(9);
@@ -47,7 +52,9 @@ bool EncoderDisplay::headIsEncoderQuery() const {
     return head && head->Kind == rkEncoderQuery;
 }
 
-bool EncoderDisplay::commandsWaiting() const { return !f.Queue.empty(); }
+bool EncoderDisplay::commandsWaiting() const {
+    return !f.Queue.empty();
+}
 
 void EncoderDisplay::releaseQueueHead() {
     f.S.RxText.clear();

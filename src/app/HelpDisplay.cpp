@@ -36,8 +36,12 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     Browser->setOpenExternalLinks(true);
     layout->addWidget(Browser);
     connect(back, &QPushButton::clicked, Browser, &QTextBrowser::backward);
-    connect(toContents, &QPushButton::clicked, this, [this] { if (contents.isValid()) showPage(contents); });
-    connect(toIndex, &QPushButton::clicked, this, [this] { if (index.isValid()) showPage(index); });
+    connect(toContents, &QPushButton::clicked, this, [this] {
+        if (contents.isValid()) showPage(contents);
+    });
+    connect(toIndex, &QPushButton::clicked, this, [this] {
+        if (index.isValid()) showPage(index);
+    });
     connect(Browser, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(Browser->documentTitle()); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -54,7 +58,9 @@ void HelpWindow::showPage(const QUrl& url) {
 
 HelpDisplay::HelpDisplay(TForm1& form) : QObject(&form), f(form) {}
 
-HelpDisplay::~HelpDisplay() { delete Window; }
+HelpDisplay::~HelpDisplay() {
+    delete Window;
+}
 
 QString HelpDisplay::contentsPage() const {
     QString name;
@@ -98,9 +104,13 @@ void HelpDisplay::Hilfedatei1Click() {
     show(contents.isEmpty() ? QUrl() : QUrl::fromLocalFile(contents));
 }
 
-void HelpDisplay::F1() { show(pageForFocus()); }
+void HelpDisplay::F1() {
+    show(pageForFocus());
+}
 
-void TForm1::Hilfedatei1Click() { Help->Hilfedatei1Click(); }
+void TForm1::Hilfedatei1Click() {
+    Help->Hilfedatei1Click();
+}
 
 void wireHelp(TForm1& form) {
     auto* d = new HelpDisplay(form);

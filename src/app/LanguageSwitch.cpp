@@ -38,27 +38,62 @@ struct TextPlace {
 
 // Captions and hints of the main window and the catalogue entry each shows.
 const TextPlace kMainWindowTexts[] = {
-    {"Sprache1", Caption, 1}, {"Datei1", Caption, 2}, {"Parameter1", Caption, 3}, {"Manuell1", Caption, 4},
-    {"Achse1", Caption, 5}, {"Terminal1", Caption, 6}, {"Beenden2", Caption, 7}, {"Info1", Caption, 8},
-    {"Deutsch1", Caption, 9}, {"english1", Caption, 10}, {"Fileffnen1", Caption, 11}, {"N1", Caption, 12},
-    {"FileSpeichern1", Caption, 13}, {"DRIXffnen1", Caption, 14}, {"Schnittstelle1", Caption, 15},
-    {"Automatisch1", Caption, 16}, {"DRIX1", Caption, 17}, {"ParameterSpeichern1", Caption, 18},
-    {"Parameterffnen1", Caption, 71}, {"neulesen1", Caption, 158}, {"nachFunktionSortieren1", Caption, 160},
-    {"ffnen1", Caption, 163}, {"ManuellKonfigurieren1", Caption, 177}, {"Label3", Caption, 19},
-    {"Label4", Caption, 20}, {"Button5", Caption, 21}, {"Liste_Speichern", Caption, 22}, {"Button4", Caption, 23},
-    {"Button1", Caption, 24}, {"Label13", Caption, 25}, {"Button13", Caption, 27}, {"Button3", Caption, 28},
-    {"Button8", Caption, 70}, {"Label8", Caption, 72}, {"Label15", Caption, 172}, {"Label16", Caption, 178},
-    {"Button5", Hint, 76}, {"Liste_Speichern", Hint, 147}, {"Button4", Hint, 148}, {"Button1", Hint, 149},
-    {"Button2", Hint, 150}, {"Button12", Hint, 153}, {"Button14", Hint, 154}, {"BitBtn3", Hint, 244},
-    {"Shape2", Hint, 245}, {"Shape1", Hint, 246}, {"BitBtn1", Hint, 247}, {"BitBtn2", Hint, 248},
+    {"Sprache1", Caption, 1},
+    {"Datei1", Caption, 2},
+    {"Parameter1", Caption, 3},
+    {"Manuell1", Caption, 4},
+    {"Achse1", Caption, 5},
+    {"Terminal1", Caption, 6},
+    {"Beenden2", Caption, 7},
+    {"Info1", Caption, 8},
+    {"Deutsch1", Caption, 9},
+    {"english1", Caption, 10},
+    {"Fileffnen1", Caption, 11},
+    {"N1", Caption, 12},
+    {"FileSpeichern1", Caption, 13},
+    {"DRIXffnen1", Caption, 14},
+    {"Schnittstelle1", Caption, 15},
+    {"Automatisch1", Caption, 16},
+    {"DRIX1", Caption, 17},
+    {"ParameterSpeichern1", Caption, 18},
+    {"Parameterffnen1", Caption, 71},
+    {"neulesen1", Caption, 158},
+    {"nachFunktionSortieren1", Caption, 160},
+    {"ffnen1", Caption, 163},
+    {"ManuellKonfigurieren1", Caption, 177},
+    {"Label3", Caption, 19},
+    {"Label4", Caption, 20},
+    {"Button5", Caption, 21},
+    {"Liste_Speichern", Caption, 22},
+    {"Button4", Caption, 23},
+    {"Button1", Caption, 24},
+    {"Label13", Caption, 25},
+    {"Button13", Caption, 27},
+    {"Button3", Caption, 28},
+    {"Button8", Caption, 70},
+    {"Label8", Caption, 72},
+    {"Label15", Caption, 172},
+    {"Label16", Caption, 178},
+    {"Button5", Hint, 76},
+    {"Liste_Speichern", Hint, 147},
+    {"Button4", Hint, 148},
+    {"Button1", Hint, 149},
+    {"Button2", Hint, 150},
+    {"Button12", Hint, 153},
+    {"Button14", Hint, 154},
+    {"BitBtn3", Hint, 244},
+    {"Shape2", Hint, 245},
+    {"Shape1", Hint, 246},
+    {"BitBtn1", Hint, 247},
+    {"BitBtn2", Hint, 248},
 };
 
 const TextPlace kManualWindowTexts[] = {
-    {"Button4", Caption, 29}, {"Button6", Caption, 30}, {"Button7", Caption, 31}, {"Button8", Caption, 32},
-    {"Button9", Caption, 33}, {"Button11", Caption, 34}, {"Button13", Caption, 35}, {"Button14", Caption, 36},
-    {"Label7", Caption, 37}, {"Referenzfahren", Caption, 38}, {"Label10", Caption, 39}, {"Label4", Caption, 40},
-    {"Label11", Caption, 40}, {"Label14", Caption, 41}, {"Label8", Caption, 42}, {"Label12", Caption, 42},
-    {"Label15", Caption, 43}, {"Label9", Caption, 44}, {"Label13", Caption, 44}, {"Label6", Caption, 45},
+    {"Button4", Caption, 29}, {"Button6", Caption, 30},        {"Button7", Caption, 31},  {"Button8", Caption, 32},
+    {"Button9", Caption, 33}, {"Button11", Caption, 34},       {"Button13", Caption, 35}, {"Button14", Caption, 36},
+    {"Label7", Caption, 37},  {"Referenzfahren", Caption, 38}, {"Label10", Caption, 39},  {"Label4", Caption, 40},
+    {"Label11", Caption, 40}, {"Label14", Caption, 41},        {"Label8", Caption, 42},   {"Label12", Caption, 42},
+    {"Label15", Caption, 43}, {"Label9", Caption, 44},         {"Label13", Caption, 44},  {"Label6", Caption, 45},
     {"Label16", Caption, 46},
 };
 
@@ -80,20 +115,22 @@ const OwnPlace kMainWindowOwnTexts[] = {
     {"Hilfedatei1", Caption, {"Hilfedatei", "Help file"}},
     {"Label19", Caption, {"Master läuft", "Master running"}},
     {"Label20", Caption, {"Programm läuft", "Program Running"}},
-    {"Button8", Hint, {"Alle Parameter aus der Tabelle werden in die DRIX geschrieben",
-                       "Writes every parameter of the table into the DRIX"}},
-    {"Button16", Hint, {"Fügt in aktiver Zeile die aktueller DRIX-Position ein",
-                        "Puts the DRIX's current position into the active line"}},
+    {"Button8",
+     Hint,
+     {"Alle Parameter aus der Tabelle werden in die DRIX geschrieben",
+      "Writes every parameter of the table into the DRIX"}},
+    {"Button16",
+     Hint,
+     {"Fügt in aktiver Zeile die aktueller DRIX-Position ein",
+      "Puts the DRIX's current position into the active line"}},
     {"RadioGroup1", Hint, {"Bitte wählen Sie eine Wichtung aus", "Please choose a weighting"}},
     {"MemoTxD", Hint, {"Eingabe von Zeichen an die DRIX", "Characters to send to the DRIX"}},
     {"MemoRxD", Hint, {"von der DRIX gesendete Zeichen", "Characters sent by the DRIX"}},
 };
 
 const OwnPlace kManualWindowOwnTexts[] = {
-    {"Button10", Caption, {"Start Programm", "Start program"}},
-    {"Button13", Caption, {"Reset Fehler", "Reset error"}},
-    {"Button14", Caption, {"Reset Warnung", "Reset warning"}},
-    {"Label31", Caption, {"Adresse", "address"}},
+    {"Button10", Caption, {"Start Programm", "Start program"}}, {"Button13", Caption, {"Reset Fehler", "Reset error"}},
+    {"Button14", Caption, {"Reset Warnung", "Reset warning"}},  {"Label31", Caption, {"Adresse", "address"}},
     {"ButtonPlot", Caption, {"Verlauf...", "Plot..."}},
 };
 
@@ -102,19 +139,27 @@ void applyText(QWidget* window, const TextPlace& place, const QString& text) {
     QObject* o = window->findChild<QObject*>(QString::fromLatin1(place.control));
     if (!o) return;
     if (place.property == Hint) {
-        if (auto* w = qobject_cast<QWidget*>(o)) w->setToolTip(text);
-        else if (auto* a = qobject_cast<QAction*>(o)) a->setToolTip(text);
+        if (auto* w = qobject_cast<QWidget*>(o))
+            w->setToolTip(text);
+        else if (auto* a = qobject_cast<QAction*>(o))
+            a->setToolTip(text);
         return;
     }
-    if (auto* m = qobject_cast<QMenu*>(o)) m->setTitle(text);
-    else if (auto* a = qobject_cast<QAction*>(o)) a->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(text);
+    if (auto* m = qobject_cast<QMenu*>(o))
+        m->setTitle(text);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(o))
+        g->setTitle(text);
 }
 
 void applyOwnTexts(QWidget* window, const OwnPlace* begin, const OwnPlace* end, int language) {
-    for (const OwnPlace* p = begin; p != end; ++p) applyText(window, {p->control, p->property, 0}, p->text.in(language));
+    for (const OwnPlace* p = begin; p != end; ++p)
+        applyText(window, {p->control, p->property, 0}, p->text.in(language));
 }
 }
 
@@ -129,7 +174,8 @@ void LanguageSwitch::applyTranslators(int language) {
     if (!qtGerman_) {
         qtGerman_ = std::make_unique<QTranslator>();
         // Without Qt's translations installed the standard buttons stay English.
-        if (!qtGerman_->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) qtGerman_.reset();
+        if (!qtGerman_->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            qtGerman_.reset();
     }
     if (!ownGerman_) ownGerman_ = std::make_unique<GermanTranslator>();
     if (qtGerman_) QCoreApplication::installTranslator(qtGerman_.get());
@@ -140,8 +186,10 @@ void LanguageSwitch::init_Texte() {
     const QString name = QString::fromLatin1(kCatalogueFileName);
     const QString path = locateDataFile(name);
     const CatalogueLoadResult r = loadCatalogueFile(path.isEmpty() ? name : path, f.S);
-    if (path.isEmpty()) f.showError(missingDataFileText(name));
-    else if (!r.error.isEmpty()) f.showError(r.error);
+    if (path.isEmpty())
+        f.showError(missingDataFileText(name));
+    else if (!r.error.isEmpty())
+        f.showError(r.error);
 }
 
 void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
@@ -152,8 +200,10 @@ void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     // The interface line's state texts follow as well.
     const int other = language == 2 ? 1 : 2;
     const QString interface = f.ui->Label2->text();
-    if (interface == notConnectedText(other)) f.ui->Label2->setText(notConnectedText(language));
-    else if (!interface.isEmpty() && interface == s.TextCatalogue[other][74]) f.ui->Label2->setText(s.text(74));
+    if (interface == notConnectedText(other))
+        f.ui->Label2->setText(notConnectedText(language));
+    else if (!interface.isEmpty() && interface == s.TextCatalogue[other][74])
+        f.ui->Label2->setText(s.text(74));
     for (QLabel* l : {f.ui->Label2, f.ui->Label7, f.ui->Label11}) l->setText(withAddressWord(l->text(), language));
     f.setWindowTitle(mainWindowCaption(s));
     f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
@@ -201,8 +251,7 @@ void LanguageSwitch::switchTo(int language) {
     if (f.OKBottomDlg) Sprachauswahl_unit3();
     if (f.Traffic) f.Traffic->applyLanguage();
     if (f.Plot) f.Plot->applyLanguage();
-    if (s.Connected)
-        f.Senden_Zeichensatz("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
+    if (s.Connected) f.Senden_Zeichensatz("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
     // The view the user chose, whatever the grid was last filled with.
     const bool basicCurrent = s.BasicViewSelected;
     if (language == 1) {

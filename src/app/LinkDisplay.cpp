@@ -19,7 +19,9 @@
 
 #include <QPlainTextEdit>
 
-void TForm1::pendingCountChanged(int n) { ui->Label14->setText(QString::number(n)); }
+void TForm1::pendingCountChanged(int n) {
+    ui->Label14->setText(QString::number(n));
+}
 
 void TForm1::connectionLost() {
     setLabelColour(ui->Label2, "red");

@@ -31,7 +31,9 @@ double niceStep(double range, int wanted) {
     return 10 * mag;
 }
 
-QString axisNumber(double v) { return QString::number(v, 'g', 8); }
+QString axisNumber(double v) {
+    return QString::number(v, 'g', 8);
+}
 
 // One graph: value axis on the left, the points joined by lines.
 void drawGraph(QPainter& p, const QRect& box, qint64 t0, qint64 t1, const std::vector<PlotPoint>& points,
@@ -53,7 +55,9 @@ void drawGraph(QPainter& p, const QRect& box, qint64 t0, qint64 t1, const std::v
     const double pad = (hi - lo) * 0.08;
     lo -= pad;
     hi += pad;
-    const auto x = [&](qint64 t) { return box.left() + double(t - t0) * box.width() / double(std::max<qint64>(t1 - t0, 1)); };
+    const auto x = [&](qint64 t) {
+        return box.left() + double(t - t0) * box.width() / double(std::max<qint64>(t1 - t0, 1));
+    };
     const auto y = [&](double v) { return box.bottom() - (v - lo) * box.height() / (hi - lo); };
     const double step = niceStep(hi - lo, 4);
     for (double v = std::ceil(lo / step) * step; v <= hi; v += step) {
@@ -83,7 +87,7 @@ void drawGraph(QPainter& p, const QRect& box, qint64 t0, qint64 t1, const std::v
             column = c;
             first = low = high = last = v;
         } else {
-            low = std::max(low, v);     // screen y grows downwards
+            low = std::max(low, v);  // screen y grows downwards
             high = std::min(high, v);
             last = v;
         }
@@ -91,7 +95,7 @@ void drawGraph(QPainter& p, const QRect& box, qint64 t0, qint64 t1, const std::v
     flush();
     p.save();
     p.setClipRect(box);
-    p.setPen(QPen(colour, 0));   // cosmetic: the raster engine's fast path
+    p.setPen(QPen(colour, 0));  // cosmetic: the raster engine's fast path
     p.drawPolyline(line.constData(), int(line.size()));
     p.restore();
 }
@@ -116,14 +120,18 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
     std::vector<PlotPoint> positions;
     const auto& all = model_.positions();
     auto it = std::lower_bound(all.begin(), all.end(), t0, [](const PlotPoint& a, qint64 t) { return a.ms < t; });
-    if (it != all.begin()) --it;   // the line enters the window from the left
+    if (it != all.begin()) --it;  // the line enters the window from the left
     for (; it != all.end() && it->ms <= t1; ++it) positions.push_back(*it);
-    drawGraph(p, posBox, t0, t1, positions, english ? QStringLiteral("Position") : QStringLiteral("Position"), QColor(0x1F, 0x5F, 0xBF));
+    drawGraph(p, posBox, t0, t1, positions, english ? QStringLiteral("Position") : QStringLiteral("Position"),
+              QColor(0x1F, 0x5F, 0xBF));
     drawGraph(p, speedBox, t0, t1, model_.speeds(t0, t1),
-              english ? QStringLiteral("Speed (per second)") : QStringLiteral("Geschwindigkeit (pro Sekunde)"), QColor(0xD0, 0x60, 0x10));
+              english ? QStringLiteral("Speed (per second)") : QStringLiteral("Geschwindigkeit (pro Sekunde)"),
+              QColor(0xD0, 0x60, 0x10));
 
     // Lanes: a bar where the input or output is on.
-    const auto x = [&](qint64 t) { return left + double(t - t0) * (right - left) / double(std::max<qint64>(t1 - t0, 1)); };
+    const auto x = [&](qint64 t) {
+        return left + double(t - t0) * (right - left) / double(std::max<qint64>(t1 - t0, 1));
+    };
     for (int n = 0; n < kPlotLanes; ++n) {
         const int top = lanesTop + n * laneHeight;
         const QRectF laneBox(left, top + 2, right - left, laneHeight - 4);
@@ -135,11 +143,14 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
         const QColor on = n < kPlotInputs ? QColor(0x2E, 0x9E, 0x4E) : QColor(0xC8, 0x3C, 0x3C);
         // From the change in force at t0; bars that meet on a pixel are drawn as one.
         auto i = size_t(std::upper_bound(changes.begin(), changes.end(), t0,
-                                         [](qint64 t, const LaneChange& c) { return t < c.ms; }) - changes.begin());
+                                         [](qint64 t, const LaneChange& c) { return t < c.ms; }) -
+                        changes.begin());
         if (i > 0) --i;
         int barStart = -1, barEnd = -1;
         const auto drawBar = [&] {
-            if (barStart >= 0) p.fillRect(QRect(barStart, int(laneBox.top()), std::max(1, barEnd - barStart), int(laneBox.height())), on);
+            if (barStart >= 0)
+                p.fillRect(QRect(barStart, int(laneBox.top()), std::max(1, barEnd - barStart), int(laneBox.height())),
+                           on);
         };
         for (; i < changes.size() && changes[i].ms <= t1; ++i) {
             if (!changes[i].on) continue;
@@ -163,11 +174,13 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
     const double step = niceStep(spanS, 6);
     for (double s = 0; s <= spanS + 1e-9; s += step) {
         const double px = x(t1 - qint64(s * 1000));
-        p.drawLine(QPointF(px, lanesTop + kPlotLanes * laneHeight), QPointF(px, lanesTop + kPlotLanes * laneHeight + 4));
+        p.drawLine(QPointF(px, lanesTop + kPlotLanes * laneHeight),
+                   QPointF(px, lanesTop + kPlotLanes * laneHeight + 4));
         // The newest label ends at the right edge, the others are centred.
         const QRectF label = s == 0 ? QRectF(px - 80, height() - 18, 80, 16) : QRectF(px - 40, height() - 18, 80, 16);
         p.drawText(label, s == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter,
-                   s == 0 ? (model_.frozen() ? (english ? QStringLiteral("frozen") : QStringLiteral("angehalten")) : QStringLiteral("0 s"))
+                   s == 0 ? (model_.frozen() ? (english ? QStringLiteral("frozen") : QStringLiteral("angehalten"))
+                                             : QStringLiteral("0 s"))
                           : QStringLiteral("-%1 s").arg(axisNumber(s)));
     }
 }
@@ -177,7 +190,8 @@ LivePlotWindow::LivePlotWindow(TForm1& form) : QWidget(&form, Qt::Window), f(for
     auto* column = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     span_ = new QComboBox(this);
-    for (qint64 s : kSpans) span_->addItem(s < 60'000 ? QStringLiteral("%1 s").arg(s / 1000) : QStringLiteral("%1 min").arg(s / 60'000), s);
+    for (qint64 s : kSpans)
+        span_->addItem(s < 60'000 ? QStringLiteral("%1 s").arg(s / 1000) : QStringLiteral("%1 min").arg(s / 60'000), s);
     span_->setCurrentIndex(2);
     freeze_ = new QCheckBox(this);
     zoomIn_ = new QPushButton(QStringLiteral("+"), this);
@@ -185,7 +199,8 @@ LivePlotWindow::LivePlotWindow(TForm1& form) : QWidget(&form, Qt::Window), f(for
     png_ = new QPushButton(this);
     csv_ = new QPushButton(this);
     clear_ = new QPushButton(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{span_, freeze_, zoomIn_, zoomOut_, png_, csv_, clear_}) bar->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{span_, freeze_, zoomIn_, zoomOut_, png_, csv_, clear_})
+        bar->addWidget(w);
     bar->addStretch(1);
     canvas_ = new PlotCanvas(Model, this);
     column->addLayout(bar);
@@ -255,9 +270,11 @@ bool LivePlotWindow::exportCsv(const QString& path) {
 
 void LivePlotWindow::exportAs(bool csv) {
     const bool english = f.S.Language == 2;
-    const QString filter = csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
-                               : (english ? QStringLiteral("PNG pictures (*.png)") : QStringLiteral("PNG-Bilder (*.png)"));
-    const QString path = chooseSavePath(this, windowTitle(), filter, csv ? QStringLiteral("csv") : QStringLiteral("png"));
+    const QString filter =
+        csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
+            : (english ? QStringLiteral("PNG pictures (*.png)") : QStringLiteral("PNG-Bilder (*.png)"));
+    const QString path =
+        chooseSavePath(this, windowTitle(), filter, csv ? QStringLiteral("csv") : QStringLiteral("png"));
     if (path.isEmpty()) return;
     csv ? exportCsv(path) : exportPng(path);
 }

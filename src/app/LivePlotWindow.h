@@ -12,7 +12,9 @@ class TForm1;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
-namespace manual { struct StatusDisplay; }
+namespace manual {
+struct StatusDisplay;
+}
 
 // Draws a PlotModel's view with QPainter: position on top, speed below, lanes at the bottom.
 class PlotCanvas : public QWidget {

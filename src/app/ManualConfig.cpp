@@ -132,8 +132,8 @@ void ManualConfig::showAddressList() {
     // Up to eight rows at once, each wide enough for "200" beside the scroll bar.
     const int rows = std::clamp(list->count(), 1, 8);
     const int frame = 2 * list->frameWidth();
-    const int width = list->fontMetrics().horizontalAdvance(QStringLiteral("2000")) + frame + 8
-                      + (list->count() > rows ? list->verticalScrollBar()->sizeHint().width() : 0);
+    const int width = list->fontMetrics().horizontalAdvance(QStringLiteral("2000")) + frame + 8 +
+                      (list->count() > rows ? list->verticalScrollBar()->sizeHint().width() : 0);
     const int rowHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 2);
     list->resize(width, rows * rowHeight + frame);
     if (!AddressListCaption) {
@@ -215,4 +215,6 @@ void ManualConfig::driveAnswered() {
     if (!error.isEmpty()) f.showError(error);
 }
 
-void ManualConfig::driveSilent() { PendingSettings.reset(); }
+void ManualConfig::driveSilent() {
+    PendingSettings.reset();
+}

@@ -29,9 +29,13 @@ void TForm1::wireManualOperation() {
     if (Program) Status->Polling.inPositionStep = [this] { Program->Control.inPositionStep(); };
 }
 
-void TForm1::Timer3Timer() { Status->Polling.Timer3Timer(); }
+void TForm1::Timer3Timer() {
+    Status->Polling.Timer3Timer();
+}
 
-void TForm1::Timer4Timer() { Status->Polling.Timer4Timer(); }
+void TForm1::Timer4Timer() {
+    Status->Polling.Timer4Timer();
+}
 
 void TForm1::Manuell1Click() {
     setProperty("helpContext", 1);
@@ -109,6 +113,10 @@ void ManualDisplay::showAnimationStep(const manual::AnimationStep& step) {
     if (QLabel* l = image(f.ui, step.show)) l->show();
 }
 
-bool ManualDisplay::mainWindowEnabled() const { return f.isEnabled(); }
+bool ManualDisplay::mainWindowEnabled() const {
+    return f.isEnabled();
+}
 
-void ManualDisplay::clearTerminal() { f.ui->MemoRxD->clear(); }
+void ManualDisplay::clearTerminal() {
+    f.ui->MemoRxD->clear();
+}

@@ -6,8 +6,8 @@
 
 MasterDisplay::MasterDisplay(TForm1& form)
     : QObject(&form),
-      Logic(form.S, form.Poll, [&form] { form.clearQueue(); }, [&form](const QByteArray& t) { form.rawWrite(t); },
-            *this),
+      Logic(
+          form.S, form.Poll, [&form] { form.clearQueue(); }, [&form](const QByteArray& t) { form.rawWrite(t); }, *this),
       f(form) {}
 
 void MasterDisplay::showMasterRunning(bool on) {
@@ -27,16 +27,16 @@ void MasterDisplay::showMasterRunning(bool on) {
 
 void MasterDisplay::setMasterLockedControlsEnabled(bool on) {
     auto* ui = f.ui;
-    for (QAction* a : {ui->Achse1, ui->Manuell1, ui->DRIXffnen1, ui->neulesen1, ui->Automatisch1,
-                       ui->ManuellKonfigurieren1})
+    for (QAction* a :
+         {ui->Achse1, ui->Manuell1, ui->DRIXffnen1, ui->neulesen1, ui->Automatisch1, ui->ManuellKonfigurieren1})
         a->setEnabled(on);
     // A menu is switched as a widget, as the other menus are.
     ui->Sprache1->setEnabled(on);
-    for (QWidget* w : {static_cast<QWidget*>(ui->Button18), static_cast<QWidget*>(ui->Liste_Speichern),
-                       static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button4),
-                       static_cast<QWidget*>(ui->Button3), static_cast<QWidget*>(ui->Button8),
-                       static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button9),
-                       static_cast<QWidget*>(ui->BitBtn3)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->Button18), static_cast<QWidget*>(ui->Liste_Speichern),
+          static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button4), static_cast<QWidget*>(ui->Button3),
+          static_cast<QWidget*>(ui->Button8), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button9),
+          static_cast<QWidget*>(ui->BitBtn3)})
         w->setEnabled(on);
 }
 
@@ -44,10 +44,16 @@ void MasterDisplay::hideManualWindow() {
     if (f.Form2->isVisible()) f.Form2->hide();
 }
 
-void MasterDisplay::stopWatchdog() { f.stopTimer(9); }
+void MasterDisplay::stopWatchdog() {
+    f.stopTimer(9);
+}
 
-void TForm1::ON1Click() { Master->Logic.ON1Click(); }
-void TForm1::OFF1Click() { Master->Logic.OFF1Click(); }
+void TForm1::ON1Click() {
+    Master->Logic.ON1Click();
+}
+void TForm1::OFF1Click() {
+    Master->Logic.OFF1Click();
+}
 
 void wireMasterMode(TForm1& form) {
     auto* d = new MasterDisplay(form);

@@ -25,7 +25,9 @@ using editor::EditorControl;
 using C = editor::EditorControl;
 
 namespace {
-bool isRadioGroup(C c) { return c >= C::RadioGroup1 && c <= C::RadioGroup10; }
+bool isRadioGroup(C c) {
+    return c >= C::RadioGroup1 && c <= C::RadioGroup10;
+}
 
 // Enter and Escape in Edit1; Enter in the grid.
 class KeyFilter : public QObject {
@@ -35,8 +37,10 @@ public:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             QChar ch;
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) ch = QLatin1Char('\r');
-            else if (key == Qt::Key_Escape) ch = QChar(0x1b);
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                ch = QLatin1Char('\r');
+            else if (key == Qt::Key_Escape)
+                ch = QChar(0x1b);
             if (!ch.isNull() && onKey_(ch)) return true;
         }
         return QObject::eventFilter(watched, event);
@@ -149,7 +153,8 @@ void ParameterEditorDisplay::setVisible(C c, bool on) {
         }
         // The window grows to show the editor beside a wide grid.
         QWidget* area = w->parentWidget();
-        if (area == f.centralWidget() && (w->geometry().right() >= area->width() || w->geometry().bottom() >= area->height()))
+        if (area == f.centralWidget() &&
+            (w->geometry().right() >= area->width() || w->geometry().bottom() >= area->height()))
             f.fitWindowToControls();
     }
     if (c == C::GroupBox2 && !on) placeEntryProblem(false);
@@ -178,7 +183,9 @@ void ParameterEditorDisplay::setControlEnabled(C c, bool on) {
     if (QWidget* w = widget(c)) w->setEnabled(on);
 }
 
-void ParameterEditorDisplay::setEnabled(C c, bool on) { setControlEnabled(c, on); }
+void ParameterEditorDisplay::setEnabled(C c, bool on) {
+    setControlEnabled(c, on);
+}
 
 void ParameterEditorDisplay::setFocus(C c) {
     if (QWidget* w = widget(c)) {
@@ -197,8 +204,10 @@ void ParameterEditorDisplay::setFocus(C c) {
 
 void ParameterEditorDisplay::setCaption(C c, const QString& text) {
     QWidget* w = widget(c);
-    if (auto* box = qobject_cast<QGroupBox*>(w)) box->setTitle(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+        box->setTitle(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(text);
 }
 
 void ParameterEditorDisplay::setHint(C c, const QString& text) {
@@ -250,7 +259,9 @@ void ParameterEditorDisplay::removeOptions(C c, int count) {
     layOut(c);
 }
 
-int ParameterEditorDisplay::optionCount(C c) const { return isRadioGroup(c) ? int(group(c).items.size()) : 0; }
+int ParameterEditorDisplay::optionCount(C c) const {
+    return isRadioGroup(c) ? int(group(c).items.size()) : 0;
+}
 
 void ParameterEditorDisplay::setSelectedOption(C c, int index) {
     if (!isRadioGroup(c)) return;
@@ -269,7 +280,9 @@ int ParameterEditorDisplay::selectedOption(C c) const {
     return -1;
 }
 
-QList<QRadioButton*> ParameterEditorDisplay::options(C c) const { return isRadioGroup(c) ? group(c).items : QList<QRadioButton*>{}; }
+QList<QRadioButton*> ParameterEditorDisplay::options(C c) const {
+    return isRadioGroup(c) ? group(c).items : QList<QRadioButton*>{};
+}
 
 void ParameterEditorDisplay::setChecked(C c, bool on) {
     if (auto* b = qobject_cast<QAbstractButton*>(widget(c))) b->setChecked(on);
@@ -328,9 +341,13 @@ void ParameterEditorDisplay::selectGridRow(int row) {
     if (row >= 1 && row <= t->rowCount()) t->setCurrentCell(row - 1, std::max(0, t->currentColumn()));
 }
 
-void ParameterEditorDisplay::showFullView() { f.Params->ffnen1Click(); }
+void ParameterEditorDisplay::showFullView() {
+    f.Params->ffnen1Click();
+}
 
-int ParameterEditorDisplay::smallGroupHeight() const { return f.SmallGroupHeight; }
+int ParameterEditorDisplay::smallGroupHeight() const {
+    return f.SmallGroupHeight;
+}
 
 void ParameterEditorDisplay::ask(editor::EditorQuestion kind, const QString& text, std::function<void(bool)> answer) {
     f.ShownMessages << text;
@@ -349,7 +366,8 @@ void ParameterEditorDisplay::ask(editor::EditorQuestion kind, const QString& tex
 
 void ParameterEditorDisplay::showNotice(editor::EditorNotice notice) {
     const QString text = noticeText(notice, f.S.Language != 2);
-    if (notice == editor::EditorNotice::LineClosed) f.showError(text);
+    if (notice == editor::EditorNotice::LineClosed)
+        f.showError(text);
     else {
         f.ShownMessages << text;
         f.reportNotice(text);
@@ -357,8 +375,9 @@ void ParameterEditorDisplay::showNotice(editor::EditorNotice notice) {
 }
 
 void ParameterEditorDisplay::fitOpenEditor() {
-    const C editors[] = {C::RadioGroup1, C::RadioGroup2, C::RadioGroup3, C::RadioGroup4, C::RadioGroup5,
-                         C::RadioGroup7, C::RadioGroup8, C::RadioGroup9, C::RadioGroup10, C::GroupBox1, C::GroupBox2};
+    const C editors[] = {C::RadioGroup1,  C::RadioGroup2, C::RadioGroup3, C::RadioGroup4,
+                         C::RadioGroup5,  C::RadioGroup7, C::RadioGroup8, C::RadioGroup9,
+                         C::RadioGroup10, C::GroupBox1,   C::GroupBox2};
     QList<QWidget*> shown;
     for (C c : editors)
         if (QWidget* w = widget(c); w && w->isVisible()) shown << w;

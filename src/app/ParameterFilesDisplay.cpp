@@ -12,17 +12,18 @@
 ParameterFilesDisplay::ParameterFilesDisplay(TForm1& form)
     : QObject(&form), Sets(form.S, form.link, form.Poll, form.Params->Grid, *this), f(form) {}
 
-bool ParameterFilesDisplay::portOpen() const { return f.Serial1 && f.Serial1->Active(); }
+bool ParameterFilesDisplay::portOpen() const {
+    return f.Serial1 && f.Serial1->Active();
+}
 
 bool ParameterFilesDisplay::confirmReset(const QString& question) {
-    return QMessageBox::question(&f, f.windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return QMessageBox::question(&f, f.windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool ParameterFilesDisplay::confirmResetWarning(const QString& warning) {
     return QMessageBox::warning(&f, f.windowTitle(), warning, QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Cancel)
-        == QMessageBox::Ok;
+                                QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 QString ParameterFilesDisplay::chooseSaveFile(const QString& filter) {
@@ -42,16 +43,19 @@ QString ParameterFilesDisplay::chooseOpenFile(const QString& filter) {
                                                                                    : QString();
 }
 
-void ParameterFilesDisplay::showFullView() { f.Params->ffnen1Click(); }
+void ParameterFilesDisplay::showFullView() {
+    f.Params->ffnen1Click();
+}
 
-void ParameterFilesDisplay::showFileName(const QString& label) { f.ui->Label7->setText(label); }
+void ParameterFilesDisplay::showFileName(const QString& label) {
+    f.ui->Label7->setText(label);
+}
 
 void ParameterFilesDisplay::showLoadedPage(const QString& label, bool transferButton) {
     auto* ui = f.ui;
-    const std::initializer_list<QWidget*> hidden{ui->StringGrid1, ui->Memo2,   ui->Shape1,  ui->Shape2,
-                                                 ui->Button4,     ui->Button16, ui->Button12, ui->Button14,
-                                                 ui->Liste_Speichern, ui->Button1, ui->Button2, ui->Label9,
-                                                 ui->Label10,     ui->Label11};
+    const std::initializer_list<QWidget*> hidden{
+        ui->StringGrid1, ui->Memo2,           ui->Shape1,  ui->Shape2,  ui->Button4, ui->Button16, ui->Button12,
+        ui->Button14,    ui->Liste_Speichern, ui->Button1, ui->Button2, ui->Label9,  ui->Label10,  ui->Label11};
     for (QWidget* w : hidden) w->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{ui->StringGrid2, ui->Button5, ui->Button3, ui->Label7}) w->show();
     ui->Button8->setVisible(transferButton);
@@ -63,9 +67,13 @@ void ParameterFilesDisplay::applyLanguage() {
     f.Params->showGrid();
 }
 
-void ParameterFilesDisplay::reloadList() { f.Params->neulesen1Click(); }
+void ParameterFilesDisplay::reloadList() {
+    f.Params->neulesen1Click();
+}
 
-void ParameterFilesDisplay::showError(const QString& text) { f.showError(text); }
+void ParameterFilesDisplay::showError(const QString& text) {
+    f.showError(text);
+}
 
 void ParameterFilesDisplay::showNotice(const QString& text) {
     f.ShownMessages << text;

@@ -48,7 +48,8 @@ void ParameterListForm::listingStarted() {
     for (QWidget* w : {static_cast<QWidget*>(f.ui->Button12), static_cast<QWidget*>(f.ui->Button14),
                        static_cast<QWidget*>(f.ui->Label9), static_cast<QWidget*>(f.ui->Label10)})
         w->hide();
-    f.ui->Label7->setText(withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(f.S.DriveAddress), f.S.Language));
+    f.ui->Label7->setText(
+        withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(f.S.DriveAddress), f.S.Language));
 }
 
 void ParameterListForm::listingProgress(int percent) {
@@ -103,7 +104,8 @@ void ParameterListForm::endWait() {
     f.ui->BitBtn2->setEnabled(true);
     f.ui->BitBtn3->setEnabled(true);
     f.ui->Button11->hide();
-    f.ui->Label7->setText(withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress), s.Language));
+    f.ui->Label7->setText(
+        withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(s.DriveAddress), s.Language));
     ListAddress = s.DriveAddress;
 }
 
@@ -120,14 +122,13 @@ void ParameterListForm::nachFunktionSortieren1Click() {
 
 void ParameterListForm::Alle_Parameter_Anzeigen() {
     auto* ui = f.ui;
-    for (QWidget* w : {static_cast<QWidget*>(ui->Memo2), static_cast<QWidget*>(ui->StringGrid1),
-                       static_cast<QWidget*>(ui->Shape1), static_cast<QWidget*>(ui->Shape2),
-                       static_cast<QWidget*>(ui->Liste_Speichern), static_cast<QWidget*>(ui->Button4),
-                       static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
-                       static_cast<QWidget*>(ui->Button16), static_cast<QWidget*>(ui->Button8),
-                       static_cast<QWidget*>(ui->Label11), static_cast<QWidget*>(ui->Button12),
-                       static_cast<QWidget*>(ui->Button14), static_cast<QWidget*>(ui->Label9),
-                       static_cast<QWidget*>(ui->Label10)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->Memo2), static_cast<QWidget*>(ui->StringGrid1), static_cast<QWidget*>(ui->Shape1),
+          static_cast<QWidget*>(ui->Shape2), static_cast<QWidget*>(ui->Liste_Speichern),
+          static_cast<QWidget*>(ui->Button4), static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
+          static_cast<QWidget*>(ui->Button16), static_cast<QWidget*>(ui->Button8), static_cast<QWidget*>(ui->Label11),
+          static_cast<QWidget*>(ui->Button12), static_cast<QWidget*>(ui->Button14), static_cast<QWidget*>(ui->Label9),
+          static_cast<QWidget*>(ui->Label10)})
         w->hide();
     for (QWidget* w : {static_cast<QWidget*>(ui->Label7), static_cast<QWidget*>(ui->StringGrid2),
                        static_cast<QWidget*>(ui->Button5), static_cast<QWidget*>(ui->Button3)})
@@ -158,7 +159,8 @@ void ParameterListForm::relabelDescriptions(int language) {
         return;
     }
     const int plane = language == 2 ? 2 : 1;
-    for (int r = 1; r <= 200; ++r) Grid.setCell(ParamGrid::colDescription, r, f.S.ParameterDescriptions[plane][r].Description);
+    for (int r = 1; r <= 200; ++r)
+        Grid.setCell(ParamGrid::colDescription, r, f.S.ParameterDescriptions[plane][r].Description);
     showGrid();
 }
 

@@ -39,18 +39,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            c_.Memo2Change();
-            break;
+        case QEvent::FocusOut: c_.Memo2Change(); break;
         case QEvent::MouseButtonRelease:
             c_.Memo2Change();  // Memo2Click
             break;
         case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-            c_.refreshPosition();
-            break;
-        default:
-            break;
+        case QEvent::MouseButtonPress: c_.refreshPosition(); break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -64,7 +59,9 @@ ProgramDisplay::ProgramDisplay(TForm1& form) : Control(form.S, form.link, form.P
     Control.setView(this);
 }
 
-QString ProgramDisplay::lampColour(const QWidget* lamp) { return lamp->property("colourName").toString(); }
+QString ProgramDisplay::lampColour(const QWidget* lamp) {
+    return lamp->property("colourName").toString();
+}
 
 void ProgramDisplay::N1Click() {
     // The first opening of the editor view reads the controller's program.
@@ -82,10 +79,11 @@ bool ProgramDisplay::mayClose() {
     if (!Control.hasUnsavedChanges()) return true;
     const bool english = f.S.Language == 2;
     QMessageBox box(QMessageBox::Question, f.windowTitle(),
-                    english ? QStringLiteral("The program in the editor has changes that are stored neither in a file "
-                                             "nor in the DRIX.\nClose anyway and discard them?")
-                            : QStringLiteral("Das Programm im Editor hat \u00c4nderungen, die weder in einer Datei noch "
-                                             "in der DRIX gespeichert sind.\nTrotzdem schlie\u00dfen und verwerfen?"),
+                    english
+                        ? QStringLiteral("The program in the editor has changes that are stored neither in a file "
+                                         "nor in the DRIX.\nClose anyway and discard them?")
+                        : QStringLiteral("Das Programm im Editor hat \u00c4nderungen, die weder in einer Datei noch "
+                                         "in der DRIX gespeichert sind.\nTrotzdem schlie\u00dfen und verwerfen?"),
                     QMessageBox::Yes | QMessageBox::No, &f);
     box.setDefaultButton(QMessageBox::No);
     nameButtons(box, english);
@@ -108,7 +106,9 @@ void ProgramDisplay::overwriteCancelled() {
 
 // ---- The editor ------------------------------------------------------------------
 
-QString ProgramDisplay::editorText() const { return f.ui->Memo2->toPlainText(); }
+QString ProgramDisplay::editorText() const {
+    return f.ui->Memo2->toPlainText();
+}
 
 void ProgramDisplay::setEditorText(const QString& text) {
     updating_ = true;
@@ -138,7 +138,9 @@ void ProgramDisplay::insertEditorLine(int line, const QString& text) {
     }
 }
 
-int ProgramDisplay::caretOffset() const { return f.ui->Memo2->textCursor().position(); }
+int ProgramDisplay::caretOffset() const {
+    return f.ui->Memo2->textCursor().position();
+}
 
 void ProgramDisplay::selectText(int start, int length) {
     QPlainTextEdit* memo = f.ui->Memo2;
@@ -162,19 +164,33 @@ void ProgramDisplay::setEditorReadOnly(bool on) {
     if (on) f.ui->Memo2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-bool ProgramDisplay::editorEnabled() const { return f.ui->Memo2->isEnabled(); }
-void ProgramDisplay::setEditorEnabled(bool on) { f.ui->Memo2->setEnabled(on); }
-void ProgramDisplay::focusEditor() { f.ui->Memo2->setFocus(); }
+bool ProgramDisplay::editorEnabled() const {
+    return f.ui->Memo2->isEnabled();
+}
+void ProgramDisplay::setEditorEnabled(bool on) {
+    f.ui->Memo2->setEnabled(on);
+}
+void ProgramDisplay::focusEditor() {
+    f.ui->Memo2->setFocus();
+}
 
 void ProgramDisplay::showPosition(int line, int column) {
     f.ui->Label23->setText(QString::number(line));
     f.ui->Label26->setText(QString::number(column));
 }
 
-void ProgramDisplay::setStoredInFile(bool on) { setLamp(f.ui->Shape2, on); }
-void ProgramDisplay::setStoredInController(bool on) { setLamp(f.ui->Shape1, on); }
-void ProgramDisplay::setTitle(const QString& text) { f.ui->Label11->setText(withAddressWord(text, f.S.Language)); }
-void ProgramDisplay::setTitleVisible(bool on) { f.ui->Label11->setVisible(on); }
+void ProgramDisplay::setStoredInFile(bool on) {
+    setLamp(f.ui->Shape2, on);
+}
+void ProgramDisplay::setStoredInController(bool on) {
+    setLamp(f.ui->Shape1, on);
+}
+void ProgramDisplay::setTitle(const QString& text) {
+    f.ui->Label11->setText(withAddressWord(text, f.S.Language));
+}
+void ProgramDisplay::setTitleVisible(bool on) {
+    f.ui->Label11->setVisible(on);
+}
 
 // ---- View and notices ------------------------------------------------------------
 
@@ -183,7 +199,9 @@ void ProgramDisplay::showEditorView(bool traceButton) {
     f.ui->Button12->setVisible(traceButton);
 }
 
-void ProgramDisplay::setTraceButtonVisible(bool on) { f.ui->Button12->setVisible(on); }
+void ProgramDisplay::setTraceButtonVisible(bool on) {
+    f.ui->Button12->setVisible(on);
+}
 
 void ProgramDisplay::showReading(bool on) {
     if (on) {
@@ -209,9 +227,15 @@ void ProgramDisplay::showWriting(bool on) {
     }
 }
 
-void ProgramDisplay::setWindowEnabled(bool on) { f.setEnabled(on); }
-bool ProgramDisplay::windowEnabled() const { return f.isEnabled(); }
-bool ProgramDisplay::portOpen() const { return f.Serial1->Active(); }
+void ProgramDisplay::setWindowEnabled(bool on) {
+    f.setEnabled(on);
+}
+bool ProgramDisplay::windowEnabled() const {
+    return f.isEnabled();
+}
+bool ProgramDisplay::portOpen() const {
+    return f.Serial1->Active();
+}
 
 void ProgramDisplay::openPort() {
     f.Serial1->setActive(true);
@@ -233,10 +257,18 @@ void ProgramDisplay::showTraceMode(bool on) {
         w->setVisible(on);
 }
 
-void ProgramDisplay::setTraceButtonEnabled(bool on) { f.ui->Button12->setEnabled(on); }
-void ProgramDisplay::setStepButtonEnabled(bool on) { f.ui->Button14->setEnabled(on); }
-void ProgramDisplay::showCurrentCommand(const QString& text) { f.ui->Label12->setText(text); }
-QString ProgramDisplay::positionText() const { return f.ui->Label5->text(); }
+void ProgramDisplay::setTraceButtonEnabled(bool on) {
+    f.ui->Button12->setEnabled(on);
+}
+void ProgramDisplay::setStepButtonEnabled(bool on) {
+    f.ui->Button14->setEnabled(on);
+}
+void ProgramDisplay::showCurrentCommand(const QString& text) {
+    f.ui->Label12->setText(text);
+}
+QString ProgramDisplay::positionText() const {
+    return f.ui->Label5->text();
+}
 
 // ---- Questions and messages --------------------------------------------------------
 
@@ -267,8 +299,9 @@ void ProgramDisplay::confirmDiscard(const std::function<void()>& proceed) {
 
 void ProgramDisplay::chooseProgramFile(bool forSaving, const std::function<void(const QString&)>& chosen) {
     const QString all = f.S.text(75).isEmpty() ? QStringLiteral("Alle Dateien") : f.S.text(75);
-    auto* dialog = new QFileDialog(&f, (forSaving ? OwnText{"Speichern", "Save"} : OwnText{"Öffnen", "Open"}).in(f.S.Language), QString(),
-                                   QStringLiteral("DRIX Programm Files (*.prg);;") + all + QStringLiteral(" (*)"));
+    auto* dialog =
+        new QFileDialog(&f, (forSaving ? OwnText{"Speichern", "Save"} : OwnText{"Öffnen", "Open"}).in(f.S.Language),
+                        QString(), QStringLiteral("DRIX Programm Files (*.prg);;") + all + QStringLiteral(" (*)"));
     dialog->setObjectName(forSaving ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setDefaultSuffix(QStringLiteral("prg"));
@@ -279,11 +312,15 @@ void ProgramDisplay::chooseProgramFile(bool forSaving, const std::function<void(
     dialog->open();
 }
 
-void ProgramDisplay::reportProgramError(const QString& text) { f.showError(text); }
+void ProgramDisplay::reportProgramError(const QString& text) {
+    f.showError(text);
+}
 
 // ---- The window's doors and wiring -------------------------------------------------
 
-void TForm1::programLineTimedOut(const QString& message) { Program->Control.lineTimedOut(message); }
+void TForm1::programLineTimedOut(const QString& message) {
+    Program->Control.lineTimedOut(message);
+}
 
 void wireProgramDisplay(TForm1& f) {
     f.Program = std::make_unique<ProgramDisplay>(f);

@@ -61,7 +61,7 @@ public:
 
 private:
     TForm1& f;
-    bool updating_ = false;   // the program itself changes the editor text
+    bool updating_ = false;  // the program itself changes the editor text
 };
 
 // Creates the window's program side, connects its controls and timers and

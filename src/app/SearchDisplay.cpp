@@ -29,7 +29,9 @@ void TForm1::setMasterEnabled(bool on) {
     ui->Master1->menuAction()->setEnabled(ui->Master1->isEnabled());
 }
 
-void TForm1::enableWindow() { setEnabled(true); }
+void TForm1::enableWindow() {
+    setEnabled(true);
+}
 
 void TForm1::connectionInitialising() {
     stopTimer(5);
@@ -38,7 +40,9 @@ void TForm1::connectionInitialising() {
         w->hide();
 }
 
-void TForm1::adjustWindow() { Fenster_Justieren(); }
+void TForm1::adjustWindow() {
+    Fenster_Justieren();
+}
 
 void TForm1::fitWindowAfterSearch() {
     resize(ui->Image6->x() + ui->Image6->width() + 50, height());
@@ -46,13 +50,21 @@ void TForm1::fitWindowAfterSearch() {
     Params->adjustGridToWindow();
 }
 
-void TForm1::restoreViews() { Timer6Timer(); }
+void TForm1::restoreViews() {
+    Timer6Timer();
+}
 
-void TForm1::restartStartUp() { FormCreate(); }
+void TForm1::restartStartUp() {
+    FormCreate();
+}
 
-void TForm1::resetData() { init_daten(); }
+void TForm1::resetData() {
+    init_daten();
+}
 
-void TForm1::clearAddressList() { ui->ListBox1->clear(); }
+void TForm1::clearAddressList() {
+    ui->ListBox1->clear();
+}
 
 void TForm1::showSearching(const QString& text) {
     ui->Label22->setText(text);
@@ -61,7 +73,8 @@ void TForm1::showSearching(const QString& text) {
     // once a drive has answered, below its address and picture, which then
     // stand where the text was.
     const int x = std::max(8, std::min(500, ui->Label22->parentWidget()->width() - ui->Label22->width() - 8));
-    const bool driveShown = ui->Image2->isVisibleTo(this) || (ui->Label6->isVisibleTo(this) && !ui->Label6->text().isEmpty());
+    const bool driveShown =
+        ui->Image2->isVisibleTo(this) || (ui->Label6->isVisibleTo(this) && !ui->Label6->text().isEmpty());
     const int y = driveShown ? ui->Image2->geometry().bottom() + 4 : 16;
     ui->Label22->move(x, y);
     ui->Button17->move(ui->Button17->x(), y + ui->Label22->height() + 3);
@@ -69,22 +82,34 @@ void TForm1::showSearching(const QString& text) {
     ui->Label22->raise();
 }
 
-void TForm1::hideSearching() { ui->Label22->hide(); }
+void TForm1::hideSearching() {
+    ui->Label22->hide();
+}
 
 void TForm1::setCancelVisible(bool on) {
     ui->Button17->setVisible(on);
     if (on) ui->Button17->raise();
 }
 
-void TForm1::setRetryVisible(bool on) { ui->Button11->setVisible(on); }
+void TForm1::setRetryVisible(bool on) {
+    ui->Button11->setVisible(on);
+}
 
-void TForm1::showInterface(const QString& text) { ui->Label2->setText(withAddressWord(text, S.Language)); }
+void TForm1::showInterface(const QString& text) {
+    ui->Label2->setText(withAddressWord(text, S.Language));
+}
 
-void TForm1::setInterfaceColour(const QString& colour) { setLabelColour(ui->Label2, colour); }
+void TForm1::setInterfaceColour(const QString& colour) {
+    setLabelColour(ui->Label2, colour);
+}
 
-void TForm1::showDriveAddress(const QString& address) { ui->Label6->setText(address); }
+void TForm1::showDriveAddress(const QString& address) {
+    ui->Label6->setText(address);
+}
 
-void TForm1::setLinkImageVisible(bool on) { ui->Image2->setVisible(on); }
+void TForm1::setLinkImageVisible(bool on) {
+    ui->Image2->setVisible(on);
+}
 
 void TForm1::hidePosition() {
     ui->Position->hide();
@@ -113,11 +138,17 @@ void TForm1::offerSingleAddress(const QString& address) {
     ui->ListBox1->setCurrentRow(0);
 }
 
-void TForm1::showManualAddress(const QString& address) { Form2->showAddress(address); }
+void TForm1::showManualAddress(const QString& address) {
+    Form2->showAddress(address);
+}
 
-void TForm1::showManualAddressBox() { Form2->showAddressBox(true); }
+void TForm1::showManualAddressBox() {
+    Form2->showAddressBox(true);
+}
 
-void TForm1::reportError(const QString& text) { showError(text); }
+void TForm1::reportError(const QString& text) {
+    showError(text);
+}
 
 void TForm1::reportNotice(const QString& text) {
     // A field of its own beside the fixed line, so that neither covers the other.
@@ -126,14 +157,26 @@ void TForm1::reportNotice(const QString& text) {
     NoticeTimer.start();
 }
 
-void TForm1::applyHelpFile() { Texts->applyHelpFile(); }
+void TForm1::applyHelpFile() {
+    Texts->applyHelpFile();
+}
 
-void TForm1::resetListCursors() { Params->resetCursors(); }
+void TForm1::resetListCursors() {
+    Params->resetCursors();
+}
 
-void TForm1::requestWholeList() { startTimer(15); }
+void TForm1::requestWholeList() {
+    startTimer(15);
+}
 
-void TForm1::requestListChunks() { Params->queueChunkRequests(); }
+void TForm1::requestListChunks() {
+    Params->queueChunkRequests();
+}
 
-void TForm1::reloadParameters() { Params->neulesen1Click(); }
+void TForm1::reloadParameters() {
+    Params->neulesen1Click();
+}
 
-void TForm1::scheduleProgramRead() { startTimer(20); }
+void TForm1::scheduleProgramRead() {
+    startTimer(20);
+}

@@ -20,7 +20,8 @@ void TForm1::FormCreate() {
     resize(ui->Image6->x() + ui->Image6->width() + 20, 480);
     // Centred across the screen, 20 pixels from its top.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int left = screen ? screen->availableGeometry().x() + (screen->availableGeometry().width() - width()) / 2 : x();
+    const int left =
+        screen ? screen->availableGeometry().x() + (screen->availableGeometry().width() - width()) / 2 : x();
     move(std::max(0, left), 20);
     S.StartDirectory = QDir::currentPath();
     if (ui->ComboBox1->count() > 0) ui->ComboBox1->removeItem(0);
@@ -118,11 +119,14 @@ void TForm1::INI_Prozedur() {
 void TForm1::Timer6Timer() {
     showSplash(false);
     if (SplashHidEditor) {
-        for (QWidget* w : {static_cast<QWidget*>(ui->Memo2), static_cast<QWidget*>(ui->Button5), static_cast<QWidget*>(ui->Button16),
-                           static_cast<QWidget*>(ui->Liste_Speichern), static_cast<QWidget*>(ui->Button4), static_cast<QWidget*>(ui->Button1),
-                           static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button12), static_cast<QWidget*>(ui->Label11),
-                           static_cast<QWidget*>(ui->Label23), static_cast<QWidget*>(ui->Label24), static_cast<QWidget*>(ui->Label25),
-                           static_cast<QWidget*>(ui->Label26), static_cast<QWidget*>(ui->Shape1), static_cast<QWidget*>(ui->Shape2)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(ui->Memo2), static_cast<QWidget*>(ui->Button5), static_cast<QWidget*>(ui->Button16),
+              static_cast<QWidget*>(ui->Liste_Speichern), static_cast<QWidget*>(ui->Button4),
+              static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2),
+              static_cast<QWidget*>(ui->Button12), static_cast<QWidget*>(ui->Label11),
+              static_cast<QWidget*>(ui->Label23), static_cast<QWidget*>(ui->Label24),
+              static_cast<QWidget*>(ui->Label25), static_cast<QWidget*>(ui->Label26), static_cast<QWidget*>(ui->Shape1),
+              static_cast<QWidget*>(ui->Shape2)})
             w->show();
         SplashHidEditor = false;
     } else if (SplashHidParameters) {

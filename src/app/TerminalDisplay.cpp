@@ -30,8 +30,9 @@ char keyCharacter(const QKeyEvent* e) {
 
 TerminalDisplay::TerminalDisplay(TForm1& form)
     : QObject(&form),
-      Logic(form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.Senden_Zeichensatz(t, k); },
-            [&form] { form.Liste_aktualisieren(); }, *this),
+      Logic(
+          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.Senden_Zeichensatz(t, k); },
+          [&form] { form.Liste_aktualisieren(); }, *this),
       f(form) {}
 
 // Beside the parameter grid, or beside the program editor's buttons when the
@@ -58,11 +59,17 @@ void TerminalDisplay::hideTerminal() {
     for (QWidget* w : terminalControls(f.ui)) w->hide();
 }
 
-bool TerminalDisplay::outputVisible() const { return !f.ui->MemoRxD->isHidden(); }
+bool TerminalDisplay::outputVisible() const {
+    return !f.ui->MemoRxD->isHidden();
+}
 
-int TerminalDisplay::outputLength() const { return int(f.ui->MemoRxD->toPlainText().size()); }
+int TerminalDisplay::outputLength() const {
+    return int(f.ui->MemoRxD->toPlainText().size());
+}
 
-void TerminalDisplay::clearOutput() { f.ui->MemoRxD->clear(); }
+void TerminalDisplay::clearOutput() {
+    f.ui->MemoRxD->clear();
+}
 
 void TerminalDisplay::appendOutput(const QByteArray& piece) {
     QString text = cp1252::decode(piece);
@@ -75,7 +82,9 @@ void TerminalDisplay::appendOutput(const QByteArray& piece) {
     memo->ensureCursorVisible();
 }
 
-int TerminalDisplay::inputLength() const { return int(f.ui->MemoTxD->toPlainText().size()); }
+int TerminalDisplay::inputLength() const {
+    return int(f.ui->MemoTxD->toPlainText().size());
+}
 
 void TerminalDisplay::showRecalledLine(const QString& line) {
     auto* memo = f.ui->MemoTxD;
@@ -86,9 +95,13 @@ void TerminalDisplay::showRecalledLine(const QString& line) {
     memo->setTextCursor(c);
 }
 
-void TerminalDisplay::setPollingCaption(const QString& caption) { f.ui->Button18->setText(caption); }
+void TerminalDisplay::setPollingCaption(const QString& caption) {
+    f.ui->Button18->setText(caption);
+}
 
-void TerminalDisplay::stopWatchdog() { f.stopTimer(9); }
+void TerminalDisplay::stopWatchdog() {
+    f.stopTimer(9);
+}
 
 bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
@@ -133,15 +146,20 @@ bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
             Logic.MemoTxDExit();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
 
-void TForm1::Terminal1Click() { Term->Logic.Terminal1Click(); }
-void TForm1::Button13Click() { Term->Logic.Button13Click(); }
-void TForm1::Button18Click() { Term->Logic.Button18Click(); }
+void TForm1::Terminal1Click() {
+    Term->Logic.Terminal1Click();
+}
+void TForm1::Button13Click() {
+    Term->Logic.Button13Click();
+}
+void TForm1::Button18Click() {
+    Term->Logic.Button18Click();
+}
 
 void wireTerminal(TForm1& form) {
     auto* d = new TerminalDisplay(form);

@@ -47,8 +47,8 @@ bool runDecoder(Decoder& d, const unsigned char* data, unsigned long size) {
         std::snprintf(d.err.message, sizeof d.err.message, "unsupported colour format");
         return false;
     }
-    *d.image = QImage(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
-                      QImage::Format_RGB888);
+    *d.image =
+        QImage(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height), QImage::Format_RGB888);
     if (d.image->isNull()) {
         std::snprintf(d.err.message, sizeof d.err.message, "picture too large (%u x %u)", d.cinfo.output_width,
                       d.cinfo.output_height);

@@ -41,7 +41,8 @@ TrafficLogDisplay::TrafficLogDisplay(TForm1& form) : QDockWidget(&form), f(form)
     saveText_ = new QPushButton(body);
     saveCsv_ = new QPushButton(body);
     clear_ = new QPushButton(body);
-    for (QWidget* w : std::initializer_list<QWidget*>{pause_, driveLabel_, drive_, findLabel_, find_, copy_, saveText_, saveCsv_, clear_})
+    for (QWidget* w : std::initializer_list<QWidget*>{pause_, driveLabel_, drive_, findLabel_, find_, copy_, saveText_,
+                                                      saveCsv_, clear_})
         bar->addWidget(w);
     bar->setStretchFactor(find_, 1);
     text_ = new QPlainTextEdit(body);
@@ -82,7 +83,9 @@ TrafficLogDisplay::TrafficLogDisplay(TForm1& form) : QDockWidget(&form), f(form)
     applyLanguage();
 }
 
-TrafficFilter TrafficLogDisplay::filter() const { return {drive_->currentData().toByteArray(), find_->text()}; }
+TrafficFilter TrafficLogDisplay::filter() const {
+    return {drive_->currentData().toByteArray(), find_->text()};
+}
 
 void TrafficLogDisplay::refresh() {
     if (language_ != f.S.Language) applyLanguage();
@@ -132,7 +135,8 @@ void TrafficLogDisplay::updateStatus() {
     QString s = english ? QStringLiteral("%1 entries kept (at most %2)") : QStringLiteral("%1 Einträge (höchstens %2)");
     s = s.arg(Log.entries().size()).arg(Log.capacity());
     if (Log.dropped())
-        s += (english ? QStringLiteral(", %1 oldest let go") : QStringLiteral(", %1 älteste verworfen")).arg(Log.dropped());
+        s += (english ? QStringLiteral(", %1 oldest let go") : QStringLiteral(", %1 älteste verworfen"))
+                 .arg(Log.dropped());
     if (const int noise = f.link.NoiseDiscarded; noise > 0)
         s += (english ? QStringLiteral(", %1 x line noise set aside (NOISE: no controller message)")
                       : QStringLiteral(", %1 x Störung auf der Leitung verworfen (NOISE: keine Meldung der DRIX)"))
@@ -162,9 +166,11 @@ bool TrafficLogDisplay::save(const QString& path, bool csv) {
 
 void TrafficLogDisplay::saveAs(bool csv) {
     const bool english = f.S.Language == 2;
-    const QString filterText = csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
-                                   : (english ? QStringLiteral("Text files (*.txt *.log)") : QStringLiteral("Textdateien (*.txt *.log)"));
-    const QString path = chooseSavePath(this, windowTitle(), filterText, csv ? QStringLiteral("csv") : QStringLiteral("txt"));
+    const QString filterText =
+        csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
+            : (english ? QStringLiteral("Text files (*.txt *.log)") : QStringLiteral("Textdateien (*.txt *.log)"));
+    const QString path =
+        chooseSavePath(this, windowTitle(), filterText, csv ? QStringLiteral("csv") : QStringLiteral("txt"));
     if (!path.isEmpty()) save(path, csv);
 }
 
@@ -177,7 +183,8 @@ void TrafficLogDisplay::applyLanguage() {
     driveLabel_->setText(english ? QStringLiteral("Drive:") : QStringLiteral("Antrieb:"));
     drive_->setItemText(0, english ? QStringLiteral("all") : QStringLiteral("alle"));
     findLabel_->setText(english ? QStringLiteral("Contains:") : QStringLiteral("Enthält:"));
-    find_->setPlaceholderText(english ? QStringLiteral("text, e.g. P1010 or <CR>") : QStringLiteral("Text, z. B. P1010 oder <CR>"));
+    find_->setPlaceholderText(english ? QStringLiteral("text, e.g. P1010 or <CR>")
+                                      : QStringLiteral("Text, z. B. P1010 oder <CR>"));
     copy_->setText(english ? QStringLiteral("Copy") : QStringLiteral("Kopieren"));
     saveText_->setText(english ? QStringLiteral("Save as text...") : QStringLiteral("Als Text speichern..."));
     saveCsv_->setText(english ? QStringLiteral("Save as CSV...") : QStringLiteral("Als CSV speichern..."));

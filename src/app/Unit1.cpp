@@ -94,8 +94,8 @@ TForm1::~TForm1() {
 
 void TForm1::createTimers() {
     // Intervals of the window layout; the Parts that arm a timer may change it.
-    static const int intervals[22] = {0,    400, 300, 250,  100,  1000, 4000, 4000, 1000, 2000, 1000,
-                                      2000, 3000, 10,  4000, 50,   500,  1000, 1000, 250,  100,  100};
+    static const int intervals[22] = {0,    400,  300, 250,  100, 1000, 4000, 4000, 1000, 2000, 1000,
+                                      2000, 3000, 10,  4000, 50,  500,  1000, 1000, 250,  100,  100};
     // The poll's timer, the link's watchdogs and the search's timers belong to them.
     Timers[3] = &Poll.Timer3;
     Timers[7] = &link.Timer7;
@@ -135,8 +135,10 @@ void TForm1::applyInitialVisibility(QWidget* top) {
     for (const QString& name : names("hiddenAtStart"))
         if (auto* w = top->findChild<QWidget*>(name.trimmed())) w->hide();
     for (const QString& name : names("disabledAtStart")) {
-        if (auto* w = top->findChild<QWidget*>(name.trimmed())) w->setEnabled(false);
-        else if (auto* a = top->findChild<QAction*>(name.trimmed())) a->setEnabled(false);
+        if (auto* w = top->findChild<QWidget*>(name.trimmed()))
+            w->setEnabled(false);
+        else if (auto* a = top->findChild<QAction*>(name.trimmed()))
+            a->setEnabled(false);
     }
 }
 
@@ -154,8 +156,7 @@ void TForm1::showError(const QString& text, const QString& title) {
     ShownMessages << text;
     // Without a parent, so that a box shown while the window is disabled
     // can still be confirmed.
-    auto* box = new QMessageBox(QMessageBox::Critical, title.isEmpty() ? windowTitle() : title, text,
-                                QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Critical, title.isEmpty() ? windowTitle() : title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Not modal: while a box is read, Stop (F12) must still reach the windows.
     box->setWindowModality(Qt::NonModal);
@@ -202,7 +203,9 @@ void TForm1::messageDialogConfirmed() {
     link.messageConfirmed();
 }
 
-void TForm1::beep() { QApplication::beep(); }
+void TForm1::beep() {
+    QApplication::beep();
+}
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
     beep();

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class TForm1; }
+namespace Ui {
+class TForm1;
+}
 class TSerial;
 class TSerPort;
 class TSerStdDlg;
@@ -57,7 +59,9 @@ public:
     std::array<QTimer*, 22> Timers{};
     QTimer* timer(int n) const { return Timers.at(n); }
     // Enabling a running timer does not restart its countdown.
-    void startTimer(int n) { if (!Timers.at(n)->isActive()) Timers.at(n)->start(); }
+    void startTimer(int n) {
+        if (!Timers.at(n)->isActive()) Timers.at(n)->start();
+    }
     void stopTimer(int n) { Timers.at(n)->stop(); }
 
     TSerial* Serial1 = nullptr;
@@ -250,6 +254,6 @@ private:
     void FormClose();
     void registerReplyHandlers();
     bool closing_ = false;
-    QPointer<QMessageBox> turnBox_;   // the error box shown in this turn of the event loop
+    QPointer<QMessageBox> turnBox_;  // the error box shown in this turn of the event loop
     std::unique_ptr<SerialLinkPort> linePort_;
 };

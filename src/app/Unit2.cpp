@@ -58,7 +58,9 @@ TForm2::~TForm2() {
 }
 
 void TForm2::wireControls() {
-    const auto onClick = [this](QAbstractButton* b, auto handler) { connect(b, &QAbstractButton::clicked, this, handler); };
+    const auto onClick = [this](QAbstractButton* b, auto handler) {
+        connect(b, &QAbstractButton::clicked, this, handler);
+    };
     onClick(ui->Button1, [this] { Button1Click(); });
     onClick(ui->Button2, [this] { Button2Click(); });
     onClick(ui->Button4, [this] { Button4Click(); });
@@ -77,7 +79,8 @@ void TForm2::wireControls() {
     onClick(ui->Out3, [this] { Out3Click(); });
     onClick(ui->Out4, [this] { Out4Click(); });
     connect(ui->TrackBar1, &QSlider::valueChanged, this, [this](int position) { TrackBar1Change(position); });
-    connect(ui->ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { ComboBox1Click(index); });
+    connect(ui->ComboBox1, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { ComboBox1Click(index); });
     for (int n = 1; n <= 9; ++n) {
         QLineEdit* e = field(n);
         connect(e, &QLineEdit::returnPressed, this, [this] { Edit1KeyPress(); });
@@ -125,7 +128,9 @@ void TForm2::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void TForm2::showAddress(const QString& address) { ui->ComboBox1->setCurrentText(address); }
+void TForm2::showAddress(const QString& address) {
+    ui->ComboBox1->setCurrentText(address);
+}
 
 void TForm2::showAddressBox(bool on) {
     ui->ComboBox1->setVisible(on);
@@ -136,15 +141,21 @@ void TForm2::selectAddressIndex(int index) {
     if (index >= 0 && index < ui->ComboBox1->count()) ui->ComboBox1->setCurrentIndex(index);
 }
 
-int TForm2::selectedAddressIndex() const { return ui->ComboBox1->currentIndex(); }
+int TForm2::selectedAddressIndex() const {
+    return ui->ComboBox1->currentIndex();
+}
 
-bool TForm2::portOpen() const { return main_.Serial1->Active(); }
+bool TForm2::portOpen() const {
+    return main_.Serial1->Active();
+}
 
 void TForm2::openPort() {
     if (!main_.Serial1->Active() && main_.Serial1->COMPort() > 0) main_.Serial1->setActive(true);
 }
 
-QString TForm2::fieldText(int n) const { return field(n) ? field(n)->text() : QString(); }
+QString TForm2::fieldText(int n) const {
+    return field(n) ? field(n)->text() : QString();
+}
 
 void TForm2::setFieldText(int n, const QString& text) {
     if (QLineEdit* e = field(n)) {
@@ -193,9 +204,13 @@ void TForm2::clearRefusal(int n) {
     QToolTip::hideText();
 }
 
-void TForm2::setOverride(int position) { ui->TrackBar1->setValue(position); }
+void TForm2::setOverride(int position) {
+    ui->TrackBar1->setValue(position);
+}
 
-void TForm2::showOverride(const QString& text) { ui->Label26->setText(text); }
+void TForm2::showOverride(const QString& text) {
+    ui->Label26->setText(text);
+}
 
 void TForm2::setAnalogueVisible(bool on) {
     ui->Label29->setVisible(on);
@@ -207,15 +222,25 @@ void TForm2::fillAddresses(const QStringList& entries) {
     ui->ComboBox1->addItems(entries);
 }
 
-int TForm2::mainAddressIndex() const { return main_.ui->ListBox1->currentRow(); }
+int TForm2::mainAddressIndex() const {
+    return main_.ui->ListBox1->currentRow();
+}
 
-void TForm2::setMainAddress(const QString& address) { main_.ui->ComboBox1->setCurrentText(address); }
+void TForm2::setMainAddress(const QString& address) {
+    main_.ui->ComboBox1->setCurrentText(address);
+}
 
-void TForm2::runMainAddressEntry() { main_.Manual->ComboBox1KeyPress(Qt::Key_Return); }
+void TForm2::runMainAddressEntry() {
+    main_.Manual->ComboBox1KeyPress(Qt::Key_Return);
+}
 
-void TForm2::focusOnButton() { ui->Button2->setFocus(); }
+void TForm2::focusOnButton() {
+    ui->Button2->setFocus();
+}
 
-void TForm2::gridChanged() { main_.Params->showGrid(); }
+void TForm2::gridChanged() {
+    main_.Params->showGrid();
+}
 
 void TForm2::applyLanguage() {
     main_.Texts->Sprachauswahl_Form2();

@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
-namespace Ui { class TForm2; }
+namespace Ui {
+class TForm2;
+}
 class TForm1;
 
 class TForm2 : public QWidget, public manual::ManualView {

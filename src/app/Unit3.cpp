@@ -56,7 +56,9 @@ TOKBottomDlg::TOKBottomDlg(TForm1& main) : QDialog(&main), ui(new Ui::TOKBottomD
     connect(ui->CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 }
 
-TOKBottomDlg::~TOKBottomDlg() { delete ui; }
+TOKBottomDlg::~TOKBottomDlg() {
+    delete ui;
+}
 
 void TOKBottomDlg::changeEvent(QEvent* event) {
     // Disabling the main window disables its child windows as well; this
@@ -149,7 +151,9 @@ void TOKBottomDlg::closeBox() {
         CancelBtnClick();
 }
 
-void TOKBottomDlg::reject() { closeBox(); }
+void TOKBottomDlg::reject() {
+    closeBox();
+}
 
 void TOKBottomDlg::closeEvent(QCloseEvent* event) {
     closeBox();

@@ -3,7 +3,9 @@
 // controllers' own messages.
 #include <QDialog>
 
-namespace Ui { class TOKBottomDlg; }
+namespace Ui {
+class TOKBottomDlg;
+}
 class TForm1;
 
 class TOKBottomDlg : public QDialog {

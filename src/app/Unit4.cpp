@@ -8,7 +8,9 @@ TForm4::TForm4() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::W
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
-TForm4::~TForm4() { delete ui; }
+TForm4::~TForm4() {
+    delete ui;
+}
 
 void TForm4::Timer1Timer() {
     Timer1.stop();

@@ -4,7 +4,9 @@
 #include <QWidget>
 #include <functional>
 
-namespace Ui { class TForm4; }
+namespace Ui {
+class TForm4;
+}
 
 class TForm4 : public QWidget {
     Q_OBJECT

@@ -28,8 +28,8 @@ void TForm1::BitBtn1Click() {
 void TForm1::showProgramEditorView() {
     setShown({ui->StringGrid2, ui->Button8, ui->Label7, ui->Button3}, false);
     setShown({ui->Memo2, ui->Button5, ui->Button16, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2,
-                ui->Label11, ui->Shape1, ui->Shape2, ui->Label23, ui->Label24, ui->Label25, ui->Label26},
-               true);
+              ui->Label11, ui->Shape1, ui->Shape2, ui->Label23, ui->Label24, ui->Label25, ui->Label26},
+             true);
     const int left = ui->Button4->x() + ui->Button4->width() + 2;
     for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
                        static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
@@ -45,9 +45,9 @@ void TForm1::BitBtn2Click() {
         }
     }
     setShown({ui->Memo2, ui->Button5, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2, ui->Button16,
-                ui->Button8, ui->Label11, ui->Shape1, ui->Shape2, ui->Button12, ui->Button14, ui->Label9, ui->Label10,
-                ui->Label23, ui->Label24, ui->Label25, ui->Label26},
-               false);
+              ui->Button8, ui->Label11, ui->Shape1, ui->Shape2, ui->Button12, ui->Button14, ui->Label9, ui->Label10,
+              ui->Label23, ui->Label24, ui->Label25, ui->Label26},
+             false);
     setShown({ui->Label7, ui->StringGrid2, ui->Button5, ui->Button3}, true);
     if (ui->Label7->text() == "Label7") Params->neulesen1Click();
     const int left = ui->StringGrid2->x() + ui->StringGrid2->width() + 2;
@@ -72,9 +72,9 @@ void TForm1::Button5Click() {
     setProperty("helpContext", 1);
     if (!ui->Memo2->isHidden()) {
         setShown({ui->Memo2, ui->Liste_Speichern, ui->Button16, ui->Button4, ui->Button5, ui->Button1, ui->Button2,
-                    ui->Button12, ui->Button14, ui->Label9, ui->Label10, ui->Label11, ui->Label12, ui->Label13,
-                    ui->Label23, ui->Label24, ui->Label25, ui->Label26},
-                   false);
+                  ui->Button12, ui->Button14, ui->Label9, ui->Label10, ui->Label11, ui->Label12, ui->Label13,
+                  ui->Label23, ui->Label24, ui->Label25, ui->Label26},
+                 false);
         traceStopSequence();
     } else if (!ui->StringGrid2->isHidden()) {
         ui->StringGrid2->hide();
@@ -82,19 +82,20 @@ void TForm1::Button5Click() {
     setShown({ui->Button5, ui->Button3, ui->Button16, ui->Button8, ui->Label7, ui->GroupBox1, ui->RadioGroup1}, false);
 }
 
-void TForm1::traceStopSequence() { Program->Control.traceStopSequence(); }
+void TForm1::traceStopSequence() {
+    Program->Control.traceStopSequence();
+}
 
 // The window width decides column width and font sizes of the parameter area.
 void TForm1::Fenster_Justieren() {
     ui->Label1->setText(" ");
     const int w = width();
-    const QList<QWidget*> editorWidgets = {ui->RadioGroup1, ui->RadioGroup2, ui->RadioGroup3, ui->RadioGroup4,
-                                           ui->RadioGroup5, ui->RadioGroup7, ui->RadioGroup8, ui->RadioGroup9,
-                                           ui->RadioGroup10, ui->CheckBox1, ui->CheckBox2, ui->CheckBox3,
-                                           ui->CheckBox4, ui->CheckBox5, ui->CheckBox6, ui->CheckBox7,
-                                           ui->CheckBox8, ui->CheckBox10, ui->CheckBox11, ui->CheckBox12,
-                                           ui->CheckBox13, ui->CheckBox14, ui->CheckBox15, ui->CheckBox16,
-                                           ui->CheckBox17};
+    const QList<QWidget*> editorWidgets = {
+        ui->RadioGroup1, ui->RadioGroup2, ui->RadioGroup3, ui->RadioGroup4,  ui->RadioGroup5,
+        ui->RadioGroup7, ui->RadioGroup8, ui->RadioGroup9, ui->RadioGroup10, ui->CheckBox1,
+        ui->CheckBox2,   ui->CheckBox3,   ui->CheckBox4,   ui->CheckBox5,    ui->CheckBox6,
+        ui->CheckBox7,   ui->CheckBox8,   ui->CheckBox10,  ui->CheckBox11,   ui->CheckBox12,
+        ui->CheckBox13,  ui->CheckBox14,  ui->CheckBox15,  ui->CheckBox16,   ui->CheckBox17};
     const auto setPointSize = [](QWidget* widget, int size) {
         QFont f = widget->font();
         f.setPointSize(size);
@@ -180,10 +181,10 @@ void TForm1::setOfflineMenus() {
 
 void TForm1::hideDrivePages() {
     const std::initializer_list<QWidget*> pages = {
-        ui->StringGrid2, ui->Label7, ui->Button3, ui->Button8, ui->Button5, ui->Memo2, ui->Label11,
-        ui->Button16, ui->Liste_Speichern, ui->Button4, ui->Button1, ui->Button2, ui->Button12, ui->Button14,
-        ui->Label23, ui->Label24, ui->Label25, ui->Label26, ui->Shape1, ui->Shape2, ui->MemoRxD, ui->MemoTxD,
-        ui->Button13, ui->Button18, ui->Label5, ui->Position};
+        ui->StringGrid2, ui->Label7,          ui->Button3,  ui->Button8, ui->Button5, ui->Memo2,    ui->Label11,
+        ui->Button16,    ui->Liste_Speichern, ui->Button4,  ui->Button1, ui->Button2, ui->Button12, ui->Button14,
+        ui->Label23,     ui->Label24,         ui->Label25,  ui->Label26, ui->Shape1,  ui->Shape2,   ui->MemoRxD,
+        ui->MemoTxD,     ui->Button13,        ui->Button18, ui->Label5,  ui->Position};
     for (QWidget* w : pages) w->hide();
 }
 
@@ -217,13 +218,13 @@ void TForm1::placeInterfaceStatus() {
     // The interface text, then the drive address after it, then the drive
     // pictures: measured with the fonts in use, so that the longest port and
     // rate text and a three-digit address overlap nothing.
-    const int textWidth = ui->Label2->fontMetrics().horizontalAdvance(QStringLiteral("COM88:230400 Baud - address")) + 6;
+    const int textWidth =
+        ui->Label2->fontMetrics().horizontalAdvance(QStringLiteral("COM88:230400 Baud - address")) + 6;
     // Clear of the top edge of the buttons below it.
     ui->Label2->setGeometry(ui->Label2->x(), ui->Label2->y(), textWidth,
                             std::min(ui->Label2->height(), ui->Button3->y() - ui->Label2->y()));
     const int addressWidth = ui->Label6->fontMetrics().horizontalAdvance(QStringLiteral("200")) + 8;
     ui->Label6->setGeometry(ui->Label2->x() + textWidth, ui->Label6->y(), addressWidth, ui->Label6->height());
     const int pictureLeft = std::max(ui->Image2->x(), ui->Label6->x() + addressWidth + 4);
-    for (QWidget* w : {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6})
-        w->move(pictureLeft, w->y());
+    for (QWidget* w : {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6}) w->move(pictureLeft, w->y());
 }

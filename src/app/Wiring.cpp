@@ -73,7 +73,9 @@ void TForm1::wireControls() {
     onAction(ui->nachFunktionSortieren1, [this] { Params->nachFunktionSortieren1Click(); });
     onAction(ui->ffnen1, [this] { Params->ffnen1Click(); });
 
-    const auto onClick = [this](QAbstractButton* b, auto handler) { connect(b, &QAbstractButton::clicked, this, handler); };
+    const auto onClick = [this](QAbstractButton* b, auto handler) {
+        connect(b, &QAbstractButton::clicked, this, handler);
+    };
     onClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     onClick(ui->BitBtn2, [this] { BitBtn2Click(); });
     onClick(ui->BitBtn3, [this] { BitBtn3Click(); });
@@ -87,7 +89,8 @@ void TForm1::wireControls() {
     connect(ui->ComboBox2, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         if (!ui->ComboBox2->isHidden()) Manual->ComboBox2Exit();
     });
-    ui->ComboBox2->installEventFilter(new EnterFilter(this, [this] { Manual->ComboBox2Exit(); }, [this] { Manual->portChoiceCancelled(); }));
+    ui->ComboBox2->installEventFilter(new EnterFilter(
+        this, [this] { Manual->ComboBox2Exit(); }, [this] { Manual->portChoiceCancelled(); }));
     connect(ui->ListBox1, &QListWidget::itemClicked, this, [this] { Manual->ListBox1DblClick(); });
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Manual->ListBox1DblClick(); });
     connect(ui->ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int) {

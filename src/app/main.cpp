@@ -8,17 +8,16 @@
 #include <cstring>
 
 namespace {
-const char kHelp[] =
-    "Usage: drix-tool\n"
-    "The service and programming tool for DRIX stepper-motor controllers: finds the\n"
-    "controllers on a serial port, edits their parameters and sequence program, and\n"
-    "moves the motor by hand. It works in the current folder (DRIX.ini, ports.ini).\n"
-    "\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "\n"
-    "DRIX_PORTS=COM1=/dev/ttyUSB0,... names the ports; drix-cli(1) does the same work\n"
-    "from the command line.\n";
+const char kHelp[] = "Usage: drix-tool\n"
+                     "The service and programming tool for DRIX stepper-motor controllers: finds the\n"
+                     "controllers on a serial port, edits their parameters and sequence program, and\n"
+                     "moves the motor by hand. It works in the current folder (DRIX.ini, ports.ini).\n"
+                     "\n"
+                     "  --help      this text\n"
+                     "  --version   the version\n"
+                     "\n"
+                     "DRIX_PORTS=COM1=/dev/ttyUSB0,... names the ports; drix-cli(1) does the same work\n"
+                     "from the command line.\n";
 }
 
 int main(int argc, char* argv[]) {

@@ -21,9 +21,9 @@ struct Options {
     bool rs485 = false;
     bool full = false;
     bool watch = false;
-    int language = 0;   // 0: the drive's own
+    int language = 0;  // 0: the drive's own
     OutputFormat format = OutputFormat::Text;
-    QString logPath;   // --log: the line's traffic, appended
+    QString logPath;  // --log: the line's traffic, appended
 };
 
 QTextStream& cliOut();

@@ -84,7 +84,8 @@ int write(Options& o, const QString& path) {
         line.link.Senden_Zeichensatz(c.text, c.kind);
         rows.insert(c.text);
     }
-    CliLine::progress(QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)));
+    CliLine::progress(
+        QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)));
     if (!line.waitIdle(lineTime(40 * int(t.commands.size() + 1), o.baud))) {
         if (CliLine::interrupted()) return interruptedWrite(line, rows, o.baud);
         CliLine::say(QStringLiteral("The drive stopped answering during the transfer."));
@@ -142,7 +143,8 @@ int diff(Options& o, const QString& path) {
         w0 = std::max(w0, int(r[0].size()));
         w1 = std::max(w1, int(r[1].size()));
     }
-    for (const QStringList& r : rows) cliOut() << r[0].leftJustified(w0 + 2) << r[1].leftJustified(w1 + 2) << r[2] << '\n';
+    for (const QStringList& r : rows)
+        cliOut() << r[0].leftJustified(w0 + 2) << r[1].leftJustified(w1 + 2) << r[2] << '\n';
     return ExitRefused;
 }
 

@@ -15,8 +15,9 @@ QString csvField(QString text) {
 QList<ParameterOutputRow> outputRows(const ParamGrid& grid) {
     QList<ParameterOutputRow> rows;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        ParameterOutputRow row{grid.cell(ParamGrid::colDescription, r).trimmed(), grid.cell(ParamGrid::colName, r).trimmed(),
-                               grid.cell(ParamGrid::colUnit, r).trimmed(), grid.cell(ParamGrid::colValue, r).trimmed()};
+        ParameterOutputRow row{grid.cell(ParamGrid::colDescription, r).trimmed(),
+                               grid.cell(ParamGrid::colName, r).trimmed(), grid.cell(ParamGrid::colUnit, r).trimmed(),
+                               grid.cell(ParamGrid::colValue, r).trimmed()};
         if (row.name.isEmpty() && row.value.isEmpty() && row.unit.isEmpty()) {
             if (row.description.isEmpty()) continue;
             row.heading = true;
@@ -46,7 +47,8 @@ QString formatParameters(const QList<ParameterOutputRow>& rows, OutputFormat for
         out = "description;name;unit;value\n";
         for (const ParameterOutputRow& r : rows)
             if (!r.heading)
-                out += csvField(r.description) + ';' + csvField(r.name) + ';' + csvField(r.unit) + ';' + csvField(r.value) + '\n';
+                out += csvField(r.description) + ';' + csvField(r.name) + ';' + csvField(r.unit) + ';' +
+                       csvField(r.value) + '\n';
         return out;
     }
     qsizetype wDesc = 0, wName = 0, wValue = 0;

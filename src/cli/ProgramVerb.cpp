@@ -37,7 +37,9 @@ struct TextOnlyView : program::ProgramView {
 };
 
 // Time for a transfer of `bytes` at the line's rate, with room for the drive.
-int transferTimeMs(qsizetype bytes, int baud) { return 5000 + int(bytes * 10 * 1000 * 3 / std::max(baud, 1)); }
+int transferTimeMs(qsizetype bytes, int baud) {
+    return 5000 + int(bytes * 10 * 1000 * 3 / std::max(baud, 1));
+}
 
 int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path) {
     CliLine::progress(QStringLiteral("Reading the program of drive %1").arg(QString::fromLatin1(line.S.DriveAddress)));
@@ -149,7 +151,7 @@ int programVerb(const QStringList& args, const std::function<int(CliLine&)>& con
     TextOnlyView view;
     control.setView(&view);
     control.registerReplyHandlers();
-    line.S.Language = 2;   // the notes in English
+    line.S.Language = 2;  // the notes in English
     return args[0] == "read" ? read(line, control, view, args[1])
                              : write(line, control, view, args[1], file, linesLeftOut);
 }

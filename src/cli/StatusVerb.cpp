@@ -12,7 +12,9 @@
 
 namespace {
 
-QString bit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString bit(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // A word's value and the text the manual window shows for it.
 void addWord(StatusValues& values, const QString& name, const QByteArray& value, const manual::StatusText& text,
@@ -32,24 +34,14 @@ void addStatusReply(StatusValues& values, const QByteArray& reply, const Shared&
         // The drive ends the value with a blank that scripts need not see.
         if (d.position) values.append({QStringLiteral("position"), d.position->trimmed()});
         break;
-    case StatusItem::Analogue:
-        values.append({QStringLiteral("adc"), *d.analogue});
-        break;
-    case StatusItem::InPosition:
-        values.append({QStringLiteral("in_position"), bit(*d.inPosition)});
-        break;
-    case StatusItem::Error:
-        addWord(values, QStringLiteral("error"), v, *d.error, s);
-        break;
-    case StatusItem::Warning:
-        addWord(values, QStringLiteral("warning"), v, *d.warning, s);
-        break;
+    case StatusItem::Analogue: values.append({QStringLiteral("adc"), *d.analogue}); break;
+    case StatusItem::InPosition: values.append({QStringLiteral("in_position"), bit(*d.inPosition)}); break;
+    case StatusItem::Error: addWord(values, QStringLiteral("error"), v, *d.error, s); break;
+    case StatusItem::Warning: addWord(values, QStringLiteral("warning"), v, *d.warning, s); break;
     case StatusItem::Inputs:
         for (int i = 0; i < 8; ++i) values.append({QStringLiteral("I%1").arg(i + 1), bit((*d.inputs)[i])});
         break;
-    case StatusItem::Output:
-        values.append({QStringLiteral("O%1").arg(d.output->number), bit(d.output->on)});
-        break;
+    case StatusItem::Output: values.append({QStringLiteral("O%1").arg(d.output->number), bit(d.output->on)}); break;
     case StatusItem::DriveOn:
         values.append({QStringLiteral("drive"), *d.driveOn ? QStringLiteral("ON") : QStringLiteral("OFF")});
         break;
@@ -58,8 +50,7 @@ void addStatusReply(StatusValues& values, const QByteArray& reply, const Shared&
         // "P0" with another value than 0 leaves the note as it is: nothing to say.
         if (d.programRunning) values.append({QStringLiteral("program_running"), bit(*d.programRunning)});
         break;
-    case StatusItem::None:
-        break;
+    case StatusItem::None: break;
     }
 }
 

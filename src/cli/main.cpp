@@ -40,53 +40,53 @@ QTextStream& err() {
     return s;
 }
 
-const char* const kHelp =
-    "drix-cli: DRIX and KDRIX controllers from the command line.\n"
-    "\n"
-    "Verbs:\n"
-    "  ports                        the COM table with the device behind each entry\n"
-    "      drix-cli ports\n"
-    "  scan [--port COMn]           searches ports, rates and drive addresses\n"
-    "      drix-cli scan --port COM2\n"
-    "  params [line] [--full] [--lang de|en] [--format text|json|csv]\n"
-    "                               reads the parameter list; searches first without --port\n"
-    "      drix-cli params --port COM1 --baud 19200 --address 1 --format json\n"
-    "  params save|write|diff FILE.par [line]\n"
-    "                               save: the drive's list to a parameter file; write: the\n"
-    "                               file's rows to the drive (status rows left out); diff: the\n"
-    "                               rows that differ, exit 0 when they agree, 1 when not\n"
-    "      drix-cli params write axis-x.par --port COM1 --address 2\n"
-    "  store [line]                 the drive's parameters into its EEPROM (psave)\n"
-    "      drix-cli store --port COM1 --address 2\n"
-    "  get PARAMETER [line]         one query\n"
-    "      drix-cli get P1010 --port COM1\n"
-    "  set PARAMETER=VALUE [line]   one write; a controller message goes to stderr\n"
-    "      drix-cli set P1010=3 --port COM1\n"
-    "  program read|write FILE.prg [line]\n"
-    "                               the sequence program from the drive into a file, or\n"
-    "                               from a file into the drive; a refused line goes to stderr\n"
-    "      drix-cli program write axis.prg --port COM1 --address 1\n"
-    "  status [line] [--watch] [--format text|json]\n"
-    "                               one cycle of the status poll as name=value lines;\n"
-    "                               --watch repeats it until Ctrl-C (exit 0; 3 if the drive\n"
-    "                               was not answering then), across an unplug of the drive\n"
-    "      drix-cli status --port COM1 --watch\n"
-    "\n"
-    "--version prints the version. An option's value may also follow it after \"=\":\n"
-    "--port=COM1.\n"
-    "\n"
-    "Line options: --port COMn or a device path  --baud N (19200)  --address A  --rs485\n"
-    "--log FILE appends every command sent and every piece received to FILE\n"
-    "(the access value as asterisks).\n"
-    "Without --address the drive is asked for its address.\n"
-    "\n"
-    "Exit codes: 0 done, 1 something was not written (refused by the controller, or by drix-cli\n"
-    "for a file's row or line), 2 usage, 3 no port or no controller answered, or something\n"
-    "asked for did not reach the drive, 4 a file could not be read or written,\n"
-    "130 interrupted (Ctrl-C or SIGTERM).\n";
+const char* const kHelp = "drix-cli: DRIX and KDRIX controllers from the command line.\n"
+                          "\n"
+                          "Verbs:\n"
+                          "  ports                        the COM table with the device behind each entry\n"
+                          "      drix-cli ports\n"
+                          "  scan [--port COMn]           searches ports, rates and drive addresses\n"
+                          "      drix-cli scan --port COM2\n"
+                          "  params [line] [--full] [--lang de|en] [--format text|json|csv]\n"
+                          "                               reads the parameter list; searches first without --port\n"
+                          "      drix-cli params --port COM1 --baud 19200 --address 1 --format json\n"
+                          "  params save|write|diff FILE.par [line]\n"
+                          "                               save: the drive's list to a parameter file; write: the\n"
+                          "                               file's rows to the drive (status rows left out); diff: the\n"
+                          "                               rows that differ, exit 0 when they agree, 1 when not\n"
+                          "      drix-cli params write axis-x.par --port COM1 --address 2\n"
+                          "  store [line]                 the drive's parameters into its EEPROM (psave)\n"
+                          "      drix-cli store --port COM1 --address 2\n"
+                          "  get PARAMETER [line]         one query\n"
+                          "      drix-cli get P1010 --port COM1\n"
+                          "  set PARAMETER=VALUE [line]   one write; a controller message goes to stderr\n"
+                          "      drix-cli set P1010=3 --port COM1\n"
+                          "  program read|write FILE.prg [line]\n"
+                          "                               the sequence program from the drive into a file, or\n"
+                          "                               from a file into the drive; a refused line goes to stderr\n"
+                          "      drix-cli program write axis.prg --port COM1 --address 1\n"
+                          "  status [line] [--watch] [--format text|json]\n"
+                          "                               one cycle of the status poll as name=value lines;\n"
+                          "                               --watch repeats it until Ctrl-C (exit 0; 3 if the drive\n"
+                          "                               was not answering then), across an unplug of the drive\n"
+                          "      drix-cli status --port COM1 --watch\n"
+                          "\n"
+                          "--version prints the version. An option's value may also follow it after \"=\":\n"
+                          "--port=COM1.\n"
+                          "\n"
+                          "Line options: --port COMn or a device path  --baud N (19200)  --address A  --rs485\n"
+                          "--log FILE appends every command sent and every piece received to FILE\n"
+                          "(the access value as asterisks).\n"
+                          "Without --address the drive is asked for its address.\n"
+                          "\n"
+                          "Exit codes: 0 done, 1 something was not written (refused by the controller, or by drix-cli\n"
+                          "for a file's row or line), 2 usage, 3 no port or no controller answered, or something\n"
+                          "asked for did not reach the drive, 4 a file could not be read or written,\n"
+                          "130 interrupted (Ctrl-C or SIGTERM).\n";
 
 int usage(const QString& problem) {
-    err() << "drix-cli: " << problem << "\n" << "Try `drix-cli --help`.\n";
+    err() << "drix-cli: " << problem << "\n"
+          << "Try `drix-cli --help`.\n";
     return ExitUsage;
 }
 
@@ -151,10 +151,14 @@ std::optional<int> parse(const QStringList& given, Options& o) {
             o.language = v == "de" ? 1 : 2;
         } else if (a == "--format") {
             const QString v = value();
-            if (v == "text") o.format = OutputFormat::Text;
-            else if (v == "json") o.format = OutputFormat::Json;
-            else if (v == "csv") o.format = OutputFormat::Csv;
-            else return usage("--format takes text, json or csv");
+            if (v == "text")
+                o.format = OutputFormat::Text;
+            else if (v == "json")
+                o.format = OutputFormat::Json;
+            else if (v == "csv")
+                o.format = OutputFormat::Csv;
+            else
+                return usage("--format takes text, json or csv");
         } else if (a.startsWith("--")) {
             return usage("unknown option " + a);
         } else if (o.verb.isEmpty()) {
@@ -240,10 +244,10 @@ int openLine(CliLine& line, Options& o) {
     }
     if (o.address.isEmpty()) {
         CliLine::progress(QStringLiteral("Asking the drives on COM%1 for their addresses").arg(o.port));
-        line.S.LinkState = 2;   // the answers of all drives are collected as the search does
+        line.S.LinkState = 2;  // the answers of all drives are collected as the search does
         line.link.rawWrite("#*P1050?\r");
         line.waitFor([&] { return line.S.RxText.contains("\n\r"); }, 1500);
-        line.waitFor([] { return false; }, 150);   // the other drives of a bus
+        line.waitFor([] { return false; }, 150);  // the other drives of a bus
         line.S.LinkState = 0;
         if (CliLine::interrupted()) return CliLine::waitFailed({});
         if (!line.S.RxText.contains("P1050=")) {
@@ -262,7 +266,9 @@ int openLine(CliLine& line, Options& o) {
 }
 
 // Time for `bytes` to cross the line, with room for the drive to think.
-int lineTimeMs(int bytes, int baud) { return 2000 + bytes * 10 * 1000 / std::max(baud, 1) * 2; }
+int lineTimeMs(int bytes, int baud) {
+    return 2000 + bytes * 10 * 1000 / std::max(baud, 1) * 2;
+}
 
 int connect(CliLine& line, Options& o) {
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
@@ -273,7 +279,8 @@ int connect(CliLine& line, Options& o) {
         access = loadAccessValueFile(shipped);
     if (!access.ok) CliLine::say(access.error);
     if (access.ok) line.S.AccessValue = access.value;  // masked in what is shown and logged
-    for (const Command& c : directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
+    for (const Command& c :
+         directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
         line.link.sendOwn(c.text, c.kind);
     if (!line.waitIdle(lineTimeMs(400, o.baud)))
         return CliLine::waitFailed(QStringLiteral("The drive at address %1 on COM%2 did not answer.")
@@ -351,7 +358,6 @@ int set(Options& o) {
     return reportMessages(line);
 }
 
-
 // What the search shows, for a terminal: the progress, and its errors.
 struct CliSearchView : SearchView {
     QStringList errors;
@@ -359,7 +365,6 @@ struct CliSearchView : SearchView {
     void reportError(const QString& text) override { errors << text; }
     void reportNotice(const QString& text) override { CliLine::progress(text); }
 };
-
 
 // The automatic search over the ports (or the one named), the rates and
 // the drive addresses, as the window runs it.
@@ -385,8 +390,8 @@ int runSearch(const Options& o, Found& found) {
     s.Autoscan = 1;
     search.DRIX_Daten_Initialisieren();
     // Done when the search handed over to the parameter load, or gave up.
-    const bool ended = line.waitFor([&] { return s.LinkState == 0 && !search.Timer1.isActive() && !search.Timer16.isActive(); },
-                                    600000);
+    const bool ended = line.waitFor(
+        [&] { return s.LinkState == 0 && !search.Timer1.isActive() && !search.Timer16.isActive(); }, 600000);
     if (CliLine::interrupted()) return CliLine::waitFailed({});
     for (const QString& e : view.errors) CliLine::say(e);
     if (!ended || s.DriveCount == 0) {
@@ -414,11 +419,21 @@ int scan(const Options& o) {
 
 }  // namespace
 
-QTextStream& cliOut() { return out(); }
-QTextStream& cliErr() { return err(); }
-int cliUsage(const QString& problem) { return usage(problem); }
-int reportControllerMessages(const CliLine& line) { return reportMessages(line); }
-int lineTime(int bytes, int baud) { return lineTimeMs(bytes, baud); }
+QTextStream& cliOut() {
+    return out();
+}
+QTextStream& cliErr() {
+    return err();
+}
+int cliUsage(const QString& problem) {
+    return usage(problem);
+}
+int reportControllerMessages(const CliLine& line) {
+    return reportMessages(line);
+}
+int lineTime(int bytes, int baud) {
+    return lineTimeMs(bytes, baud);
+}
 
 int openDrive(Options& o, CliLine& line) {
     if (o.port == 0) {

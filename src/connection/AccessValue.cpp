@@ -37,14 +37,15 @@ AccessValueResult loadAccessValueFile(const QString& named) {
     // Said by its full path, wherever the name came from.
     const QString path = QFileInfo(named).absoluteFilePath();
     QFile file(path);
-    if (!file.exists())
-        return failure(path, QStringLiteral("Datei fehlt"), QStringLiteral("file is missing"));
+    if (!file.exists()) return failure(path, QStringLiteral("Datei fehlt"), QStringLiteral("file is missing"));
     if (!file.open(QIODevice::ReadOnly))
         return failure(path, QStringLiteral("kann nicht gelesen werden (%1)").arg(file.errorString()),
                        QStringLiteral("cannot be read (%1)").arg(file.errorString()));
     QByteArray content = file.read(4096);
-    if (content.endsWith("\r\n")) content.chop(2);
-    else if (content.endsWith('\n')) content.chop(1);
+    if (content.endsWith("\r\n"))
+        content.chop(2);
+    else if (content.endsWith('\n'))
+        content.chop(1);
     static const QByteArray key = "AccessValue=";
     if (!content.startsWith(key) || content.contains('\n') || content.contains('\r'))
         return failure(path, QStringLiteral("erwartet wird eine Zeile AccessValue=NNNNNNNN"),

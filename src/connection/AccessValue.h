@@ -14,10 +14,10 @@ inline constexpr char kAccessFileName[] = "drix-access.conf";
 
 struct AccessValueResult {
     bool ok = false;
-    QByteArray value;  // the 8 digits when ok
-    QString source;    // where it came from: the file path or "DRIX_ACCESS_VALUE"
-    QString error;     // German / English text for the user when not ok: the
-                       // full path, what is wrong, and that P1716 is not written
+    QByteArray value;      // the 8 digits when ok
+    QString source;        // where it came from: the file path or "DRIX_ACCESS_VALUE"
+    QString error;         // German / English text for the user when not ok: the
+                           // full path, what is wrong, and that P1716 is not written
     bool missing = false;  // nothing configured at all (not an error in what is there)
 };
 

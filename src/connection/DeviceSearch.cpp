@@ -17,7 +17,9 @@ namespace {
 const QByteArray kFirstProbe = "#200\r#*quit\r";
 const QByteArray kCombinedProbe = "#*quit\r#200quit\r#200\r";
 const QByteArray kShortProbe = "#*quit\r";
-QByteArray num(int n) { return QByteArray::number(n); }
+QByteArray num(int n) {
+    return QByteArray::number(n);
+}
 
 // Enabling a running timer does not restart its countdown.
 void start(QTimer& t) {
@@ -78,10 +80,11 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
     VersionGuard.setSingleShot(true);
     QObject::connect(&VersionGuard, &QTimer::timeout, [this] {
         link_.clearQueue();
-        endSearch(s_.Language == 2 ? QStringLiteral("The drive found did not answer the version query. Please check the "
-                                                    "cable and the power supply and search again.")
-                                   : QStringLiteral("Die gefundene DRIX hat die Versionsabfrage nicht beantwortet. Bitte "
-                                                    "Kabel und Spannungsversorgung prüfen und erneut suchen."),
+        endSearch(s_.Language == 2
+                      ? QStringLiteral("The drive found did not answer the version query. Please check the "
+                                       "cable and the power supply and search again.")
+                      : QStringLiteral("Die gefundene DRIX hat die Versionsabfrage nicht beantwortet. Bitte "
+                                       "Kabel und Spannungsversorgung prüfen und erneut suchen."),
                   true);
     });
 
@@ -93,7 +96,7 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
     });
     link_.setHandler(rkSearchVersion, [this](const Reply&) {
         versionAnswer();
-        return ReplyUse::Wait;   // it releases the queue itself, once per drive
+        return ReplyUse::Wait;  // it releases the queue itself, once per drive
     });
     // The bare address that ends the search: on to the search's last steps.
     link_.setHandler(rkSearchDone, [this](const Reply&) {
@@ -172,7 +175,8 @@ bool DeviceSearch::noPortOpens() const {
     if (s_.PortNumberCount == 0) return false;
     for (int i = 1; i <= s_.PortNumberCount; ++i) {
         const int port = s_.PortNumbers[i];
-        if (std::none_of(PortProblems.begin(), PortProblems.end(), [port](const PortProblem& p) { return p.Port == port; }))
+        if (std::none_of(PortProblems.begin(), PortProblems.end(),
+                         [port](const PortProblem& p) { return p.Port == port; }))
             return false;
     }
     return true;
@@ -395,7 +399,9 @@ void DeviceSearch::startAtLastFind() {
     if (last)
         for (int i = 1; i <= s.PortNumberCount; ++i)
             if (s.PortNumbers[i] == last->port) at = i;
-    if (at > 1) std::rotate(s.PortNumbers.begin() + 1, s.PortNumbers.begin() + at, s.PortNumbers.begin() + s.PortNumberCount + 1);
+    if (at > 1)
+        std::rotate(s.PortNumbers.begin() + 1, s.PortNumbers.begin() + at,
+                    s.PortNumbers.begin() + s.PortNumberCount + 1);
     RateOrder = searchRateOrder(at > 0 ? last->rate : serial_->Baudrate());
     RateStep = 0;
     if (s.PortNumberCount > 0) {
@@ -409,9 +415,9 @@ void DeviceSearch::showProgress() {
     // Which port and rate, and how far along: two probes per port and rate.
     const int ports = std::max(1, s_.PortNumberCount);
     const int total = int(RateOrder.size()) * ports * 2;
-    const int step = (RateStep * ports + (PortIndex - 1)) * 2 +
-                     (AlternateProbe ? 2 : 1);
-    const QString searching = s_.Language == 2 ? QStringLiteral("Searching for DRIX") : QStringLiteral("DRIX werden gesucht");
+    const int step = (RateStep * ports + (PortIndex - 1)) * 2 + (AlternateProbe ? 2 : 1);
+    const QString searching =
+        s_.Language == 2 ? QStringLiteral("Searching for DRIX") : QStringLiteral("DRIX werden gesucht");
     view_->showSearching(QStringLiteral("%1  COM%2 %3 Bd  (%4/%5)")
                              .arg(searching)
                              .arg(serial_->COMPort())
@@ -422,7 +428,8 @@ void DeviceSearch::showProgress() {
 
 void DeviceSearch::searchExhausted() {
     const QStringList ports = COMManager().PortNames();
-    QString message = ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed") : s_.text(176);
+    QString message =
+        ports.isEmpty() ? QStringLiteral("kein Com-Port installiert / no com-port installed") : s_.text(176);
     // The ports that were not searched at all, and why.
     const QList<PortProblem> unsearched = PortProblems + absentTablePorts();
     if (!unsearched.isEmpty()) message += QStringLiteral("\n\n") + portProblemsText(unsearched, s_.Language);
@@ -648,10 +655,10 @@ void DeviceSearch::Timer11Timer() {
     // A port that did not open is named as such, not as a silent drive.
     const bool portShut = portProblem().isError();
     if (!RetryOnce)
-        view_->reportError(portShut ? portProblemText(portProblem(), s.Language)
-                                    : s.text(146) + QStringLiteral("\n\n") +
-                                          noAnswerText(serial_->COMPort(), serial_->DevicePath(), serial_->Baudrate(),
-                                                       s.Language));
+        view_->reportError(
+            portShut ? portProblemText(portProblem(), s.Language)
+                     : s.text(146) + QStringLiteral("\n\n") +
+                           noAnswerText(serial_->COMPort(), serial_->DevicePath(), serial_->Baudrate(), s.Language));
     view_->setInterfaceColour(QStringLiteral("red"));
     // The connection was being made, not lost.
     view_->showInterface(notConnectedText(s.Language));

@@ -33,7 +33,8 @@ std::optional<LastSearch> readLastSearch(const QString& path) {
 
 QString writeLastSearch(const QString& path, const LastSearch& last) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeFileAtomically(path, QStringLiteral("Port=COM%1\r\nBaudrate=%2\r\n").arg(last.port).arg(last.rate).toLatin1());
+    return writeFileAtomically(
+        path, QStringLiteral("Port=COM%1\r\nBaudrate=%2\r\n").arg(last.port).arg(last.rate).toLatin1());
 }
 
 QList<int> searchRateOrder(int first) {

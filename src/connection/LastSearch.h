@@ -6,8 +6,8 @@
 #include <optional>
 
 struct LastSearch {
-    int port = 0;   // COM number
-    int rate = 0;   // baud
+    int port = 0;  // COM number
+    int rate = 0;  // baud
     bool operator==(const LastSearch&) const = default;
 };
 

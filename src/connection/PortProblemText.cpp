@@ -48,8 +48,7 @@ QString portLabel(int port, const QString& path) {
 QString portProblemText(const PortProblem& p, int language) {
     const QString port = portLabel(p.Port, p.Path);
     switch (p.Fault) {
-    case PortFault::None:
-        return {};
+    case PortFault::None: return {};
     case PortFault::NotAssigned:
         return pick(language,
                     QStringLiteral("COM%1 ist keinem Gerät zugeordnet. Bitte den Adapter einstecken oder die "
@@ -77,13 +76,11 @@ QString portProblemText(const PortProblem& p, int language) {
                     QStringLiteral("%1 is busy: another program, or a second window of this one, is using the "
                                    "port. Close it there and try again.")
                         .arg(port));
-    case PortFault::NoPermission:
-        return permissionText(p, port, language);
+    case PortFault::NoPermission: return permissionText(p, port, language);
     case PortFault::Setting:
         return pick(language, QStringLiteral("%1 nimmt die Einstellung „%2“ nicht an.").arg(port, p.Detail),
                     QStringLiteral("%1 does not accept the setting \"%2\".").arg(port, p.Detail));
-    case PortFault::Other:
-        break;
+    case PortFault::Other: break;
     }
     return pick(language, QStringLiteral("%1 lässt sich nicht öffnen (%2).").arg(port, p.Detail),
                 QStringLiteral("%1 could not be opened (%2).").arg(port, p.Detail));
@@ -93,15 +90,26 @@ QString portProblemSummary(const PortProblem& p, int language) {
     QString what;
     switch (p.Fault) {
     case PortFault::None: return {};
-    case PortFault::NotAssigned: what = pick(language, QStringLiteral("keinem Gerät zugeordnet"), QStringLiteral("not assigned to a device")); break;
-    case PortFault::Missing: what = pick(language, QStringLiteral("nicht vorhanden"), QStringLiteral("not there")); break;
-    case PortFault::NotSerial: what = pick(language, QStringLiteral("keine serielle Schnittstelle"), QStringLiteral("not a serial port")); break;
-    case PortFault::Busy: what = pick(language, QStringLiteral("belegt"), QStringLiteral("busy")); break;
-    case PortFault::NoPermission: what = pick(language, QStringLiteral("keine Berechtigung"), QStringLiteral("no permission")); break;
-    case PortFault::Setting:
-        what = pick(language, QStringLiteral("Einstellung „%1“ abgelehnt"), QStringLiteral("setting \"%1\" refused")).arg(p.Detail);
+    case PortFault::NotAssigned:
+        what = pick(language, QStringLiteral("keinem Gerät zugeordnet"), QStringLiteral("not assigned to a device"));
         break;
-    case PortFault::Other: what = pick(language, QStringLiteral("lässt sich nicht öffnen"), QStringLiteral("could not be opened")); break;
+    case PortFault::Missing:
+        what = pick(language, QStringLiteral("nicht vorhanden"), QStringLiteral("not there"));
+        break;
+    case PortFault::NotSerial:
+        what = pick(language, QStringLiteral("keine serielle Schnittstelle"), QStringLiteral("not a serial port"));
+        break;
+    case PortFault::Busy: what = pick(language, QStringLiteral("belegt"), QStringLiteral("busy")); break;
+    case PortFault::NoPermission:
+        what = pick(language, QStringLiteral("keine Berechtigung"), QStringLiteral("no permission"));
+        break;
+    case PortFault::Setting:
+        what = pick(language, QStringLiteral("Einstellung „%1“ abgelehnt"), QStringLiteral("setting \"%1\" refused"))
+                   .arg(p.Detail);
+        break;
+    case PortFault::Other:
+        what = pick(language, QStringLiteral("lässt sich nicht öffnen"), QStringLiteral("could not be opened"));
+        break;
     }
     return shortLabel(p.Port, p.Path) + QStringLiteral(": ") + what;
 }
@@ -114,14 +122,15 @@ QString portProblemsText(const QList<PortProblem>& problems, int language) {
 }
 
 QString noAnswerText(int port, const QString& path, int baud, int language) {
-    return pick(language,
-                QStringLiteral("%1 ist offen, aber bei %2 Baud antwortet keine DRIX.").arg(portLabel(port, path)).arg(baud),
-                QStringLiteral("%1 is open, but no DRIX answers at %2 baud.").arg(portLabel(port, path)).arg(baud));
+    return pick(
+        language,
+        QStringLiteral("%1 ist offen, aber bei %2 Baud antwortet keine DRIX.").arg(portLabel(port, path)).arg(baud),
+        QStringLiteral("%1 is open, but no DRIX answers at %2 baud.").arg(portLabel(port, path)).arg(baud));
 }
 
 QString deviceGoneSummary(int port, const QString& path, int language) {
-    return shortLabel(port, path) +
-           pick(language, QStringLiteral(": entfernt, warte auf den Adapter"), QStringLiteral(": removed, waiting for the adapter"));
+    return shortLabel(port, path) + pick(language, QStringLiteral(": entfernt, warte auf den Adapter"),
+                                         QStringLiteral(": removed, waiting for the adapter"));
 }
 
 QString deviceGoneText(int port, const QString& path, int language) {

@@ -9,14 +9,9 @@ struct ManualRow {
 };
 // Ascending by rate; timer9 0 means unchanged.
 constexpr ManualRow kManualRows[] = {
-    {1200, 500, 400, 3000, 2000},
-    {2400, 500, 400, 3000, 2000},
-    {4800, 400, 300, 3000, 2000},
-    {9600, 400, 250, 0, 2000},
-    {19200, 400, 200, 0, 2000},
-    {38400, 400, 100, 0, 2000},
-    {57600, 400, 100, 0, 2000},
-    {115200, 400, 100, 0, 2000},
+    {1200, 500, 400, 3000, 2000}, {2400, 500, 400, 3000, 2000}, {4800, 400, 300, 3000, 2000},
+    {9600, 400, 250, 0, 2000},    {19200, 400, 200, 0, 2000},   {38400, 400, 100, 0, 2000},
+    {57600, 400, 100, 0, 2000},   {115200, 400, 100, 0, 2000},
 };
 
 }
@@ -28,7 +23,9 @@ int nextSearchRate(int rate) {
     return kChain[0];
 }
 
-int searchRateCount() { return int(sizeof(kChain) / sizeof(kChain[0])); }
+int searchRateCount() {
+    return int(sizeof(kChain) / sizeof(kChain[0]));
+}
 
 int searchRateIndex(int rate) {
     for (int i = 0; i < searchRateCount(); ++i)

@@ -31,7 +31,7 @@ struct ManualRateSettings {
     QString label2;  // "COM<port>:" followed by the rate text, e.g. "COM4:  9600 baud - address"
     int timer1;
     int timer3;
-    int timer9;      // 0: leave Timer9 unchanged
+    int timer9;  // 0: leave Timer9 unchanged
     int timer11;
 };
 // Label2 text (which also becomes InterfaceText) and timer intervals after a

@@ -15,8 +15,10 @@ bool addressQueryComplete(const QByteArray& rxText, const QByteArray& driveAddre
     bool answered = rxText.contains("P1050=");
     for (const char* ack : kAcks) {
         if (answered) break;
-        if (rxText.contains("#" + driveAddress + "\r\n" + ack + "\n\r")) answered = true;
-        else if (rs485Mode && rxText.contains(QByteArray("\n") + ack + "\n\r")) answered = true;
+        if (rxText.contains("#" + driveAddress + "\r\n" + ack + "\n\r"))
+            answered = true;
+        else if (rs485Mode && rxText.contains(QByteArray("\n") + ack + "\n\r"))
+            answered = true;
     }
     return answered && rxText.contains("\n\r") && (rxText.contains(driveAddress) || rs485Mode);
 }
@@ -83,7 +85,7 @@ FirmwareFinish planFirmwareFinish(const FirmwareDateTable& dates, const Shared& 
     const int count = std::min(s.DriveCount, kMaxDrives);
     for (int k = 1; k <= count; ++k)
         if (!isOldFirmware(dates[k])) plan.p1127Addresses.append(s.DriveAddresses[k]);
-    plan.doneAddress = plan.p1127Addresses.isEmpty() ? s.DriveAddresses[std::max(count, 1)]
-                                                     : plan.p1127Addresses.last();
+    plan.doneAddress =
+        plan.p1127Addresses.isEmpty() ? s.DriveAddresses[std::max(count, 1)] : plan.p1127Addresses.last();
     return plan;
 }

@@ -9,10 +9,10 @@
 #include <array>
 #include <cstdint>
 
-constexpr int kTextCount = 350;       // catalogue entries per language
-constexpr int kParamRows = 201;       // rows of the description/list tables
-constexpr int kMaxDrives = 126;       // addresses on one line
-constexpr int kKeyParameters = 14;    // W V A P1003 P41 P42 P1019 P1020 P1018 P108 O1..O4
+constexpr int kTextCount = 350;     // catalogue entries per language
+constexpr int kParamRows = 201;     // rows of the description/list tables
+constexpr int kMaxDrives = 126;     // addresses on one line
+constexpr int kKeyParameters = 14;  // W V A P1003 P41 P42 P1019 P1020 P1018 P108 O1..O4
 
 // One row of ParameterDescriptions: catalogue row or list row.
 struct ParameterRow {
@@ -26,7 +26,7 @@ struct ParameterRow {
 struct LinkShared {
     QByteArray RxText;
     QByteArray ReplyCopy;
-    std::uint8_t LinkState = 0;       // 0 normal, 1 port/rate scan, 2 address scan and finish
+    std::uint8_t LinkState = 0;  // 0 normal, 1 port/rate scan, 2 address scan and finish
     QByteArray DriveAddress;
     QByteArray SavedDriveAddress;
     int DriveCount = 0;
@@ -56,7 +56,7 @@ struct PortsShared {
 
 // Texts and descriptions in both languages.
 struct TextsShared {
-    std::uint8_t Language = 1;          // 1 German, 2 English
+    std::uint8_t Language = 1;  // 1 German, 2 English
     // [language 1..2][entry 1..350]
     std::array<std::array<QString, kTextCount + 1>, 3> TextCatalogue;
     // [language 1..2][row 1..201]
@@ -79,19 +79,19 @@ struct SettingsShared {
     QString InterfaceText;
     bool SaveSettingsPending = false;
     bool Address200Present = false;
-    QByteArray AccessValue;             // from the installation's configuration
+    QByteArray AccessValue;  // from the installation's configuration
 };
 
 // The parameter list, its views, the editor and the encoder set-up.
 struct ParametersShared {
-    std::array<QString, kParamRows + 1> ParameterNames;   // 1-based
+    std::array<QString, kParamRows + 1> ParameterNames;  // 1-based
     std::array<std::uint8_t, kKeyParameters> KeyParameterRows{};
     int ParamRowCount = kParamRows;
     bool SingleListRequest = true;
     bool BasicViewSelected = true;
     bool FullViewShown = false;
-    std::array<int, 9> MaskRows{};      // full-view rows of P1060..P1068, 0 = not seen
-    int EditorItemCount = 0;            // options the open editor added
+    std::array<int, 9> MaskRows{};  // full-view rows of P1060..P1068, 0 = not seen
+    int EditorItemCount = 0;        // options the open editor added
     bool EncoderSetupActive = false;
 };
 

@@ -20,14 +20,14 @@ bool sentByItself(ReplyKind kind) {
     case rkSearchVersion:
     case rkSearchDone:
     case rkSettingQuery:
-    case rkVersion:
-        return true;
-    default:
-        return false;
+    case rkVersion: return true;
+    default: return false;
     }
 }
 
-bool opensProgramEntry(const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine && r.Text.endsWith("new\r"); }
+bool opensProgramEntry(const Senden_Zeichenliste& r) {
+    return r.Kind == rkProgramLine && r.Text.endsWith("new\r");
+}
 }
 
 Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
@@ -57,7 +57,9 @@ Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
     Queue.pendingChanged = [this](int n) { view_->pendingCountChanged(n); };
 }
 
-bool isBroadcast(const QByteArray& command) { return command.startsWith("#*"); }
+bool isBroadcast(const QByteArray& command) {
+    return command.startsWith("#*");
+}
 
 void Link::rawWrite(const QByteArray& text) {
     if (!port_) return;
@@ -139,7 +141,8 @@ void Link::Timer7Timer() {
     Timer7.stop();
     programEntryOpen_ = false;
     rawWrite("#" + s_.DriveAddress + "quit\r");
-    s_.RxText = "Fehler beim \xDC" "bertragen des Programm in die DRIX";
+    s_.RxText = "Fehler beim \xDC"
+                "bertragen des Programm in die DRIX";
     view_->programLineTimedOut(s_.Language == 2 ? QStringLiteral("Error while transferring the program into the DRIX")
                                                 : QString::fromLatin1(s_.RxText));
     poll_.resume();
@@ -260,7 +263,9 @@ int Link::urgentRepliesOwed() const {
     return n;
 }
 
-bool Link::urgentAckAmbiguous() const { return s_.RS485Mode && !urgent_.empty(); }
+bool Link::urgentAckAmbiguous() const {
+    return s_.RS485Mode && !urgent_.empty();
+}
 
 void Link::urgentReplyGivenUp() {
     if (urgent_.empty()) return;

@@ -63,8 +63,7 @@ public:
     // replies still meet their commands.
     // Commands still waiting that `supersedes` picks go (motion queued
     // before a Stop must not start the drive again after it).
-    void sendUrgent(const QByteArray& command,
-                    const std::function<bool(const QByteArray&)>& supersedes = {});
+    void sendUrgent(const QByteArray& command, const std::function<bool(const QByteArray&)>& supersedes = {});
     // Echoes and acknowledgements of urgent commands still to come.
     int urgentRepliesOwed() const;
     // From "new" written until "quit" is acknowledged or sent as an abort
@@ -121,11 +120,11 @@ private:
     std::array<std::vector<std::function<void(const Reply&)>>, kReplyKindCount> watchers_{};
     std::function<void(std::uint8_t)> searchReceiver_;
     std::function<void(bool, const QByteArray&)> tap_;
-    quint64 watchdogHead_ = 0;     // Queue.Sent when the watchdog was last restarted
+    quint64 watchdogHead_ = 0;  // Queue.Sent when the watchdog was last restarted
     // An urgent command written past the queue whose reply is still to come.
     struct UrgentReply {
         QByteArray command;
-        int acksOwed = 1;          // each drive of a bus acknowledges a broadcast
+        int acksOwed = 1;  // each drive of a bus acknowledges a broadcast
     };
     std::vector<UrgentReply> urgent_;
     quint64 urgentHeardMark_ = 0;  // BytesRead when the last urgent command went out
@@ -141,6 +140,7 @@ private:
     const Senden_Zeichenliste* writtenHead() const { return Queue.headWritten() ? Queue.head() : nullptr; }
     void takeUrgentAcks();
     bool urgentAckAmbiguous() const;
+
 public:
     // Called when UrgentReplyWait runs out (tests call it directly).
     void urgentReplyGivenUp();
@@ -148,7 +148,7 @@ public:
 private:
     ReplyKind messageKind_ = rkPlain;  // kind of the command a shown message concerns
     int broadcastAcks_ = 0;
-    QByteArray broadcastValue_;    // the first value line answering a broadcast query
+    QByteArray broadcastValue_;  // the first value line answering a broadcast query
     void broadcastDone();
     SecretMask shownMask_;  // what the terminal is handed
 

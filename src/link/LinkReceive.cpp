@@ -100,10 +100,8 @@ bool startsWithValue(ReplyKind kind) {
     case rkParamListLast:
     case rkTraceList:
     case rkProgramLine:
-    case rkSearchVersion:
-        return true;
-    default:
-        return false;
+    case rkSearchVersion: return true;
+    default: return false;
     }
 }
 }
@@ -324,8 +322,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
             Liste_aktualisieren();
         }
         return;
-    default:
-        break;
+    default: break;
     }
 
     if (kind == rkSettingQuery) {
@@ -344,8 +341,8 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         QByteArray t = rx;
         if (const int cr = t.indexOf('\r'); cr >= 0) t.remove(cr, 1);
         const bool hasValue = kind == rkStatus
-            ? (rx.contains('=') || rx.contains("ON") || rx.contains("OFF") || rx.contains("RUN"))
-            : rx.contains('=');
+                                  ? (rx.contains('=') || rx.contains("ON") || rx.contains("OFF") || rx.contains("RUN"))
+                                  : rx.contains('=');
         if (hasValue && rx.contains('\r') && (t.contains('\r') || s.RS485Mode)) {
             // The value line ends at the CR after "="; a bare word ("ON",
             // "RUN") ends at the CR after the echo's, or at the first on RS-485.
@@ -385,15 +382,9 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
 
 void Link::acknowledged(ReplyKind kind) {
     switch (kind) {
-    case rkAddressProbe:
-        addressProbeAcknowledged();
-        break;
-    case rkReconnectProbe:
-        reconnectProbeAcknowledged();
-        break;
-    default:
-        deliver(kind, Reply::Acknowledged, {});
-        break;
+    case rkAddressProbe: addressProbeAcknowledged(); break;
+    case rkReconnectProbe: reconnectProbeAcknowledged(); break;
+    default: deliver(kind, Reply::Acknowledged, {}); break;
     }
 }
 
@@ -411,7 +402,7 @@ void Link::settingQuery(const QByteArray&) {
 void Link::controllerMessage() {
     Shared& s = s_;
     QByteArray& rx = s.RxText;
-    if (errorMarker(rx) == 0) return;   // a rule above consumed it
+    if (errorMarker(rx) == 0) return;  // a rule above consumed it
     const int at = rx.indexOf("**");
     // Only a complete message counts: the text before "**" is kept until the
     // message's CR is here, since more stars may still turn it into "****".

@@ -4,7 +4,9 @@
 
 namespace replyrules {
 
-void removeLineFeeds(QByteArray& text) { text.replace('\n', QByteArray()); }
+void removeLineFeeds(QByteArray& text) {
+    text.replace('\n', QByteArray());
+}
 
 void normaliseOk(QByteArray& rxText) {
     static const char* const forms[] = {"ok0\r", "ok1\r", "ok2\r", "ok3\r", "ok4\r"};
@@ -66,6 +68,5 @@ QByteArray valueOfLine(const QByteArray& rxText) {
     if (eq < 0) return {};
     return rxText.mid(eq + 1, valueEnd(rxText, eq) - eq - 1);
 }
-
 
 }

@@ -56,7 +56,8 @@ int SendQueue::dropWaiting(const std::function<bool(const Senden_Zeichenliste&)>
     // A head held back from the line has not been written either.
     const bool headToo = !headWritten_;
     const auto first = records_.begin() + (headToo ? 0 : 1);
-    const auto from = std::stable_partition(first, records_.end(), [&](const Senden_Zeichenliste& r) { return !which(r); });
+    const auto from =
+        std::stable_partition(first, records_.end(), [&](const Senden_Zeichenliste& r) { return !which(r); });
     const int n = int(records_.end() - from);
     records_.erase(from, records_.end());
     PendingCount = std::max(0, PendingCount - n);

@@ -2,11 +2,17 @@
 
 #include "serial/Serial.h"
 
-qint64 SerialLinkPort::write(const QByteArray& bytes) { return serial_ ? serial_->WriteText(bytes) : 0; }
+qint64 SerialLinkPort::write(const QByteArray& bytes) {
+    return serial_ ? serial_->WriteText(bytes) : 0;
+}
 
-QByteArray SerialLinkPort::read() { return serial_ ? serial_->ReadText() : QByteArray(); }
+QByteArray SerialLinkPort::read() {
+    return serial_ ? serial_->ReadText() : QByteArray();
+}
 
-int SerialLinkPort::txCount() { return serial_ && serial_->Active() ? serial_->TxCount() : 0; }
+int SerialLinkPort::txCount() {
+    return serial_ && serial_->Active() ? serial_->TxCount() : 0;
+}
 
 void SerialLinkPort::reopenIfVanished() {
     if (!serial_ || serial_->Active() || serial_->COMPort() <= 0) return;

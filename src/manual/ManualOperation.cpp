@@ -11,9 +11,9 @@ using namespace params;
 
 // By field number: Edit1..Edit9.
 constexpr ManualField kFields[9] = {
-    {1, "P1019", KeyP1019, "P1019"},  {2, "P1003", KeyP1003, "P1003"}, {3, "v", KeyV, "P91 (V)"},
-    {4, "P1020", KeyP1020, "P1020"},  {5, "P41", KeyP41, "P41"},       {6, "a", KeyA, "P138 (A)"},
-    {7, "P1018", KeyP1018, "P1018"},  {8, "P42", KeyP42, "P42"},       {9, "w", KeyW, "P47 (W)"},
+    {1, "P1019", KeyP1019, "P1019"}, {2, "P1003", KeyP1003, "P1003"}, {3, "v", KeyV, "P91 (V)"},
+    {4, "P1020", KeyP1020, "P1020"}, {5, "P41", KeyP41, "P41"},       {6, "a", KeyA, "P138 (A)"},
+    {7, "P1018", KeyP1018, "P1018"}, {8, "P42", KeyP42, "P42"},       {9, "w", KeyW, "P47 (W)"},
 };
 
 struct ButtonCommand {
@@ -21,7 +21,7 @@ struct ButtonCommand {
     const char* command;
 };
 constexpr ButtonCommand kButtons[] = {
-    {2, "ON"}, {5, "OFF"}, {4, "ls"},  {6, "rs"},  {7, "lf"},     {8, "rf"},
+    {2, "ON"}, {5, "OFF"},  {4, "ls"}, {6, "rs"}, {7, "lf"},     {8, "rf"},
     {9, "h"},  {10, "run"}, {11, "e"}, {12, "s"}, {13, "P11=0"}, {14, "P12=0"},
 };
 
@@ -30,7 +30,9 @@ constexpr int kValueLength = 50;
 
 }
 
-const ManualField* manualField(int n) { return n >= 1 && n <= 9 ? &kFields[n - 1] : nullptr; }
+const ManualField* manualField(int n) {
+    return n >= 1 && n <= 9 ? &kFields[n - 1] : nullptr;
+}
 
 QByteArray buttonCommand(int button) {
     for (const ButtonCommand& b : kButtons)
@@ -38,7 +40,9 @@ QByteArray buttonCommand(int button) {
     return {};
 }
 
-bool endsMotion(const QByteArray& body) { return body == "s" || body == "OFF"; }
+bool endsMotion(const QByteArray& body) {
+    return body == "s" || body == "OFF";
+}
 
 void stringgrid2_Parameter(ParamGrid& grid, const QString& name, const QString& value) {
     int row = kParamRows;

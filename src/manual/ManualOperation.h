@@ -19,10 +19,10 @@ namespace manual {
 
 // One of the nine parameter fields.
 struct ManualField {
-    int edit;                    // Edit1..Edit9
-    const char* sent;            // the parameter as written: "P1019", "v", ...
-    params::KeyParameter key;    // its row in KeyParameterRows
-    const char* gridName;        // its name in column 1 of the parameter grid
+    int edit;                  // Edit1..Edit9
+    const char* sent;          // the parameter as written: "P1019", "v", ...
+    params::KeyParameter key;  // its row in KeyParameterRows
+    const char* gridName;      // its name in column 1 of the parameter grid
 };
 // Field n (1..9); nullptr outside.
 const ManualField* manualField(int n);

@@ -15,8 +15,8 @@ QList<Command> pollQueries(const QByteArray& DriveAddress, int FirmwareVersion) 
 PollTick Timer3Timer(const Shared& s, const PollLine& line) {
     PollTick tick;
     if (line.cycleInFlight) return tick;
-    const bool lineFree = line.TxCount == 0 && s.Connected && line.mainWindowEnabled
-                          && line.PendingCount < kMaxPendingForPoll;
+    const bool lineFree =
+        line.TxCount == 0 && s.Connected && line.mainWindowEnabled && line.PendingCount < kMaxPendingForPoll;
     if (!lineFree) {
         tick.watchdog = WatchdogStep::RestartCountdown;
         return tick;

@@ -16,7 +16,9 @@ constexpr int kPollWatchdogInterval = 10000;
 constexpr int kMaxPendingForPoll = 10;
 
 // Firmware above 300 has an analogue input: it is polled and shown.
-inline bool hasAnalogueInput(int FirmwareVersion) { return FirmwareVersion > 300; }
+inline bool hasAnalogueInput(int FirmwareVersion) {
+    return FirmwareVersion > 300;
+}
 
 // The queries of one cycle, in the order the replies are read: 11 without
 // the analogue input, 12 with it. All are rkStatus; only the first carries
@@ -25,8 +27,8 @@ QList<Command> pollQueries(const QByteArray& DriveAddress, int FirmwareVersion);
 
 // What the line looks like at the tick; the rest comes from the shared state.
 struct PollLine {
-    int TxCount = 0;              // bytes still in the port's transmit queue
-    int PendingCount = 0;         // commands waiting behind the head
+    int TxCount = 0;       // bytes still in the port's transmit queue
+    int PendingCount = 0;  // commands waiting behind the head
     bool mainWindowEnabled = true;
     // Queries of the last cycle are still queued: from sending them until the
     // inputs reply ends the cycle or the queue is cleared. Other parts start
@@ -42,7 +44,7 @@ enum class WatchdogStep {
 };
 
 struct PollTick {
-    bool sendCycle = false;   // stop Timer3, then queue `queries` in order
+    bool sendCycle = false;  // stop Timer3, then queue `queries` in order
     WatchdogStep watchdog = WatchdogStep::Leave;
     QList<Command> queries;
 };

@@ -37,7 +37,9 @@ void StatusPolling::registerHandlers() {
     });
 }
 
-bool StatusPolling::cycleInFlight() const { return cycleSent_ && !link_.Queue.empty(); }
+bool StatusPolling::cycleInFlight() const {
+    return cycleSent_ && !link_.Queue.empty();
+}
 
 void StatusPolling::Timer3Timer() {
     // The link is lost and its probe runs: there is no drive address to poll
@@ -50,16 +52,13 @@ void StatusPolling::Timer3Timer() {
     line.cycleInFlight = cycleInFlight();
     const PollTick tick = manual::Timer3Timer(s_, line);
     switch (tick.watchdog) {
-    case WatchdogStep::Leave:
-        break;
+    case WatchdogStep::Leave: break;
     case WatchdogStep::RestartCountdown:
         // Not for the same command still in flight: a lost reply must end
         // in the watchdog even when every tick finds the line busy.
         link_.restartConnectionWatchdog();
         break;
-    case WatchdogStep::Stop:
-        link_.Timer9.stop();
-        break;
+    case WatchdogStep::Stop: link_.Timer9.stop(); break;
     case WatchdogStep::Arm:
         link_.Timer9.stop();
         link_.Timer9.setInterval(kPollWatchdogInterval);

@@ -41,15 +41,15 @@ struct OutputState {
 // field leaves its display as it is.
 struct StatusDisplay {
     StatusItem item = StatusItem::None;
-    std::optional<QString> position;     // Label5 of both windows
-    std::optional<QString> analogue;     // manual window Label30
+    std::optional<QString> position;  // Label5 of both windows
+    std::optional<QString> analogue;  // manual window Label30
     // true: stop Timer4, hide Image4..Image6, run the in-position step of the
     // trace, Label1 shows kInPositionText. false: start Timer4, empty Label1.
     std::optional<bool> inPosition;
-    std::optional<StatusText> error;     // manual window Label2
-    std::optional<StatusText> warning;   // manual window Label3
+    std::optional<StatusText> error;            // manual window Label2
+    std::optional<StatusText> warning;          // manual window Label3
     std::optional<std::array<bool, 8>> inputs;  // I1..I8 show "1" or "0"
-    std::optional<OutputState> output;   // Out n and its state label
+    std::optional<OutputState> output;          // Out n and its state label
     // true: Image3 shown, Image2 hidden. false: Image2 shown, Image3..Image6 hidden.
     std::optional<bool> driveOn;
     std::optional<bool> programRunning;  // Label20 shown or hidden

@@ -13,15 +13,13 @@ struct BitText {
 
 // Error bits in the order they are tested; both encoder bits share a text.
 constexpr BitText kErrorBits[] = {
-    {0x0002, 53}, {0x0010, 59}, {0x0020, 59}, {0x0080, 54},
-    {0x0200, 55}, {0x0800, 56}, {0x1000, 57}, {0x2000, 58},
+    {0x0002, 53}, {0x0010, 59}, {0x0020, 59}, {0x0080, 54}, {0x0200, 55}, {0x0800, 56}, {0x1000, 57}, {0x2000, 58},
 };
 constexpr int kNoError = 61;
 
 constexpr BitText kWarningBits[] = {
-    {0x0001, 47},  {0x0002, 48},  {0x0004, 49},  {0x0008, 50},
-    {0x0020, 51},  {0x0040, 161}, {0x0080, 162}, {0x0100, 239},
-    {0x0200, 240}, {0x0400, 241}, {0x0010, 52},
+    {0x0001, 47},  {0x0002, 48},  {0x0004, 49},  {0x0008, 50},  {0x0020, 51}, {0x0040, 161},
+    {0x0080, 162}, {0x0100, 239}, {0x0200, 240}, {0x0400, 241}, {0x0010, 52},
 };
 constexpr int kNoWarning = 60;
 
@@ -45,9 +43,13 @@ int statusNumber(const QByteArray& value) {
     return ok ? n : 0;
 }
 
-StatusText errorText(const QByteArray& value) { return chooseText(value, kNoError, kErrorBits); }
+StatusText errorText(const QByteArray& value) {
+    return chooseText(value, kNoError, kErrorBits);
+}
 
-StatusText warningText(const QByteArray& value) { return chooseText(value, kNoWarning, kWarningBits); }
+StatusText warningText(const QByteArray& value) {
+    return chooseText(value, kNoWarning, kWarningBits);
+}
 
 std::array<bool, 8> inputStates(const QByteArray& value) {
     const int word = statusNumber(value);

@@ -11,7 +11,7 @@ namespace manual {
 
 // A catalogue text, or the received value itself when no text fits.
 struct StatusText {
-    int text = 0;        // catalogue entry, 0 for `value`
+    int text = 0;  // catalogue entry, 0 for `value`
     QByteArray value;
     // What the label shows, in the current language.
     QString shown(const TextsShared& t) const;

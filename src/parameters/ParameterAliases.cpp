@@ -10,16 +10,14 @@ struct AliasTable {
     QHash<QString, QString> shown;   // sent -> display name
     QHash<QString, QString> number;  // display name -> parameter name
 
-    void add(const QString& sent, int parameter)
-    {
+    void add(const QString& sent, int parameter) {
         const QString p = QStringLiteral("P%1").arg(parameter);
         const QString display = p + QStringLiteral(" (") + sent + QLatin1Char(')');
         shown.insert(sent, display);
         number.insert(display, p);
     }
 
-    AliasTable()
-    {
+    AliasTable() {
         add("W", 47);
         add("V", 91);
         add("A", 138);
@@ -42,8 +40,7 @@ struct AliasTable {
     }
 };
 
-const AliasTable& aliases()
-{
+const AliasTable& aliases() {
     static const AliasTable table;
     return table;
 }
@@ -54,13 +51,11 @@ const char* const kKeyNames[kKeyParameters] = {
 
 }
 
-QString aliasDisplayName(const QString& sent)
-{
+QString aliasDisplayName(const QString& sent) {
     return aliases().shown.value(sent, sent);
 }
 
-QString inverseAlias(const QString& displayName)
-{
+QString inverseAlias(const QString& displayName) {
     const AliasTable& t = aliases();
     if (const auto it = t.number.constFind(displayName); it != t.number.constEnd()) return *it;
     if (const auto it = t.shown.constFind(displayName); it != t.shown.constEnd()) return t.number.value(*it);
@@ -92,25 +87,21 @@ std::optional<int> numberOfName(const QString& name) {
     return n;
 }
 
-int keyParameterIndex(const QString& sent)
-{
+int keyParameterIndex(const QString& sent) {
     for (int i = 0; i < kKeyParameters; ++i)
         if (sent == QLatin1String(kKeyNames[i])) return i;
     return -1;
 }
 
-QString check_Parameter(Shared& s, const QString& name, int row)
-{
+QString check_Parameter(Shared& s, const QString& name, int row) {
     const int key = keyParameterIndex(name);
     if (key >= 0 && row >= 0 && row <= 255) s.KeyParameterRows[key] = static_cast<std::uint8_t>(row);
     return aliasDisplayName(name);
 }
 
-bool check2_Parameter(const QString& name)
-{
-    if (name.size() < 3
-        && (name.contains(QLatin1String("P2")) || name.contains(QLatin1String("P3"))
-            || name.contains(QLatin1String("IN"))))
+bool check2_Parameter(const QString& name) {
+    if (name.size() < 3 && (name.contains(QLatin1String("P2")) || name.contains(QLatin1String("P3")) ||
+                            name.contains(QLatin1String("IN"))))
         return false;
     static const char* const hidden[] = {"WA", "WR", "WP", "P1099", "P1097", "P1128", "P1154", "J6", "Z"};
     for (const char* h : hidden)

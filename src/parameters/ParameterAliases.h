@@ -29,8 +29,20 @@ std::optional<int> numberOfName(const QString& name);
 
 // Positions in Shared::KeyParameterRows.
 enum KeyParameter {
-    KeyW, KeyV, KeyA, KeyP1003, KeyP41, KeyP42, KeyP1019, KeyP1020, KeyP1018, KeyP108,
-    KeyO1, KeyO2, KeyO3, KeyO4,
+    KeyW,
+    KeyV,
+    KeyA,
+    KeyP1003,
+    KeyP41,
+    KeyP42,
+    KeyP1019,
+    KeyP1020,
+    KeyP1018,
+    KeyP108,
+    KeyO1,
+    KeyO2,
+    KeyO3,
+    KeyO4,
 };
 
 // Index into KeyParameterRows of a key name as sent ("W", "P41", "O3"), -1 for

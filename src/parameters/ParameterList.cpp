@@ -1,7 +1,9 @@
 #include "parameters/ParameterList.h"
 
 namespace {
-QByteArray num(int n) { return QByteArray::number(n); }
+QByteArray num(int n) {
+    return QByteArray::number(n);
+}
 }
 
 ParameterList::ParameterList(Shared& s, Link& link, StatusPoll& poll)

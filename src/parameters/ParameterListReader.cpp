@@ -13,8 +13,8 @@ namespace {
 constexpr int kCatalogueRows = 200;   // rows searched for a description
 constexpr int kSinkRow = kParamRows;  // takes lines once rows 1..200 are full
 constexpr int kNameLength = 11;
-constexpr int kWholeListChars = 1800; // received characters counted as 100 %
-constexpr int kListEntries = 200;     // names counted as 100 %
+constexpr int kWholeListChars = 1800;  // received characters counted as 100 %
+constexpr int kListEntries = 200;      // names counted as 100 %
 // The longest listing line taken: name, value and unit are far shorter; a
 // longer one is lines run together or noise.
 constexpr int kMaxListingLine = 64;
@@ -22,13 +22,11 @@ constexpr int kQuotedLine = 40;  // characters of a faulty line quoted
 
 // Capped at 100: the received text is only an estimate of the listing's
 // length, and noise on the line must not drive the label past it.
-int roundedPercent(qint64 part, qint64 whole)
-{
+int roundedPercent(qint64 part, qint64 whole) {
     return static_cast<int>(std::min<qint64>(100, (part * 100 + whole / 2) / whole));
 }
 
-bool isNumberChar(char c)
-{
+bool isNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
@@ -52,8 +50,7 @@ void dropLeadingAcks(QByteArray& text) {
         text.remove(0, cr + 1);
 }
 
-bool startsWithAny(const QByteArray& text, std::initializer_list<const char*> heads)
-{
+bool startsWithAny(const QByteArray& text, std::initializer_list<const char*> heads) {
     return std::any_of(heads.begin(), heads.end(), [&](const char* h) { return text.startsWith(h); });
 }
 
@@ -101,8 +98,7 @@ QString listingFaultText(const ListingFault& fault, int language) {
     return {};
 }
 
-void ParameterListReader::resetCursors()
-{
+void ParameterListReader::resetCursors() {
     ListRow = 1;
     NameCount = 1;
     CatalogueIndex = 1;
@@ -110,15 +106,13 @@ void ParameterListReader::resetCursors()
     linesSeen_ = 0;
 }
 
-void ParameterListReader::clampCursors()
-{
+void ParameterListReader::clampCursors() {
     ListRow = std::clamp(ListRow, 1, kSinkRow);
     NameCount = std::clamp(NameCount, 1, kParamRows + 1);
     CatalogueIndex = std::clamp(CatalogueIndex, 1, kCatalogueRows);
 }
 
-ListReplyOutcome ParameterListReader::handleReply(ReplyKind kind)
-{
+ListReplyOutcome ParameterListReader::handleReply(ReplyKind kind) {
     ListReplyOutcome out;
     const bool whole = kind == rkParamListAll;
     const bool first = kind == rkParamListFirst;
@@ -193,8 +187,7 @@ void ParameterListReader::parseLines() {
     }
 }
 
-void ParameterListReader::parseReply()
-{
+void ParameterListReader::parseReply() {
     QByteArray& copy = s_.ReplyCopy;
     do {
         const qsizetype before = copy.size();
@@ -203,8 +196,7 @@ void ParameterListReader::parseReply()
     } while (!copy.isEmpty() && !copy.startsWith("ok"));
 }
 
-void ParameterListReader::recordStep()
-{
+void ParameterListReader::recordStep() {
     clampCursors();
     QByteArray& copy = s_.ReplyCopy;
     if (copy.startsWith("ON")) {
@@ -226,8 +218,7 @@ void ParameterListReader::recordStep()
     if (!copy.isEmpty()) recordLine();
 }
 
-void ParameterListReader::recordStatus(const QString& value, const QString& name)
-{
+void ParameterListReader::recordStatus(const QString& value, const QString& name) {
     grid_.setCell(ParamGrid::colValue, ListRow, value);
     grid_.setCell(ParamGrid::colName, ListRow, name);
     addName(name);
@@ -238,8 +229,7 @@ void ParameterListReader::recordStatus(const QString& value, const QString& name
     CatalogueIndex = std::min(CatalogueIndex + 1, kCatalogueRows);
 }
 
-void ParameterListReader::recordLine()
-{
+void ParameterListReader::recordLine() {
     QByteArray& copy = s_.ReplyCopy;
     const int row = ListRow;
 
@@ -267,8 +257,8 @@ void ParameterListReader::recordLine()
     const QString sent = grid_.cell(ParamGrid::colName, row);
     const auto& catalogue = s_.ParameterDescriptions[params::languagePlane(s_)];
     CatalogueIndex = 1;
-    while (CatalogueIndex < kCatalogueRows && sent != catalogue[CatalogueIndex].Key
-           && sent != catalogue[CatalogueIndex].Unit)
+    while (CatalogueIndex < kCatalogueRows && sent != catalogue[CatalogueIndex].Key &&
+           sent != catalogue[CatalogueIndex].Unit)
         ++CatalogueIndex;
     describeRow();
 
@@ -282,23 +272,20 @@ void ParameterListReader::recordLine()
     CatalogueIndex = std::min(CatalogueIndex + 1, kCatalogueRows);
 }
 
-void ParameterListReader::describeRow()
-{
+void ParameterListReader::describeRow() {
     const int plane = params::languagePlane(s_);
     grid_.setCell(ParamGrid::colDescription, ListRow, s_.ParameterDescriptions[plane][CatalogueIndex].Description);
     for (int language = 1; language <= 2; ++language)
         s_.RowDescriptions[ListRow][language] = s_.ParameterDescriptions[language][CatalogueIndex].Description;
 }
 
-void ParameterListReader::addName(const QString& name)
-{
+void ParameterListReader::addName(const QString& name) {
     if (NameCount > kParamRows) return;
     s_.ParameterNames[NameCount] = name.left(kNameLength);
     ++NameCount;
 }
 
-void ParameterListReader::advanceRow()
-{
+void ParameterListReader::advanceRow() {
     if (ListRow < kSinkRow) {
         ++ListRow;
         return;

@@ -5,23 +5,19 @@
 namespace params {
 
 namespace {
-QString field(const QString& text)
-{
+QString field(const QString& text) {
     return text.left(kFieldLength);
 }
-int rowsToStore(int n)
-{
+int rowsToStore(int n) {
     return std::clamp(n, 0, kListRows);
 }
 }
 
-int languagePlane(const TextsShared& s)
-{
+int languagePlane(const TextsShared& s) {
     return s.Language == 2 ? 2 : 1;
 }
 
-void Parameter_Sichern(const ParamGrid& grid, Shared& s, int n)
-{
+void Parameter_Sichern(const ParamGrid& grid, Shared& s, int n) {
     const int last = rowsToStore(n);
     for (int r = 1; r <= last; ++r) {
         for (int plane = 1; plane <= 2; ++plane) {
@@ -34,8 +30,7 @@ void Parameter_Sichern(const ParamGrid& grid, Shared& s, int n)
     }
 }
 
-void Sortieren_Parameter(const ParamGrid& grid, Shared& s, int n)
-{
+void Sortieren_Parameter(const ParamGrid& grid, Shared& s, int n) {
     const int last = rowsToStore(n);
     const int plane = languagePlane(s);
     for (int r = 1; r <= last; ++r) {
@@ -47,14 +42,12 @@ void Sortieren_Parameter(const ParamGrid& grid, Shared& s, int n)
     }
 }
 
-void storeList(const ParamGrid& grid, Shared& s, int n)
-{
+void storeList(const ParamGrid& grid, Shared& s, int n) {
     Parameter_Sichern(grid, s, n);
     Sortieren_Parameter(grid, s, n);
 }
 
-int Parameterwert_in_Par_Text(TextsShared& s, const QString& value, const QString& selectedRowName)
-{
+int Parameterwert_in_Par_Text(TextsShared& s, const QString& value, const QString& selectedRowName) {
     const int plane = languagePlane(s);
     for (int r = 1; r <= kListRows; ++r) {
         if (s.ParameterDescriptions[plane][r].Key != selectedRowName) continue;

@@ -16,8 +16,7 @@ struct Group {
     bool extendedOnly = false;
 };
 
-const std::vector<Group>& basicLayout()
-{
+const std::vector<Group>& basicLayout() {
     static const std::vector<Group> layout = {
         {193, {"P1010", "P1011", "P1014", "P147"}},
         {194, {"P76", "P44", "P160"}},
@@ -34,13 +33,11 @@ const std::vector<Group>& basicLayout()
 
 }
 
-QString maskRowName(int index)
-{
+QString maskRowName(int index) {
     return QStringLiteral("P%1").arg(1060 + index);
 }
 
-void updateMaskRows(const ParamGrid& grid, Shared& s)
-{
+void updateMaskRows(const ParamGrid& grid, Shared& s) {
     for (int r = 1; r <= kFullViewRows; ++r) {
         const QString name = grid.cell(ParamGrid::colName, r);
         for (int i = 0; i < int(s.MaskRows.size()); ++i)
@@ -48,8 +45,7 @@ void updateMaskRows(const ParamGrid& grid, Shared& s)
     }
 }
 
-void Alle_Parameter_Anzeigen(ParamGrid& grid, Shared& s)
-{
+void Alle_Parameter_Anzeigen(ParamGrid& grid, Shared& s) {
     s.LinkState = 0;
     if (!s.FullViewShown) updateMaskRows(grid, s);
     s.FullViewShown = true;
@@ -63,8 +59,7 @@ void Alle_Parameter_Anzeigen(ParamGrid& grid, Shared& s)
     grid.setRowCount(s.ParamRowCount);
 }
 
-int Grundparameter_Anzeigen(ParamGrid& grid, Shared& s)
-{
+int Grundparameter_Anzeigen(ParamGrid& grid, Shared& s) {
     s.FullViewShown = false;
     int row = 0;
     for (const Group& g : basicLayout()) {
@@ -77,13 +72,11 @@ int Grundparameter_Anzeigen(ParamGrid& grid, Shared& s)
     return row;
 }
 
-void stringgrid2_Leerzeile(ParamGrid& grid, int row)
-{
+void stringgrid2_Leerzeile(ParamGrid& grid, int row) {
     grid.clearRow(row);
 }
 
-void stringgrid2_Parameter(ParamGrid& grid, const Shared& s, const QString& name, int& row, bool keepNext)
-{
+void stringgrid2_Parameter(ParamGrid& grid, const Shared& s, const QString& name, int& row, bool keepNext) {
     int i = 1;
     while (i < kParamRows && s.ParameterDescriptions[1][i].Key != name) ++i;
     const ParameterRow& source = s.ParameterDescriptions[languagePlane(s)][i];
@@ -95,8 +88,7 @@ void stringgrid2_Parameter(ParamGrid& grid, const Shared& s, const QString& name
     if (!keepNext) stringgrid2_Leerzeile(grid, row);
 }
 
-void stringgrid2_Text(ParamGrid& grid, const Shared& s, int& row, int n)
-{
+void stringgrid2_Text(ParamGrid& grid, const Shared& s, int& row, int n) {
     ++row;
     grid.setCell(ParamGrid::colDescription, row, s.text(n));
     for (int c = ParamGrid::colName; c < ParamGrid::kColumns; ++c) grid.setCell(c, row, QString());

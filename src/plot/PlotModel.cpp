@@ -12,7 +12,9 @@ auto firstFrom(const Container& c, qint64 ms) {
 }
 }
 
-PlotModel::PlotModel(qint64 keepMs) : keepMs_(std::max(keepMs, kMinSpanMs)) { span_ = std::min(span_, keepMs_); }
+PlotModel::PlotModel(qint64 keepMs) : keepMs_(std::max(keepMs, kMinSpanMs)) {
+    span_ = std::min(span_, keepMs_);
+}
 
 void PlotModel::addPosition(qint64 ms, double position) {
     // A clock that went back (a new connection's time base) starts afresh.
@@ -72,7 +74,9 @@ std::optional<bool> PlotModel::laneAt(int n, qint64 ms) const {
     return std::prev(it)->on;
 }
 
-void PlotModel::setSpan(qint64 ms) { span_ = std::clamp(ms, kMinSpanMs, keepMs_); }
+void PlotModel::setSpan(qint64 ms) {
+    span_ = std::clamp(ms, kMinSpanMs, keepMs_);
+}
 
 void PlotModel::setFrozen(bool on) {
     if (on && !frozen_) frozenEnd_ = newest_;

@@ -22,7 +22,7 @@ struct LaneChange {
 
 constexpr int kPlotInputs = 8;
 constexpr int kPlotOutputs = 4;
-constexpr int kPlotLanes = kPlotInputs + kPlotOutputs;   // I1..I8, then O1..O4
+constexpr int kPlotLanes = kPlotInputs + kPlotOutputs;  // I1..I8, then O1..O4
 
 class PlotModel {
 public:

@@ -13,8 +13,7 @@ namespace {
 constexpr int kStepInterval = 250;
 }
 
-ProgramControl::ProgramControl(Shared& s, Link& link, StatusPoll& poll)
-    : s_(s), link_(link), poll_(poll), trace_(s) {
+ProgramControl::ProgramControl(Shared& s, Link& link, StatusPoll& poll) : s_(s), link_(link), poll_(poll), trace_(s) {
     Timer19.setSingleShot(false);
     Timer19.setInterval(kStepInterval);
     Timer21.setInterval(100);
@@ -84,9 +83,7 @@ void ProgramControl::Fileffnen1Click() {
 }
 
 void ProgramControl::N1Click() {
-    replacing([this] {
-        view_->chooseProgramFile(false, [this](const QString& path) { openProgramFile(path); });
-    });
+    replacing([this] { view_->chooseProgramFile(false, [this](const QString& path) { openProgramFile(path); }); });
 }
 
 void ProgramControl::openProgramFile(const QString& path) {
@@ -233,8 +230,7 @@ ReplyUse ProgramControl::programListReply(const Reply& r) {
         // Another watchdog gave the listing up and said why.
         if (s_.ProgramReadActive) abandonRead();
         return ReplyUse::Wait;
-    case Reply::Message:
-        break;
+    case Reply::Message: break;
     }
     return ReplyUse::Wait;
 }
@@ -378,18 +374,18 @@ ReplyUse ProgramControl::programEndReply(const Reply& r) {
             view_->reportProgramError(linesNotSentText() + QStringLiteral("\n\n") + incompleteNote());
         }
         return ReplyUse::Wait;
-    case Reply::Answer:
-        break;
+    case Reply::Answer: break;
     }
     return ReplyUse::Wait;
 }
 
 QString ProgramControl::linesNotSentText() const {
     return s_.Language == 2
-        ? QStringLiteral("The program was not written completely: %1 lines did not reach the DRIX.").arg(linesNotSent_)
-        : QStringLiteral("Das Programm wurde nicht vollst\u00e4ndig geschrieben: %1 Zeilen haben die DRIX nicht "
-                         "erreicht.")
-              .arg(linesNotSent_);
+               ? QStringLiteral("The program was not written completely: %1 lines did not reach the DRIX.")
+                     .arg(linesNotSent_)
+               : QStringLiteral("Das Programm wurde nicht vollst\u00e4ndig geschrieben: %1 Zeilen haben die DRIX nicht "
+                                "erreicht.")
+                     .arg(linesNotSent_);
 }
 
 void ProgramControl::lineTimedOut(const QString& message) {
@@ -415,7 +411,9 @@ void ProgramControl::Button2Click() {
     if (view_->portOpen() && !address.isEmpty()) stop(stopCommand(address));
 }
 
-void ProgramControl::stop(const Command& c) { link_.sendUrgent(c.text, startsMotion); }
+void ProgramControl::stop(const Command& c) {
+    link_.sendUrgent(c.text, startsMotion);
+}
 
 void ProgramControl::Button4Click() {
     if (s_.Connected && view_->portOpen() && view_->editorEnabled()) view_->focusEditor();
@@ -434,7 +432,9 @@ void ProgramControl::Button4Click() {
     queue(executeLineCommand(lineText));
 }
 
-void ProgramControl::showHighlight(int start, int length) { view_->selectText(start, length); }
+void ProgramControl::showHighlight(int start, int length) {
+    view_->selectText(start, length);
+}
 
 void ProgramControl::Button12Click() {
     currentCommand_.clear();

@@ -33,7 +33,7 @@ public:
     void ReadWatchdogTimer();
 
     // ---- Editor and files ----
-    void Memo2Change();   // also Memo2Click
+    void Memo2Change();      // also Memo2Click
     void refreshPosition();  // Memo2KeyDown, Memo2KeyPress, Memo2MouseDown
     void Fileffnen1Click();  // New
     void N1Click();          // open: asks for the file
@@ -97,13 +97,13 @@ private:
     void abandonRead();
     TraceLocator trace_;
     QString currentCommand_;
-    bool readSuperseded_ = false;   // a file was opened while a read ran
+    bool readSuperseded_ = false;  // a file was opened while a read ran
     bool downloadRunning_ = false;
     bool downloadAborted_ = false;
     int rejectedLines_ = 0;
     int linesNotSent_ = 0;
     QString linesNotSentText() const;
-    QString downloadedText_;   // the editor text a download was queued from
+    QString downloadedText_;  // the editor text a download was queued from
 
     void queue(const Command& c) { link_.Senden_Zeichensatz(c.text, c.kind); }
     // On the line at once, ahead of the queue, taking queued motion with it.

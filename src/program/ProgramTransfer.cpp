@@ -170,9 +170,8 @@ QByteArray bareCommand(const QByteArray& headText, const QByteArray& driveAddres
     return text;
 }
 
-RejectedLine locateRejectedLine(const QByteArray& message, const QByteArray& headText,
-                                const QByteArray& driveAddress, const QString& editorText,
-                                const QString& text73) {
+RejectedLine locateRejectedLine(const QByteArray& message, const QByteArray& headText, const QByteArray& driveAddress,
+                                const QString& editorText, const QString& text73) {
     RejectedLine r;
     r.message = message;
     const QByteArray bare = bareCommand(headText, driveAddress);

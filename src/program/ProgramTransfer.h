@@ -123,18 +123,17 @@ struct RejectedLine {
     bool endsDownload = false;  // the message contains "label": no line information
     int lineIndex = 0;          // 0-based; the first line equal to the command, else 299
     int lineNumber() const { return lineIndex + 1; }
-    QString lineText;           // text of that editor line (empty past the end)
-    QByteArray message;         // the message for the dialog, line information appended
-    bool selectLine = false;    // select the line, TraceCaret := selectionStart, start Timer19
-    int selectionStart = 0;     // the line's start (end of text past the end)
-    int selectionLength = 0;    // the line's length
+    QString lineText;         // text of that editor line (empty past the end)
+    QByteArray message;       // the message for the dialog, line information appended
+    bool selectLine = false;  // select the line, TraceCaret := selectionStart, start Timer19
+    int selectionStart = 0;   // the line's start (end of text past the end)
+    int selectionLength = 0;  // the line's length
 };
 
 // message: the controller message ("**" ... without its CR); headText: the
 // command in flight as queued; text73: TextCatalogue entry 73.
 // Appended unless "label": CR CR CR, text 73, line number, CR, '"', line, '"'.
-RejectedLine locateRejectedLine(const QByteArray& message, const QByteArray& headText,
-                                const QByteArray& driveAddress, const QString& editorText,
-                                const QString& text73);
+RejectedLine locateRejectedLine(const QByteArray& message, const QByteArray& headText, const QByteArray& driveAddress,
+                                const QString& editorText, const QString& text73);
 
 }

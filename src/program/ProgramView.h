@@ -61,7 +61,7 @@ public:
     virtual void showTraceMode(bool /*on*/) {}
     virtual void setTraceButtonEnabled(bool) {}
     virtual void setStepButtonEnabled(bool) {}
-    virtual void showCurrentCommand(const QString&) {}  // Label12
+    virtual void showCurrentCommand(const QString&) {}   // Label12
     virtual QString positionText() const { return {}; }  // Label5
 
     // ---- Questions and messages ----

@@ -12,7 +12,8 @@ QString teachInNumber(const QString& label5) {
     qsizetype n = 0;
     while (n < label5.size()) {
         const QChar c = label5.at(n);
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.'))) break;
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            break;
         ++n;
     }
     return label5.left(n);

@@ -72,8 +72,12 @@ int labelTarget(const QString& editorText, const QString& label) {
 
 }
 
-Command runCommand(const QByteArray& driveAddress) { return framed(driveAddress, "run"); }
-Command stopCommand(const QByteArray& driveAddress) { return framed(driveAddress, "s"); }
+Command runCommand(const QByteArray& driveAddress) {
+    return framed(driveAddress, "run");
+}
+Command stopCommand(const QByteArray& driveAddress) {
+    return framed(driveAddress, "s");
+}
 
 bool stopsMotion(const Command& c) {
     qsizetype n = c.text.startsWith('#') ? 1 : 0;
@@ -124,8 +128,8 @@ TraceStep TraceLocator::step(const QString& current, const QString& editorText, 
     st.delayMs = traceDelay(current);
     st.commands = {framed(driveAddress, "TR"), framed(driveAddress, "List.", rkTraceList)};
 
-    const bool anyLevelUsed = std::find(s_.ReturnStackUsed.begin(), s_.ReturnStackUsed.end(), true) !=
-                              s_.ReturnStackUsed.end();
+    const bool anyLevelUsed =
+        std::find(s_.ReturnStackUsed.begin(), s_.ReturnStackUsed.end(), true) != s_.ReturnStackUsed.end();
     if (containsAny(current, {"GT", "gt", "GOTO", "goto"})) {
         st.jump = true;
         s_.JumpPending = true;

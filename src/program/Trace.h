@@ -57,20 +57,20 @@ std::optional<int> traceDelay(const QString& current);
 
 // What Button14Click does besides the widgets.
 struct TraceStep {
-    QList<Command> commands;      // "TR" (rkPlain), "List." (rkTraceList)
-    std::optional<int> delayMs;   // a delay: Timer19's interval; Button12 on, Button14 off
-    bool jump = false;            // a jump or call: the next listing looks for the label
-    bool call = false;            // a call; its return position was pushed if a level was free
-    bool returned = false;        // a return: the caret is to go to TraceCaret
-    bool motion = false;          // a motion command: MotionDone cleared; Button12 on, Button14 off
+    QList<Command> commands;     // "TR" (rkPlain), "List." (rkTraceList)
+    std::optional<int> delayMs;  // a delay: Timer19's interval; Button12 on, Button14 off
+    bool jump = false;           // a jump or call: the next listing looks for the label
+    bool call = false;           // a call; its return position was pushed if a level was free
+    bool returned = false;       // a return: the caret is to go to TraceCaret
+    bool motion = false;         // a motion command: MotionDone cleared; Button12 on, Button14 off
 };
 
 // Where the highlight goes after a listing.
 struct TraceHighlight {
-    QString command;           // Label12's text: the listed command (empty at program end)
-    bool programEnd = false;   // no command listed: TraceEnded is set, caret to 0
-    int selectionStart = 0;    // TraceCaret is set to it
-    int selectionLength = 0;   // the command's length
+    QString command;          // Label12's text: the listed command (empty at program end)
+    bool programEnd = false;  // no command listed: TraceEnded is set, caret to 0
+    int selectionStart = 0;   // TraceCaret is set to it
+    int selectionLength = 0;  // the command's length
 };
 
 // The trace state beyond ProgramShared (TraceColumn, JumpLabel, the return

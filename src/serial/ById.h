@@ -12,8 +12,8 @@ QString serialByIdName(const QString& devicePath, const QString& byIdDir = QStri
 // name of its own such as /dev/drix/...) is the stable name, and its target
 // the device; a device path gets the by-id link that leads to it, if any.
 struct PortDeviceNames {
-    QString device;   // empty when the path leads nowhere now
-    QString stable;   // file name of the stable link; empty when there is none
+    QString device;  // empty when the path leads nowhere now
+    QString stable;  // file name of the stable link; empty when there is none
 };
 PortDeviceNames portDeviceNames(const QString& path, const QString& byIdDir = QString::fromLatin1(kSerialByIdDir));
 

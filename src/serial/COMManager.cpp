@@ -53,8 +53,8 @@ void TCOMManager::start() {
     QFile file(m_config.PortsFile);
     if (!m_config.PortsFile.isEmpty() && file.exists()) {
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            fromFile = ParsePortsFile(QString::fromUtf8(file.readAll()), QFileInfo(file).fileName(),
-                                      m_config.DeviceDir, warnings);
+            fromFile = ParsePortsFile(QString::fromUtf8(file.readAll()), QFileInfo(file).fileName(), m_config.DeviceDir,
+                                      warnings);
         else
             warnings << QStringLiteral("%1 could not be read: %2").arg(m_config.PortsFile, file.errorString());
     }
@@ -153,15 +153,15 @@ bool TCOMManager::RefreshPorts() {
     std::vector<QPointer<TCustomSerial>> removed;
     for (const TPortEntry& e : old) {
         const int i = IndexOfPort(e.Number);
-        if (i >= 0) m_list[size_t(i)].Holder = e.Holder;
+        if (i >= 0)
+            m_list[size_t(i)].Holder = e.Holder;
         else if (e.Holder) {
             removed.emplace_back(e.Holder);
             changed = true;
         }
     }
     for (const auto& c : m_components)
-        if (c && c->Active() && c->DeviceLost() &&
-            std::find(removed.begin(), removed.end(), c) == removed.end())
+        if (c && c->Active() && c->DeviceLost() && std::find(removed.begin(), removed.end(), c) == removed.end())
             removed.push_back(c);
     for (const auto& c : removed)
         if (c && c->Active()) c->DoCOMRemoved();
@@ -219,16 +219,14 @@ void TCOMManager::runListeners() {
     try {
         for (const auto& l : listeners)
             if (l) l();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 TCOMManager& COMManager() {
     if (!g_manager) {
         g_manager = new TCOMManager();
         InprocPort::setChangeHook([] {
-            if (TCOMManager* m = COMManagerIfAlive())
-                QMetaObject::invokeMethod(m, [m] { m->DeviceChanged(); });
+            if (TCOMManager* m = COMManagerIfAlive()) QMetaObject::invokeMethod(m, [m] { m->DeviceChanged(); });
         });
         if (QCoreApplication::instance())
             qAddPostRoutine([] {
@@ -240,4 +238,6 @@ TCOMManager& COMManager() {
     return *g_manager;
 }
 
-TCOMManager* COMManagerIfAlive() { return g_manager; }
+TCOMManager* COMManagerIfAlive() {
+    return g_manager;
+}

@@ -22,13 +22,13 @@ struct TPortEntry {
 
 // Where the manager takes its port table from; tests supply their own.
 struct TCOMManagerConfig {
-    QString PortsVariable;                          // the value of DRIX_PORTS
+    QString PortsVariable;  // the value of DRIX_PORTS
     QString PortsFile = QStringLiteral("ports.ini");
     QString DeviceDir = QStringLiteral("/dev");
     QString SysDir = QStringLiteral("/sys");
     QString UdevControl = QStringLiteral("/run/udev/control");
-    bool Watch = true;                              // watch for device changes
-    int QuietTimeMs = 100;                          // a burst of changes gives one refresh
+    bool Watch = true;      // watch for device changes
+    int QuietTimeMs = 100;  // a burst of changes gives one refresh
 
     static TCOMManagerConfig FromEnvironment();
 };

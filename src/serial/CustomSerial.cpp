@@ -19,13 +19,19 @@ void TCustomSerial::setCOMPort(int port) {
 }
 
 void TCustomSerial::setActive(bool on) {
-    if (on && !m_active) m_active = OpenPort();
-    else if (!on && m_active) ClosePort();
+    if (on && !m_active)
+        m_active = OpenPort();
+    else if (!on && m_active)
+        ClosePort();
 }
 
-void TCustomSerial::setBufSizeTrm(int size) { m_bufSizeTrm = size < 4096 ? 4096 : size; }
+void TCustomSerial::setBufSizeTrm(int size) {
+    m_bufSizeTrm = size < 4096 ? 4096 : size;
+}
 
-void TCustomSerial::setBufSizeRec(int size) { m_bufSizeRec = size < 4096 ? 4096 : size; }
+void TCustomSerial::setBufSizeRec(int size) {
+    m_bufSizeRec = size < 4096 ? 4096 : size;
+}
 
 QString TCustomSerial::DevicePath() const {
     if (m_active) return m_openPath;
@@ -33,7 +39,9 @@ QString TCustomSerial::DevicePath() const {
     return {};
 }
 
-bool TCustomSerial::DeviceLost() const { return m_backend && m_backend->lost(); }
+bool TCustomSerial::DeviceLost() const {
+    return m_backend && m_backend->lost();
+}
 
 bool TCustomSerial::openDevice(const SerialLineSettings& settings) {
     closeDevice();

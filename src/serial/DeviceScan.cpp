@@ -15,7 +15,9 @@
 namespace {
 
 // Unix98 pseudo-terminal slaves have majors 136..143 and no sysfs entry.
-bool isPtySlaveMajor(unsigned major) { return major >= 136 && major <= 143; }
+bool isPtySlaveMajor(unsigned major) {
+    return major >= 136 && major <= 143;
+}
 
 bool isTtySName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^ttyS\\d+$"));
@@ -48,9 +50,12 @@ SortKey sortKey(const QString& name) {
     const QString digits = m.captured(2);
     const qint64 index = digits.isEmpty() ? -1 : digits.left(12).toLongLong();
     int group = 3;
-    if (stem == QLatin1String("ttyS")) group = 0;
-    else if (stem == QLatin1String("ttyUSB")) group = 1;
-    else if (stem == QLatin1String("ttyACM")) group = 2;
+    if (stem == QLatin1String("ttyS"))
+        group = 0;
+    else if (stem == QLatin1String("ttyUSB"))
+        group = 1;
+    else if (stem == QLatin1String("ttyACM"))
+        group = 2;
     return {group, stem, index, name};
 }
 
@@ -65,8 +70,7 @@ QStringList FindSerialDevices(const QString& devDir, const QString& sysDir) {
         if (!QFileInfo::exists(classDir.filePath(name + "/device"))) continue;
         if (isTtySName(name) && !hasUart(sysDir, name)) continue;
         struct stat st {};
-        if (::stat(QFile::encodeName(devDir + "/" + name).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
-            continue;
+        if (::stat(QFile::encodeName(devDir + "/" + name).constData(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
         found.push_back(sortKey(name));
     }
     std::sort(found.begin(), found.end());
@@ -105,8 +109,10 @@ PortProblem DeviceAccessProblem(const QString& path, const QString& sysDir) {
     if (::euidaccess(native.constData(), R_OK | W_OK) != 0) {
         p.Fault = PortFault::NoPermission;
         p.Group = QStringLiteral("dialout");
-        if (const struct group* g = ::getgrgid(st.st_gid)) p.Group = QString::fromLocal8Bit(g->gr_name);
-        else p.Group = QString::number(st.st_gid);
+        if (const struct group* g = ::getgrgid(st.st_gid))
+            p.Group = QString::fromLocal8Bit(g->gr_name);
+        else
+            p.Group = QString::number(st.st_gid);
         p.GroupIsRoot = st.st_gid == 0;
         p.GroupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     }

@@ -10,8 +10,10 @@ DeviceWatch::DeviceWatch(const QString& deviceDir, const QString& udevControl, Q
     m_files = new QFileSystemWatcher(this);
     connect(m_files, &QFileSystemWatcher::directoryChanged, this, &DeviceWatch::changed);
     connect(m_files, &QFileSystemWatcher::fileChanged, this, &DeviceWatch::changed);
-    if (QFileInfo::exists(udevControl) && startUdev()) m_mode = UdevWatch;
-    else if (m_files->addPath(deviceDir)) m_mode = InotifyWatch;
+    if (QFileInfo::exists(udevControl) && startUdev())
+        m_mode = UdevWatch;
+    else if (m_files->addPath(deviceDir))
+        m_mode = InotifyWatch;
 }
 
 DeviceWatch::~DeviceWatch() {

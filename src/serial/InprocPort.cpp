@@ -108,13 +108,14 @@ void InprocPort::vanish() {
         QMutexLocker lock(&m_mutex);
         m_present = false;
         m_input.clear();
-        if (m_backend)
-            QMetaObject::invokeMethod(m_backend.data(), &InprocBackend::endpointGone, Qt::QueuedConnection);
+        if (m_backend) QMetaObject::invokeMethod(m_backend.data(), &InprocBackend::endpointGone, Qt::QueuedConnection);
     }
     notifyChange();
 }
 
-InprocBackend::~InprocBackend() { close(); }
+InprocBackend::~InprocBackend() {
+    close();
+}
 
 bool InprocBackend::open(const SerialLineSettings& settings) {
     m_port = InprocPort::findShared(m_name);

@@ -46,7 +46,9 @@ ModemWatch::ModemWatch(int fd, ModemCallback callback) : m_fd(fd), m_callback(st
     wakeSignal();
 }
 
-ModemWatch::~ModemWatch() { stop(); }
+ModemWatch::~ModemWatch() {
+    stop();
+}
 
 bool ModemWatch::readLines(int fd, ModemLines& lines) {
     int status = 0;
@@ -78,7 +80,7 @@ void ModemWatch::run() {
     readLines(m_fd, lines);
     if (m_stop) return;
     m_callback(lines, 0);
-    serial_icounter_struct before {};
+    serial_icounter_struct before{};
     const bool counters = ::ioctl(m_fd, TIOCGICOUNT, &before) == 0;
     while (!m_stop) {
         if (::ioctl(m_fd, TIOCMIWAIT, TIOCM_CTS | TIOCM_DSR | TIOCM_RNG | TIOCM_CAR) != 0) {
@@ -89,7 +91,7 @@ void ModemWatch::run() {
         ModemLines now;
         if (!readLines(m_fd, now)) return;
         unsigned changes = lineChanges(lines, now);
-        serial_icounter_struct after {};
+        serial_icounter_struct after{};
         if (counters && ::ioctl(m_fd, TIOCGICOUNT, &after) == 0) {
             changes |= countChanges(before, after);  // also pulses too short to see in the levels
             before = after;

@@ -61,12 +61,18 @@ void addChecked(QList<PortMapping>& list, const PortMapping& e, QStringList& war
     for (const PortMapping& have : list) {
         if (have.Number == e.Number) {
             warnings << QStringLiteral("%1: COM%2 ignored, COM%2 is already %3 (%4)")
-                            .arg(e.Origin).arg(e.Number).arg(have.Path, have.Origin);
+                            .arg(e.Origin)
+                            .arg(e.Number)
+                            .arg(have.Path, have.Origin);
             return;
         }
         if (identity(have.Path) == identity(e.Path)) {
             warnings << QStringLiteral("%1: COM%2=%3 ignored, that device is already COM%4 (%5)")
-                            .arg(e.Origin).arg(e.Number).arg(e.Path).arg(have.Number).arg(have.Origin);
+                            .arg(e.Origin)
+                            .arg(e.Number)
+                            .arg(e.Path)
+                            .arg(have.Number)
+                            .arg(have.Origin);
             return;
         }
     }
@@ -155,8 +161,8 @@ QStringList PortTable::assign(const QStringList& presentDevices) {
             if (number) m_assigned.remove(m_assigned.key(number));
         }
         if (!number) {
-            warnings << QStringLiteral("%1 left out: all port numbers up to %2 are in use")
-                            .arg(device).arg(kMaxPortNumber);
+            warnings
+                << QStringLiteral("%1 left out: all port numbers up to %2 are in use").arg(device).arg(kMaxPortNumber);
             m_present.removeLast();
             continue;
         }

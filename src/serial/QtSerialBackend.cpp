@@ -24,7 +24,9 @@ QtSerialBackend::QtSerialBackend(const QString& path, const QString& sysDir) : m
     connect(&m_port, &QSerialPort::readyRead, this, &QtSerialBackend::onReadyRead);
 }
 
-QtSerialBackend::~QtSerialBackend() { close(); }
+QtSerialBackend::~QtSerialBackend() {
+    close();
+}
 
 bool QtSerialBackend::open(const SerialLineSettings& settings) {
     m_problem = DeviceAccessProblem(m_path, m_sysDir);
@@ -41,9 +43,12 @@ bool QtSerialBackend::open(const SerialLineSettings& settings) {
         // holder, which QSerialPort reports as a permission error (EBUSY too).
         m_problem = DeviceAccessProblem(m_path, m_sysDir);
         if (m_problem.isError()) return false;
-        if (m_port.error() == QSerialPort::PermissionError) fail(PortFault::Busy);
-        else if (m_port.error() == QSerialPort::DeviceNotFoundError) fail(PortFault::Missing);
-        else fail(PortFault::Other, m_port.errorString());
+        if (m_port.error() == QSerialPort::PermissionError)
+            fail(PortFault::Busy);
+        else if (m_port.error() == QSerialPort::DeviceNotFoundError)
+            fail(PortFault::Missing);
+        else
+            fail(PortFault::Other, m_port.errorString());
         return false;
     }
     if (!applySettings(settings)) {
@@ -76,7 +81,7 @@ bool QtSerialBackend::applySettings(const SerialLineSettings& s) {
                                : (s.XOnXOff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
     if (!m_port.setFlowControl(flow)) return refused(QStringLiteral("Handshake"));
 
-    termios t {};
+    termios t{};
     const int fd = int(m_port.handle());
     if (::tcgetattr(fd, &t) == 0) {
         t.c_cc[VSTART] = cc_t(s.XOnChar);
@@ -98,7 +103,7 @@ void QtSerialBackend::close() {
 
 bool QtSerialBackend::hungUp() const {
     if (!m_port.isOpen()) return true;
-    pollfd p {int(m_port.handle()), POLLIN, 0};
+    pollfd p{int(m_port.handle()), POLLIN, 0};
     if (::poll(&p, 1, 0) < 0) return false;
     return p.revents & (POLLHUP | POLLERR | POLLNVAL);
 }
@@ -107,8 +112,7 @@ void QtSerialBackend::onError(QSerialPort::SerialPortError error) {
     switch (error) {
     case QSerialPort::NoError:
     case QSerialPort::TimeoutError:
-    case QSerialPort::UnsupportedOperationError:
-        return;
+    case QSerialPort::UnsupportedOperationError: return;
     case QSerialPort::ResourceError:
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
@@ -117,7 +121,8 @@ void QtSerialBackend::onError(QSerialPort::SerialPortError error) {
             markLost();
             // QSerialPort keeps its read notifier armed on a hung-up device; it
             // must not be closed inside its own signal, so close right after.
-            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
             return;
         }
         m_port.clearError();
@@ -203,8 +208,8 @@ bool QtSerialBackend::setDtr(bool on) {
 }
 
 bool QtSerialBackend::setRts(bool on) {
-    const bool ok = m_port.isOpen() && m_port.flowControl() != QSerialPort::HardwareControl &&
-                    m_port.setRequestToSend(on);
+    const bool ok =
+        m_port.isOpen() && m_port.flowControl() != QSerialPort::HardwareControl && m_port.setRequestToSend(on);
     m_port.clearError();
     return ok;
 }

@@ -35,10 +35,22 @@ void TSerPort::poll() {
     if (m_polling && Active() && backend() && backend()->readModemLines(lines)) store(lines);
 }
 
-bool TSerPort::In_DCD() { poll(); return m_dcdOff; }
-bool TSerPort::In_DSR() { poll(); return m_dsrOff; }
-bool TSerPort::In_CTS() { poll(); return m_ctsOff; }
-bool TSerPort::In_RI() { poll(); return m_riOff; }
+bool TSerPort::In_DCD() {
+    poll();
+    return m_dcdOff;
+}
+bool TSerPort::In_DSR() {
+    poll();
+    return m_dsrOff;
+}
+bool TSerPort::In_CTS() {
+    poll();
+    return m_ctsOff;
+}
+bool TSerPort::In_RI() {
+    poll();
+    return m_riOff;
+}
 
 void TSerPort::lineChanged(const ModemLines& lines, unsigned changes) {
     store(lines);

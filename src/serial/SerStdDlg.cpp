@@ -12,9 +12,12 @@ SerialDialogValues DialogValuesOf(const TSerial* serial) {
     v.ByteSize = int(serial->DataBits()) + 4;
     v.Parity = serial->ParityBit();
     v.StopBits = serial->StopBits();
-    if (serial->HandshakeRtsCts()) v.FlowControl = SerialDialogValues::FlowRtsCts;
-    else if (serial->HandshakeXOnXOff()) v.FlowControl = SerialDialogValues::FlowXOnXOff;
-    else v.FlowControl = SerialDialogValues::FlowNone;
+    if (serial->HandshakeRtsCts())
+        v.FlowControl = SerialDialogValues::FlowRtsCts;
+    else if (serial->HandshakeXOnXOff())
+        v.FlowControl = SerialDialogValues::FlowXOnXOff;
+    else
+        v.FlowControl = SerialDialogValues::FlowNone;
     return v;
 }
 

@@ -119,7 +119,10 @@ public:
     TDataBits DataBits() const { return m_dataBits; }
     void setDataBits(TDataBits v) { m_dataBits = v; }
     TParityBit ParityBit() const { return m_parityBit; }
-    void setParityBit(TParityBit v) { m_parityBit = v; m_parityCheck = (v != none); }
+    void setParityBit(TParityBit v) {
+        m_parityBit = v;
+        m_parityCheck = (v != none);
+    }
     bool ParityCheck() const { return m_parityCheck; }
     TStopBits StopBits() const { return m_stopBits; }
     void setStopBits(TStopBits v) { m_stopBits = v; }
@@ -194,8 +197,15 @@ public:
 
 private:
     enum EventBit : unsigned {
-        evBreak = 1, evCts = 2, evDsr = 4, evErr = 8, evRing = 16, evDcd = 32,
-        evRxChar = 64, evRxFlag = 128, evTxEmpty = 256,
+        evBreak = 1,
+        evCts = 2,
+        evDsr = 4,
+        evErr = 8,
+        evRing = 16,
+        evDcd = 32,
+        evRxChar = 64,
+        evRxFlag = 128,
+        evTxEmpty = 256,
     };
     unsigned eventMaskFromHandlers() const;
     void connectBackendEvents();
@@ -222,12 +232,12 @@ private:
     int m_recTimeOut = 0, m_trmTimeOut = 0;
     bool m_syncEvents = false, m_enableEvents = true, m_syncWait = true;
 
-    unsigned m_mask = 0;            // events asked for at open
-    bool m_rxPosted = false;        // a receive dispatch is queued
-    bool m_inRxHandler = false;     // a receive handler runs
-    bool m_rxPending = false;       // bytes came while it ran
+    unsigned m_mask = 0;         // events asked for at open
+    bool m_rxPosted = false;     // a receive dispatch is queued
+    bool m_inRxHandler = false;  // a receive handler runs
+    bool m_rxPending = false;    // bytes came while it ran
     bool m_eventCharSeen = false;
-    int m_scanned = 0;              // queued bytes already searched for EventChar
+    int m_scanned = 0;  // queued bytes already searched for EventChar
 };
 
 #include "serial/COMManager.h"

@@ -72,10 +72,10 @@ public:
     bool lost() const { return m_lost; }
 
 signals:
-    void readyRead();    // new bytes in the input queue
-    void txEmpty();      // everything handed over has been written
-    void lineError();    // a read or write failed, the device is still there
-    void deviceLost();   // the device hung up or vanished; sent once
+    void readyRead();   // new bytes in the input queue
+    void txEmpty();     // everything handed over has been written
+    void lineError();   // a read or write failed, the device is still there
+    void deviceLost();  // the device hung up or vanished; sent once
 
 protected:
     void markLost() {

@@ -49,8 +49,7 @@ QString EncodeSerialSettings(const TSerialSettings& s) {
     t += field(s.XOnChar, 3) + field(s.XOffChar, 3);
     t += field(s.XOffLimit, 8) + field(s.XOnLimit, 8);
     t += field(s.ErrorChar, 3) + field(s.EofChar, 3) + field(s.EventChar, 3);
-    for (quint8 b : {s.ContinueOnXOff, s.UseErrorChar, s.EliminateNullChar, s.AbortOnError})
-        t += field(b ? 1 : 0, 1);
+    for (quint8 b : {s.ContinueOnXOff, s.UseErrorChar, s.EliminateNullChar, s.AbortOnError}) t += field(b ? 1 : 0, 1);
     t += field(s.RecTimeOut, 10) + field(s.TrmTimeOut, 10);
     t += field(checkValue(t), 3);
     return t;

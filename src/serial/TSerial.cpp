@@ -36,7 +36,9 @@ void TSerial::setXOnLimit(int a) {
     m_xonLimit = std::max(0, a);
 }
 
-void TSerial::setDataSize(int v) { m_dataSize = std::clamp(v, 0, BufSizeRec()); }
+void TSerial::setDataSize(int v) {
+    m_dataSize = std::clamp(v, 0, BufSizeRec());
+}
 
 // ---------------------------------------------------------------- open/close
 
@@ -83,18 +85,20 @@ bool TSerial::OpenPort() {
 void TSerial::connectBackendEvents() {
     SerialBackend* b = backend();
     if (m_mask & (evRxChar | evRxFlag)) connect(b, &SerialBackend::readyRead, this, &TSerial::onReadyRead);
-    if (m_mask & evTxEmpty)
-        connect(b, &SerialBackend::txEmpty, this, &TSerial::dispatchTxEmpty, Qt::QueuedConnection);
-    if (m_mask & evErr)
-        connect(b, &SerialBackend::lineError, this, &TSerial::dispatchLineError, Qt::QueuedConnection);
+    if (m_mask & evTxEmpty) connect(b, &SerialBackend::txEmpty, this, &TSerial::dispatchTxEmpty, Qt::QueuedConnection);
+    if (m_mask & evErr) connect(b, &SerialBackend::lineError, this, &TSerial::dispatchLineError, Qt::QueuedConnection);
     if (m_mask & (evCts | evDsr | evRing | evDcd)) {
         QPointer<TSerial> self(this);
         b->startModemWatch(
             [self, this](const ModemLines&, unsigned changes) {
                 if (!changes) return;
                 if (m_syncEvents)
-                    QMetaObject::invokeMethod(this, [self, changes] { if (self) self->dispatchModem(changes); },
-                                              Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [self, changes] {
+                            if (self) self->dispatchModem(changes);
+                        },
+                        Qt::QueuedConnection);
                 else
                     dispatchModem(changes);
             },
@@ -116,7 +120,9 @@ void TSerial::DoCOMRemoved() {
 
 // ---------------------------------------------------------------- transfer
 
-bool TSerial::readable() const { return Active() && backend() && !backend()->lost(); }
+bool TSerial::readable() const {
+    return Active() && backend() && !backend()->lost();
+}
 
 void TSerial::GetQueueCounts(int& inQueue, int& outQueue) {
     inQueue = outQueue = 0;
@@ -167,7 +173,9 @@ int TSerial::WriteBuffer(const char* data, int count) {
     return int(backend()->write(data, count));
 }
 
-int TSerial::WriteText(const QByteArray& text) { return WriteBuffer(text.constData(), int(text.size())); }
+int TSerial::WriteText(const QByteArray& text) {
+    return WriteBuffer(text.constData(), int(text.size()));
+}
 
 // ---------------------------------------------------------------- events
 
@@ -189,10 +197,17 @@ void TSerial::scheduleReceive() {
     if (m_rxPosted) return;
     m_rxPosted = true;
     QPointer<TSerial> self(this);
-    QMetaObject::invokeMethod(this, [self] { if (self) self->dispatchReceive(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) self->dispatchReceive();
+        },
+        Qt::QueuedConnection);
 }
 
-void TSerial::consumed(int n) { m_scanned = std::max(0, m_scanned - n); }
+void TSerial::consumed(int n) {
+    m_scanned = std::max(0, m_scanned - n);
+}
 
 void TSerial::dispatchReceive() {
     m_rxPosted = false;
@@ -293,7 +308,9 @@ void TSerial::GetSettings(TSerialSettings& s) {
     s.TrmTimeOut = m_trmTimeOut;
 }
 
-QString TSerial::SettingsToText(const TSerialSettings& s) { return EncodeSerialSettings(s); }
+QString TSerial::SettingsToText(const TSerialSettings& s) {
+    return EncodeSerialSettings(s);
+}
 
 void TSerial::TextToSettings(const QString& text, TSerialSettings& s) {
     GetSettings(s);

@@ -106,8 +106,8 @@ QString defaultHelpFileName(int language) {
 // The settings name without directory and extension; a Windows path is cut
 // at its backslashes as well as at slashes.
 QString helpStem(const QString& settingsName) {
-    const qsizetype slash = std::max(settingsName.lastIndexOf(QLatin1Char('/')),
-                                     settingsName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(settingsName.lastIndexOf(QLatin1Char('/')), settingsName.lastIndexOf(QLatin1Char('\\')));
     const QString base = settingsName.mid(slash + 1);
     const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? base.left(dot) : base;
@@ -162,8 +162,9 @@ QString topicPage(const QString& contentsPage, int language, HelpTopic topic) {
     for (const TopicPage& p : kTopicPages) {
         if (p.topic != topic) continue;
         if (!p.name) return contentsPage;
-        return QFileInfo(contentsPage).dir().filePath(languagePrefix(language) + QLatin1String(p.name) +
-                                                      QStringLiteral(".html"));
+        return QFileInfo(contentsPage)
+            .dir()
+            .filePath(languagePrefix(language) + QLatin1String(p.name) + QStringLiteral(".html"));
     }
     return {};
 }

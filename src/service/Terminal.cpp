@@ -6,7 +6,9 @@ namespace {
 constexpr int kHistoryLimit = 50;
 }
 
-bool terminalOutputCleared(int length, int clearAbove) { return length > clearAbove; }
+bool terminalOutputCleared(int length, int clearAbove) {
+    return length > clearAbove;
+}
 
 Terminal::Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()> release, TerminalView& view)
     : s_(s), poll_(poll), send_(std::move(send)), release_(std::move(release)), view_(view) {}

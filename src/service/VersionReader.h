@@ -5,8 +5,8 @@
 #include <QString>
 
 struct VersionAnswer {
-    bool complete = false;      // false: wait for more text
-    QString labelText;          // the 14 characters shown in Label18
+    bool complete = false;  // false: wait for more text
+    QString labelText;      // the 14 characters shown in Label18
     int FirmwareVersion = 0;
     QByteArray P1028Text;
     bool ExtendedFirmware = false;

@@ -42,7 +42,8 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
         const int entry = textfile::readDecimal(Copy(line, comma + 1, close - comma - 1)).value;
         if (entry > kTextCount) {
             result.errorLine = lineNo;
-            result.error = lineError(fileName, lineNo,
+            result.error = lineError(
+                fileName, lineNo,
                 QStringLiteral("Textnummer %1 ist größer als %2, Laden abgebrochen").arg(entry).arg(kTextCount),
                 QStringLiteral("text number %1 is above %2, loading stopped").arg(entry).arg(kTextCount));
             return result;
@@ -50,8 +51,8 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
         if (entry > 0 && language != 1 && language != 2) {
             result.errorLine = lineNo;
             result.error = lineError(fileName, lineNo,
-                QStringLiteral("Sprache %1 ist weder 1 noch 2, Laden abgebrochen").arg(language),
-                QStringLiteral("language %1 is neither 1 nor 2, loading stopped").arg(language));
+                                     QStringLiteral("Sprache %1 ist weder 1 noch 2, Laden abgebrochen").arg(language),
+                                     QStringLiteral("language %1 is neither 1 nor 2, loading stopped").arg(language));
             return result;
         }
         QString* target = entry > 0 ? &s.TextCatalogue[language][entry] : nullptr;
@@ -87,8 +88,8 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
             // Ended by the file, not by "end" or an empty line: a last line
             // without its line end, broken off before its closing quote, is
             // what a cut-off copy leaves.
-            if (fileBytes.contains('\n') && !fileBytes.endsWith('\n') && !fileBytes.endsWith('\r')
-                && !fileBytes.trimmed().endsWith('"'))
+            if (fileBytes.contains('\n') && !fileBytes.endsWith('\n') && !fileBytes.endsWith('\r') &&
+                !fileBytes.trimmed().endsWith('"'))
                 result.error = textfile::cutShort(fileName);
             break;
         }
@@ -100,7 +101,8 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
             return std::all_of(language.begin(), language.end(), [](const QString& t) { return t.isEmpty(); });
         }))
         result.error = QStringLiteral("%1 enthält keine Texte; die Beschriftungen bleiben leer. / "
-                                      "%1 holds no texts; the captions stay empty.").arg(fileName);
+                                      "%1 holds no texts; the captions stay empty.")
+                           .arg(fileName);
     return result;
 }
 
@@ -115,8 +117,8 @@ CatalogueLoadResult loadCatalogueFile(const QString& path, Shared& s) {
         resetCatalogue(s);
         CatalogueLoadResult result;
         result.fileFound = true;
-        result.error = QStringLiteral("%1 kann nicht gelesen werden (%2) / %1 cannot be read (%2)")
-                           .arg(name, file.errorString());
+        result.error =
+            QStringLiteral("%1 kann nicht gelesen werden (%2) / %1 cannot be read (%2)").arg(name, file.errorString());
         return result;
     }
     return loadCatalogue(file.readAll(), s, name);

@@ -16,8 +16,8 @@ inline constexpr char kCatalogueFileName[] = "DRIX-Texte.ini";
 
 struct CatalogueLoadResult {
     bool fileFound = false;
-    int errorLine = 0;   // 1-based file line that stopped loading, 0 if none
-    QString error;       // German / English text for the user, empty if none
+    int errorLine = 0;  // 1-based file line that stopped loading, 0 if none
+    QString error;      // German / English text for the user, empty if none
 };
 
 // Sets Language to 1, empties all entries and loads the catalogue from the

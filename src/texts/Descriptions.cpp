@@ -27,13 +27,12 @@ void clearDescriptionRows(Shared& s) {
         }
 }
 
-DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language, Shared& s,
-                                       const QString& fileName) {
+DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language, Shared& s, const QString& fileName) {
     DescriptionLoadResult result;
     result.fileFound = true;
     if (language != 1 && language != 2) {
-        result.error = QStringLiteral("%1: Sprache %2 gibt es nicht / %1: there is no language %2")
-                           .arg(fileName).arg(language);
+        result.error =
+            QStringLiteral("%1: Sprache %2 gibt es nicht / %1: there is no language %2").arg(fileName).arg(language);
         return result;
     }
 
@@ -47,10 +46,11 @@ DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language
         if (r > kParamRows) {
             const int lineNo = reader.lineNumber();
             result.errorLine = lineNo;
-            result.error = QStringLiteral(
-                "%1, Zeile %2: mehr als %3 Parameterzeilen, der Rest wird nicht geladen / "
-                "%1, line %2: more than %3 parameter lines, the rest is not loaded")
-                               .arg(fileName).arg(lineNo).arg(kParamRows);
+            result.error = QStringLiteral("%1, Zeile %2: mehr als %3 Parameterzeilen, der Rest wird nicht geladen / "
+                                          "%1, line %2: more than %3 parameter lines, the rest is not loaded")
+                               .arg(fileName)
+                               .arg(lineNo)
+                               .arg(kParamRows);
             return result;
         }
         ParameterRow& row = s.ParameterDescriptions[language][r];
@@ -80,8 +80,8 @@ DescriptionLoadResult loadDescriptionFile(const QString& path, int language, Sha
     if (!file.open(QIODevice::ReadOnly)) {
         DescriptionLoadResult result;
         result.fileFound = true;
-        result.error = QStringLiteral("%1 kann nicht gelesen werden (%2) / %1 cannot be read (%2)")
-                           .arg(name, file.errorString());
+        result.error =
+            QStringLiteral("%1 kann nicht gelesen werden (%2) / %1 cannot be read (%2)").arg(name, file.errorString());
         return result;
     }
     return loadDescriptions(file.readAll(), language, s, name);

@@ -18,9 +18,9 @@ inline constexpr int kDescriptionFieldLength = 50;
 
 struct DescriptionLoadResult {
     bool fileFound = false;
-    int rowsRead = 0;    // data lines stored, rows 1..rowsRead
-    int errorLine = 0;   // 1-based file line that stopped loading, 0 if none
-    QString error;       // German / English text for the user, empty if none
+    int rowsRead = 0;   // data lines stored, rows 1..rowsRead
+    int errorLine = 0;  // 1-based file line that stopped loading, 0 if none
+    QString error;      // German / English text for the user, empty if none
 };
 
 // Empties Description, Key and Unit of rows 1 to 200 in both languages
@@ -29,8 +29,7 @@ void clearDescriptionRows(Shared& s);
 
 // Loads one description file's bytes (Windows-1252) into language 1 or 2.
 // Stops at the first empty line; a 202nd data line is an error, rows read stay.
-DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language, Shared& s,
-                                       const QString& fileName);
+DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language, Shared& s, const QString& fileName);
 
 // As loadDescriptions on a path; a missing file changes nothing and is no error.
 DescriptionLoadResult loadDescriptionFile(const QString& path, int language, Shared& s);

@@ -49,6 +49,10 @@ QString notSentText(const QList<Command>& commands, int onLine, int language) {
 QString urgentUnansweredText(const QByteArray& command, int language) {
     const QString body = commandBody(command);
     return language == 1
-        ? QStringLiteral("\"%1\" wurde gesendet, aber die DRIX hat es nicht bestätigt. Bitte prüfen, ob der Antrieb steht.").arg(body)
-        : QStringLiteral("\"%1\" was sent, but the DRIX did not confirm it. Please check that the drive has stopped.").arg(body);
+               ? QStringLiteral(
+                     "\"%1\" wurde gesendet, aber die DRIX hat es nicht bestätigt. Bitte prüfen, ob der Antrieb steht.")
+                     .arg(body)
+               : QStringLiteral(
+                     "\"%1\" was sent, but the DRIX did not confirm it. Please check that the drive has stopped.")
+                     .arg(body);
 }

@@ -10,8 +10,9 @@ struct OwnText {
 };
 
 // The status bar's fixed line.
-inline constexpr OwnText kFixedLineText{"DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  Service- und Programmiersoftware V2.13",
-                                        "DRIX / KDRIX stepper motor positioning controllers  -  service and programming software V2.13"};
+inline constexpr OwnText kFixedLineText{
+    "DRIX / KDRIX Schrittmotor-Positioniersteuerungen  -  Service- und Programmiersoftware V2.13",
+    "DRIX / KDRIX stepper motor positioning controllers  -  service and programming software V2.13"};
 
 // Beside values the link can no longer refresh (the parameter list's title,
 // the manual window's foot line).

@@ -9,7 +9,8 @@ namespace textfile {
 QString notATextFile(const QByteArray& bytes, const QString& fileName) {
     if (!bytes.contains('\0')) return {};
     return QStringLiteral("%1 ist keine Textdatei (beschädigt?); ihre Texte fehlen. / "
-                          "%1 is not a text file (damaged?); its texts are missing.").arg(fileName);
+                          "%1 is not a text file (damaged?); its texts are missing.")
+        .arg(fileName);
 }
 
 QString cutShort(const QString& fileName) {

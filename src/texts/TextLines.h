@@ -58,8 +58,8 @@ TextDamage findDamageBeforeSaving(const QString& text, bool loneCrEndsLine);
 QString damageText(const TextDamage& damage, const QString& fileName, bool saving = false);
 
 struct Decimal {
-    int value = 0;           // leading digits; 0 when there are none
-    bool wellFormed = false; // digits and nothing else after the leading blanks
+    int value = 0;            // leading digits; 0 when there are none
+    bool wellFormed = false;  // digits and nothing else after the leading blanks
 };
 
 // Reads a decimal number: leading blanks (space, tab) skipped, the digits up to

@@ -32,7 +32,9 @@ QString entryText(const TrafficEntry& e) {
         .arg(visibleBytes(e.bytes));
 }
 
-QString csvHeader() { return QStringLiteral("time_ms,direction,address,bytes"); }
+QString csvHeader() {
+    return QStringLiteral("time_ms,direction,address,bytes");
+}
 
 QString entryCsv(const TrafficEntry& e) {
     QString bytes = visibleBytes(e.bytes);

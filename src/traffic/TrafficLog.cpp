@@ -7,7 +7,9 @@ bool TrafficFilter::matches(const TrafficEntry& e) const {
     return text.isEmpty() || visibleBytes(e.bytes).contains(text, Qt::CaseInsensitive);
 }
 
-TrafficLog::TrafficLog(int capacity) : capacity_(std::max(capacity, 1)) { clock_.start(); }
+TrafficLog::TrafficLog(int capacity) : capacity_(std::max(capacity, 1)) {
+    clock_.start();
+}
 
 void TrafficLog::record(TrafficDirection dir, const QByteArray& bytes, const QByteArray& secret) {
     if (bytes.isEmpty()) return;

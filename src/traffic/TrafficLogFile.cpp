@@ -22,7 +22,8 @@ TrafficLogFile::~TrafficLogFile() {
 void TrafficLogFile::write(const TrafficEntry& e) {
     if (!error_.isEmpty()) return;
     const QByteArray line = entryText(e).toUtf8() + '\n';
-    if (file_.write(line) != line.size() || !file_.flush()) error_ = fileWriteErrorText(file_.fileName(), file_.errorString());
+    if (file_.write(line) != line.size() || !file_.flush())
+        error_ = fileWriteErrorText(file_.fileName(), file_.errorString());
 }
 
 QString saveTrafficLog(const TrafficLog& log, const QString& path, bool csv, const TrafficFilter& filter) {

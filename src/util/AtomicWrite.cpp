@@ -9,8 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-QString writeFileAtomically(const QString& path, const QByteArray& bytes)
-{
+QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
     const QString name = QFileInfo(path).fileName();
 
     // Unbuffered, so that a short write (disk full) shows in write()'s count:

@@ -6,10 +6,11 @@ namespace {
 constexpr char kKey[] = "p1716=";
 constexpr int kKeyLength = sizeof(kKey) - 1;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
-QByteArray maskValue(QByteArray text, const QByteArray& secret)
-{
+QByteArray maskValue(QByteArray text, const QByteArray& secret) {
     if (secret.isEmpty()) return text;
     const QByteArray stars(secret.size(), '*');
     for (qsizetype at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at + secret.size()))
@@ -18,14 +19,12 @@ QByteArray maskValue(QByteArray text, const QByteArray& secret)
 }
 }
 
-QByteArray maskSecret(const QByteArray& text, const QByteArray& secret)
-{
+QByteArray maskSecret(const QByteArray& text, const QByteArray& secret) {
     SecretMask mask;
     return mask.pass(text, secret) + mask.flush();
 }
 
-void SecretMask::maskAfterKey(QByteArray& bytes)
-{
+void SecretMask::maskAfterKey(QByteArray& bytes) {
     for (char& c : bytes) {
         if (inValue_) {
             if (c == '\r' || c == '\n') {
@@ -45,8 +44,7 @@ void SecretMask::maskAfterKey(QByteArray& bytes)
     }
 }
 
-QByteArray SecretMask::pass(const QByteArray& piece, const QByteArray& secret)
-{
+QByteArray SecretMask::pass(const QByteArray& piece, const QByteArray& secret) {
     QByteArray fresh = piece;
     maskAfterKey(fresh);
     QByteArray text = maskValue(held_ + fresh, secret);
@@ -62,8 +60,7 @@ QByteArray SecretMask::pass(const QByteArray& piece, const QByteArray& secret)
     return text;
 }
 
-QByteArray SecretMask::flush()
-{
+QByteArray SecretMask::flush() {
     QByteArray rest;
     rest.swap(held_);
     return rest;

@@ -23,6 +23,6 @@ private:
     void maskAfterKey(QByteArray& bytes);
 
     QByteArray held_;
-    int keyMatched_ = 0;   // bytes of "p1716=" seen so far
-    bool inValue_ = false; // past the key, before the line's end
+    int keyMatched_ = 0;    // bytes of "p1716=" seen so far
+    bool inValue_ = false;  // past the key, before the line's end
 };

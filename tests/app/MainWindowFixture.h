@@ -34,7 +34,7 @@ inline int rowOf(TForm1& f, const QString& name) {
 struct MainWindowFixture {
     QTemporaryDir dir;
     QString previousDir = QDir::currentPath();
-    QList<QByteArray> written;            // everything the tool wrote, per write
+    QList<QByteArray> written;  // everything the tool wrote, per write
     std::unique_ptr<SimBus> sim;
     std::unique_ptr<TForm1> form;
     QTimer simClock;

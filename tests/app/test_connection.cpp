@@ -56,11 +56,10 @@ private slots:
         QCOMPARE(f.Serial1->COMPort(), 2);
         QCOMPARE(f.Serial1->Baudrate(), rate);
         QVERIFY(!f.S.RS485Mode);
-        QVERIFY(inOrder(fx.allWritten(), {"#*P1050?\r", "#1ver\r", "#1ver\r", "#1P265?\r", "#1P1017?\r",
-                                          "#*P1028=40\r", "#*p1035=0\r", "#*p1716=12345678\r", "#1P1028=40\r",
-                                          "#1listp\r"}));
+        QVERIFY(inOrder(fx.allWritten(), {"#*P1050?\r", "#1ver\r", "#1ver\r", "#1P265?\r", "#1P1017?\r", "#*P1028=40\r",
+                                          "#*p1035=0\r", "#*p1716=12345678\r", "#1P1028=40\r", "#1listp\r"}));
         QVERIFY(!fx.allWritten().contains("P1127"));
-        QVERIFY(!f.ui->Master1->isEnabledTo(&f));   // no drive at address 200
+        QVERIFY(!f.ui->Master1->isEnabledTo(&f));  // no drive at address 200
         QVERIFY(!f.ui->Image1->isVisible());
         QVERIFY(f.ui->Beenden2->isEnabled());
         QVERIFY(!f.timer(1)->isActive());
@@ -116,7 +115,8 @@ private slots:
             feed(b);
         };
         TForm1& f = fx.create();
-        QTRY_VERIFY2_WITH_TIMEOUT(loaded(f), qPrintable(QString::fromLatin1(fx.allWritten().replace('\r', "|"))), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(loaded(f), qPrintable(QString::fromLatin1(fx.allWritten().replace('\r', "|"))),
+                                  20000);
         QVERIFY(f.S.RS485Mode);
         QCOMPARE(f.S.DriveCount, 3);
         QCOMPARE(f.S.DriveAddress, QByteArray("3"));
@@ -323,7 +323,7 @@ private slots:
         f.timer(9)->setInterval(300);
         f.startTimer(9);
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
-        InprocPort::create("a");   // the device comes back, with a controller behind it
+        InprocPort::create("a");  // the device comes back, with a controller behind it
         fx.attachSim(o);
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 8000);
         QVERIFY(f.Serial1->Active());
@@ -384,7 +384,8 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(bool, cancel);
         QFETCH(QByteArray, address);
-        const QList<QByteArray> probe = address.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{"#" + address + "\r"};
+        const QList<QByteArray> probe =
+            address.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{"#" + address + "\r"};
         MainWindowFixture fx("COM1=inproc:a", settings);
         TForm1& f = fx.create();
         QCOMPARE(f.S.LinkState, std::uint8_t(1));
@@ -456,7 +457,7 @@ private slots:
         f.Manual->ManuellKonfigurieren1Click();
         auto* box = f.ui->ComboBox2;
         QCOMPARE(box->count(), 3);
-        QCOMPARE(box->currentIndex(), 1);   // the port in use
+        QCOMPARE(box->currentIndex(), 1);  // the port in use
         QVERIFY(box->itemText(0).startsWith("COM1") && box->itemText(0).contains("inproc:a"));
         QTRY_VERIFY(box->view()->isVisible());
         QAbstractItemView* list = box->view();
@@ -486,7 +487,7 @@ private slots:
         list->setCurrentIndex(list->model()->index(1, 0));
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->ComboBox2->isHidden(), 3000);
-        QCoreApplication::processEvents();   // runs a second close-up, if one was queued
+        QCoreApplication::processEvents();  // runs a second close-up, if one was queued
         QCOMPARE(asked, 1);
         QCOMPARE(f.Serial1->COMPort(), 4);
         QVERIFY(f.Serial1->Active());

@@ -83,86 +83,105 @@ private slots:
         f->show();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(*f), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!f->ui->StringGrid2->isHidden(), 3000);
-        f->BitBtn2Click();   // the full view: every parameter has a row
+        f->BitBtn2Click();  // the full view: every parameter has a row
         QVERIFY(!f->S.BasicViewSelected);
         QVERIFY(rowOf(*f, "P1010") >= 0);
     }
     void cleanupTestCase() { fx.reset(); }
 
     void numeric() {
-        writeThrough("P1010", [this] {
-            QVERIFY(f->ui->GroupBox2->isVisible());
-            QCOMPARE(f->ui->Edit1->text(), QStringLiteral("1000"));
-            f->ui->Edit1->clear();
-            QTest::keyClicks(f->ui->Edit1, "2000");
-        }, "2000");
+        writeThrough(
+            "P1010",
+            [this] {
+                QVERIFY(f->ui->GroupBox2->isVisible());
+                QCOMPARE(f->ui->Edit1->text(), QStringLiteral("1000"));
+                f->ui->Edit1->clear();
+                QTest::keyClicks(f->ui->Edit1, "2000");
+            },
+            "2000");
     }
 
     void options() {
-        writeThrough("P1009", [this] {
-            QVERIFY(f->ui->RadioGroup1->isVisible());
-            const auto options = f->Editor->options(C::RadioGroup1);
-            QVERIFY(options.size() >= 4);
-            QCOMPARE(f->Editor->selectedOption(C::RadioGroup1), 0);
-            click(options[3]);
-        }, "3");
-        QCOMPARE(f->Editor->optionCount(C::RadioGroup1), 0);   // nothing left behind
+        writeThrough(
+            "P1009",
+            [this] {
+                QVERIFY(f->ui->RadioGroup1->isVisible());
+                const auto options = f->Editor->options(C::RadioGroup1);
+                QVERIFY(options.size() >= 4);
+                QCOMPARE(f->Editor->selectedOption(C::RadioGroup1), 0);
+                click(options[3]);
+            },
+            "3");
+        QCOMPARE(f->Editor->optionCount(C::RadioGroup1), 0);  // nothing left behind
     }
 
     void signedOutput() {
-        writeThrough("P1125", [this] {
-            const editor::EditorEntry* e = ed().openEntry();
-            QVERIFY(e && e->kind == editor::EditorKind::SignedChoice);
-            // The hidden "minus zero" lies under its mask panel.
-            QWidget* mask = f->findChild<QWidget*>(editor::controlName(e->maskPanel));
-            QVERIFY(mask->isVisible());
-            const auto options = f->Editor->options(C::RadioGroup1);
-            const QRect hidden(f->ui->RadioGroup1->mapTo(mask->parentWidget(), options[e->hiddenPosition]->geometry().topLeft()),
-                               options[e->hiddenPosition]->size());
-            QVERIFY2(mask->geometry().intersects(hidden), "mask panel beside the hidden option");
-            click(options[e->hiddenPosition + 2]);
-        }, "-2");
+        writeThrough(
+            "P1125",
+            [this] {
+                const editor::EditorEntry* e = ed().openEntry();
+                QVERIFY(e && e->kind == editor::EditorKind::SignedChoice);
+                // The hidden "minus zero" lies under its mask panel.
+                QWidget* mask = f->findChild<QWidget*>(editor::controlName(e->maskPanel));
+                QVERIFY(mask->isVisible());
+                const auto options = f->Editor->options(C::RadioGroup1);
+                const QRect hidden(
+                    f->ui->RadioGroup1->mapTo(mask->parentWidget(), options[e->hiddenPosition]->geometry().topLeft()),
+                    options[e->hiddenPosition]->size());
+                QVERIFY2(mask->geometry().intersects(hidden), "mask panel beside the hidden option");
+                click(options[e->hiddenPosition + 2]);
+            },
+            "-2");
         QVERIFY(f->ui->Panel2->isHidden() && f->ui->Panel3->isHidden());
     }
 
     void bits() {
-        writeThrough("P1011", [this] {
-            QVERIFY(f->ui->GroupBox1->isVisible());
-            click(f->ui->CheckBox1);
-            click(f->ui->CheckBox3);
-        }, "5");
+        writeThrough(
+            "P1011",
+            [this] {
+                QVERIFY(f->ui->GroupBox1->isVisible());
+                click(f->ui->CheckBox1);
+                click(f->ui->CheckBox3);
+            },
+            "5");
     }
 
     void threeWayBoxesExcludeEachOther() {
-        writeThrough("P1038", [this] {
-            // The drive's 0 opens with the first of the three boxes, the
-            // other two locked.
-            QVERIFY(f->ui->CheckBox1->isChecked());
-            QVERIFY(!f->ui->CheckBox2->isEnabled() && !f->ui->CheckBox3->isEnabled());
-            click(f->ui->CheckBox1);
-            QVERIFY(f->ui->CheckBox2->isEnabled() && f->ui->CheckBox3->isEnabled());
-            click(f->ui->CheckBox2);
-            QVERIFY(!f->ui->CheckBox1->isEnabled() && !f->ui->CheckBox3->isEnabled());
-        }, [] {
-            const editor::EditorEntry* e = &editor::editorEntry(1038);
-            editor::EditorState s;
-            s.boxes[1] = true;
-            return *editor::valueForState(*e, s);
-        }());
+        writeThrough(
+            "P1038",
+            [this] {
+                // The drive's 0 opens with the first of the three boxes, the
+                // other two locked.
+                QVERIFY(f->ui->CheckBox1->isChecked());
+                QVERIFY(!f->ui->CheckBox2->isEnabled() && !f->ui->CheckBox3->isEnabled());
+                click(f->ui->CheckBox1);
+                QVERIFY(f->ui->CheckBox2->isEnabled() && f->ui->CheckBox3->isEnabled());
+                click(f->ui->CheckBox2);
+                QVERIFY(!f->ui->CheckBox1->isEnabled() && !f->ui->CheckBox3->isEnabled());
+            },
+            [] {
+                const editor::EditorEntry* e = &editor::editorEntry(1038);
+                editor::EditorState s;
+                s.boxes[1] = true;
+                return *editor::valueForState(*e, s);
+            }());
     }
 
     void stacked() {
         const editor::EditorEntry* e = &editor::editorEntry(147);
         QVERIFY(e && !e->groups.isEmpty());
-        writeThrough("P147", [this, e] {
-            // Each group sits directly under the one before, none overlapping.
-            for (int i = 1; i < e->groups.size(); ++i) {
-                const QRect above = f->findChild<QWidget*>(editor::controlName(e->groups[i - 1].group))->geometry();
-                const QRect here = f->findChild<QWidget*>(editor::controlName(e->groups[i].group))->geometry();
-                QVERIFY(!above.intersects(here));
-            }
-            click(f->Editor->options(e->groups[0].group)[1]);
-        }, QString::number(1 << e->groups[0].bit));
+        writeThrough(
+            "P147",
+            [this, e] {
+                // Each group sits directly under the one before, none overlapping.
+                for (int i = 1; i < e->groups.size(); ++i) {
+                    const QRect above = f->findChild<QWidget*>(editor::controlName(e->groups[i - 1].group))->geometry();
+                    const QRect here = f->findChild<QWidget*>(editor::controlName(e->groups[i].group))->geometry();
+                    QVERIFY(!above.intersects(here));
+                }
+                click(f->Editor->options(e->groups[0].group)[1]);
+            },
+            QString::number(1 << e->groups[0].bit));
         for (const auto& g : e->groups) QCOMPARE(f->Editor->optionCount(g.group), 0);
         QCOMPARE(f->ui->Panel1->y(), editor::ParameterEditor::kPanel1RestTop);
     }
@@ -219,7 +238,8 @@ private slots:
         fx->written.clear();
         t->setCurrentCell(rowOf(*f, "P1010"), 3);
         QTest::keyClick(t, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(fx->allWritten().contains("#1P1010=" + valueShown(*f, "P1010").toLatin1() + "\r"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx->allWritten().contains("#1P1010=" + valueShown(*f, "P1010").toLatin1() + "\r"),
+                                 3000);
         QVERIFY(!ed().isOpen());
         settle();
         fx->written.clear();
@@ -276,15 +296,16 @@ private slots:
     void editorsFitTheWindow() {
         const QString folder = qEnvironmentVariable("DRIX_SHOTS");
         for (const char* language : {"de", "en"}) {
-            if (QByteArray(language) == "en") f->Texts->english1Click();
-            else f->Texts->Deutsch1Click();
+            if (QByteArray(language) == "en")
+                f->Texts->english1Click();
+            else
+                f->Texts->Deutsch1Click();
             for (const char* name : {"P1009", "P1125", "P1060", "P147"}) {
                 settle();
                 clickRow(*f, name);
                 QVERIFY2(ed().isOpen(), name);
                 QTest::qWait(20);
-                if (!folder.isEmpty())
-                    f->grab().save(folder + "/editor-" + name + "-" + language + ".png");
+                if (!folder.isEmpty()) f->grab().save(folder + "/editor-" + name + "-" + language + ".png");
                 QWidget* central = f->centralWidget();
                 for (QWidget* w : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                     if (!w->isVisible()) continue;
@@ -293,7 +314,8 @@ private slots:
                              qPrintable(what + " outside the window"));
                 }
                 for (QRadioButton* b : f->Editor->options(C::RadioGroup1))
-                    QVERIFY2(b->width() >= b->sizeHint().width() - 2, qPrintable(QString(name) + " option cut: " + b->text()));
+                    QVERIFY2(b->width() >= b->sizeHint().width() - 2,
+                             qPrintable(QString(name) + " option cut: " + b->text()));
                 QTest::mouseClick(f->ui->Button10, Qt::LeftButton);
             }
         }

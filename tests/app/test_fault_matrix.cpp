@@ -49,7 +49,8 @@ QByteArray fileBytes(const QString& path) {
 // heading and ten lines, CR LF each.
 bool settingsWhole(const QString& path, const QByteArray& old) {
     const QByteArray bytes = fileBytes(path);
-    return bytes == old || (bytes.startsWith("DRIX Schnittstellendaten:\r\n") && bytes.count("\r\n") == 10 && bytes.endsWith("\r\n"));
+    return bytes == old ||
+           (bytes.startsWith("DRIX Schnittstellendaten:\r\n") && bytes.count("\r\n") == 10 && bytes.endsWith("\r\n"));
 }
 
 // A device that vanished comes back, with its controller behind it.
@@ -91,12 +92,13 @@ enum class Phase { None, EditorWrite, ProgramWrite, ProgramRead, Transfer, Encod
 
 struct Fault {
     const char* name;
-    const char* group;                                       // "line" or "phase"
+    const char* group;  // "line" or "phase"
     When when;
-    std::function<void(SimBusOptions&)> options;             // set before start
-    std::function<void(MainWindowFixture&, TForm1*)> inject; // at start: before the window is made; else after the load
+    std::function<void(SimBusOptions&)> options;  // set before start
+    std::function<void(MainWindowFixture&, TForm1*)>
+        inject;  // at start: before the window is made; else after the load
     Phase phase = Phase::None;
-    int returnAfterMs = 0;                                   // a vanished device comes back this much later
+    int returnAfterMs = 0;  // a vanished device comes back this much later
 };
 
 // The text by which each phase's command is known on the line.
@@ -124,10 +126,14 @@ auto vanish(const QByteArray& match) {
 const QList<Fault>& faults() {
     static const QList<Fault> all = {
         {"no fault", "line", When::AtStart, nullptr, nullptr},
-        {"replies one byte at a time", "line", When::AtStart, [](SimBusOptions& o) { o.faults.byteByByte = true; }, nullptr},
-        {"garbage before every 7th reply", "line", When::AtStart, [](SimBusOptions& o) { o.faults.garbageEvery = 7; }, nullptr},
-        {"value lines end in CR only", "line", When::AtStart, [](SimBusOptions& o) { o.lineEnd = SimLineEnd::Cr; }, nullptr},
-        {"value lines end in CR LF", "line", When::AtStart, [](SimBusOptions& o) { o.lineEnd = SimLineEnd::CrLf; }, nullptr},
+        {"replies one byte at a time", "line", When::AtStart, [](SimBusOptions& o) { o.faults.byteByByte = true; },
+         nullptr},
+        {"garbage before every 7th reply", "line", When::AtStart, [](SimBusOptions& o) { o.faults.garbageEvery = 7; },
+         nullptr},
+        {"value lines end in CR only", "line", When::AtStart, [](SimBusOptions& o) { o.lineEnd = SimLineEnd::Cr; },
+         nullptr},
+        {"value lines end in CR LF", "line", When::AtStart, [](SimBusOptions& o) { o.lineEnd = SimLineEnd::CrLf; },
+         nullptr},
         {"bus of two, a broadcast acknowledged drive by drive", "line", When::AtStart,
          [](SimBusOptions& o) {
              o.addresses = {1, 3};
@@ -138,18 +144,23 @@ const QList<Fault>& faults() {
         {"every reply 300 ms late", "line", When::AtStart, [](SimBusOptions& o) { o.faults.delayMs = 300; }, nullptr},
         {"every reply 2500 ms late, past the connection watchdog", "line", When::AtStart,
          [](SimBusOptions& o) { o.faults.delayMs = 2500; }, nullptr},
-        {"reply 1 dropped (search)", "line", When::AtStart, [](SimBusOptions& o) { o.faults.dropReplies = {1}; }, nullptr},
-        {"reply 3 dropped (search)", "line", When::AtStart, [](SimBusOptions& o) { o.faults.dropReplies = {3}; }, nullptr},
+        {"reply 1 dropped (search)", "line", When::AtStart, [](SimBusOptions& o) { o.faults.dropReplies = {1}; },
+         nullptr},
+        {"reply 3 dropped (search)", "line", When::AtStart, [](SimBusOptions& o) { o.faults.dropReplies = {3}; },
+         nullptr},
         {"reply 6 dropped", "line", When::AtStart, [](SimBusOptions& o) { o.faults.dropReplies = {6}; }, nullptr},
         {"reply 10 dropped", "line", When::AtStart, [](SimBusOptions& o) { o.faults.dropReplies = {10}; }, nullptr},
         {"reply 15 dropped", "line", When::AtStart, [](SimBusOptions& o) { o.faults.dropReplies = {15}; }, nullptr},
         {"list load: a listing reply dropped", "line", When::AtStart, nullptr, drop("listp")},
-        {"device vanishes after reply 4", "line", When::AtStart, [](SimBusOptions& o) { o.faults.vanishAfter = 4; }, nullptr},
-        {"list load: device vanishes and comes back", "line", When::AtStart, nullptr, vanish("listp"), Phase::None, 1000},
+        {"device vanishes after reply 4", "line", When::AtStart, [](SimBusOptions& o) { o.faults.vanishAfter = 4; },
+         nullptr},
+        {"list load: device vanishes and comes back", "line", When::AtStart, nullptr, vanish("listp"), Phase::None,
+         1000},
         {"search probe answered past its step (Timer1, 400 ms)", "line", When::AtStart, nullptr, delay("#*quit", 700)},
         {"address query answered past its wait (Timer16)", "line", When::AtStart, nullptr, delay("#*P1050?", 1500)},
         {"version answered past the version guard (1.5 s)", "line", When::AtStart, nullptr, delay("ver\r", 2500)},
-        {"listing answered past the list-load watchdog (Timer11, 2 s)", "line", When::AtStart, nullptr, delay("listp", 3000)},
+        {"listing answered past the list-load watchdog (Timer11, 2 s)", "line", When::AtStart, nullptr,
+         delay("listp", 3000)},
         {"poll: reply dropped", "line", When::AfterLoad, nullptr,
          [](MainWindowFixture& fx, TForm1*) { fx.sim->dropNextReply(); }},
         {"poll: answered past the connection watchdog (Timer9, 10 s while polling)", "line", When::AfterLoad, nullptr,
@@ -160,7 +171,10 @@ const QList<Fault>& faults() {
              fx.sim->delayReplyTo("#1\r", 1500);
          }},
         {"bus of two: the chosen address answered past the address-probe watchdog (Timer8, 500 ms a drive)", "line",
-         When::AfterLoad, [](SimBusOptions& o) { o.addresses = {1, 3}; },
+         When::AfterLoad,
+         [](SimBusOptions& o) {
+             o.addresses = {1, 3};
+         },
          [](MainWindowFixture& fx, TForm1* f) {
              fx.sim->delayReplyTo("#3\r", 1500);
              const QList<QListWidgetItem*> items = f->ui->ListBox1->findItems("3", Qt::MatchExactly);
@@ -190,20 +204,23 @@ const QList<Fault>& faults() {
         {"editor write: reply dropped", "phase", When::AfterLoad, nullptr, drop(kEditorWrite), Phase::EditorWrite},
         {"editor write: device vanishes and comes back", "phase", When::AfterLoad, nullptr, vanish(kEditorWrite),
          Phase::EditorWrite, 1000},
-        {"program write: a line's reply dropped", "phase", When::AfterLoad, nullptr, drop(kProgramLine), Phase::ProgramWrite},
-        {"program write: a line answered past the program-line watchdog (Timer7, 4 s)", "phase", When::AfterLoad, nullptr,
-         delay(kProgramLine, 5000), Phase::ProgramWrite},
+        {"program write: a line's reply dropped", "phase", When::AfterLoad, nullptr, drop(kProgramLine),
+         Phase::ProgramWrite},
+        {"program write: a line answered past the program-line watchdog (Timer7, 4 s)", "phase", When::AfterLoad,
+         nullptr, delay(kProgramLine, 5000), Phase::ProgramWrite},
         {"program write: device vanishes and comes back", "phase", When::AfterLoad, nullptr, vanish(kProgramLine),
          Phase::ProgramWrite, 1000},
         {"program read: listing dropped", "phase", When::AfterLoad, nullptr, drop(kProgramList), Phase::ProgramRead},
         {"program read: device vanishes and comes back", "phase", When::AfterLoad, nullptr, vanish(kProgramList),
          Phase::ProgramRead, 1000},
-        {"parameter transfer: a row's reply dropped", "phase", When::AfterLoad, nullptr, drop(kTransferRow), Phase::Transfer},
+        {"parameter transfer: a row's reply dropped", "phase", When::AfterLoad, nullptr, drop(kTransferRow),
+         Phase::Transfer},
         {"parameter transfer: a row answered past the transfer watchdog (no progress over a 10 s tick)", "phase",
          When::AfterLoad, nullptr, delay(kTransferRow, 21000), Phase::Transfer},
         {"parameter transfer: device vanishes and comes back", "phase", When::AfterLoad, nullptr, vanish(kTransferRow),
          Phase::Transfer, 1000},
-        {"encoder set-up: a step's reply dropped", "phase", When::AfterLoad, nullptr, drop(kEncoderStep), Phase::Encoder},
+        {"encoder set-up: a step's reply dropped", "phase", When::AfterLoad, nullptr, drop(kEncoderStep),
+         Phase::Encoder},
         {"encoder set-up: a step answered past its guard (10 s)", "phase", When::AfterLoad, nullptr,
          delay(kEncoderStep, 11000), Phase::Encoder},
         {"encoder set-up: device vanishes and comes back", "phase", When::AfterLoad, nullptr, vanish(kEncoderStep),
@@ -222,8 +239,7 @@ int gridRow(TForm1& f, const QString& name) {
 // Starts the phase as the user would.
 void startPhase(Phase phase, MainWindowFixture& fx, TForm1& f) {
     switch (phase) {
-    case Phase::None:
-        break;
+    case Phase::None: break;
     case Phase::EditorWrite: {
         f.BitBtn2Click();  // the full view: every parameter has a row
         const int row = gridRow(f, "P1010");
@@ -234,12 +250,8 @@ void startPhase(Phase phase, MainWindowFixture& fx, TForm1& f) {
         f.Editor->editor().Button9Click();
         break;
     }
-    case Phase::ProgramWrite:
-        f.Program->Control.DRIX_Programm_Speichern();
-        break;
-    case Phase::ProgramRead:
-        f.Program->DRIXffnen1Click();
-        break;
+    case Phase::ProgramWrite: f.Program->Control.DRIX_Programm_Speichern(); break;
+    case Phase::ProgramRead: f.Program->DRIXffnen1Click(); break;
     case Phase::Transfer:
         QVERIFY(f.Files->Sets.loadFrom(fx.dir.filePath("drive.par")));
         f.ui->Button8->click();
@@ -269,9 +281,15 @@ QString state(MainWindowFixture& fx, TForm1& f) {
     const Senden_Zeichenliste* head = f.Queue.head();
     return QStringLiteral("connected %1, enabled %2, polling %3, probe %4, queue %5 (head %6), armed %7, port %8, "
                           "message box %9, messages: %10")
-        .arg(f.S.Connected).arg(f.isEnabled()).arg(f.S.PollingActive).arg(f.timer(10)->isActive())
-        .arg(f.Queue.size()).arg(head ? QString::fromLatin1(head->Text.toPercentEncoding()) : QString())
-        .arg(fx.sim->armedFaultsPending()).arg(InprocPort::find("a") != nullptr).arg(f.OKBottomDlg->isVisible())
+        .arg(f.S.Connected)
+        .arg(f.isEnabled())
+        .arg(f.S.PollingActive)
+        .arg(f.timer(10)->isActive())
+        .arg(f.Queue.size())
+        .arg(head ? QString::fromLatin1(head->Text.toPercentEncoding()) : QString())
+        .arg(fx.sim->armedFaultsPending())
+        .arg(InprocPort::find("a") != nullptr)
+        .arg(f.OKBottomDlg->isVisible())
         .arg(f.ShownMessages.join(" / "));
 }
 
@@ -279,7 +297,8 @@ QString outcome(TForm1& f, const QStringList& messages) {
     QString said;
     if (!messages.isEmpty()) said = QStringLiteral("; said \"%1\"").arg(messages.join(" / ").simplified());
     if (loaded(f)) return QStringLiteral("connected, list loaded") + said;
-    if (f.timer(10)->isActive()) return QStringLiteral("reconnect probe running; shows \"%1\"").arg(f.ui->Label2->text()) + said;
+    if (f.timer(10)->isActive())
+        return QStringLiteral("reconnect probe running; shows \"%1\"").arg(f.ui->Label2->text()) + said;
     if (!said.isEmpty()) return QStringLiteral("reported") + said;
     return QStringLiteral("stopped; shows \"%1\"").arg(f.ui->Label2->text());
 }
@@ -349,8 +368,8 @@ private slots:
             // on, answered, and the link is connected and idle in the end.
             // A query as the poll would send it, with the connection
             // watchdog the poll keeps running.
-            QTRY_VERIFY2_WITH_TIMEOUT(!fx.sim->armedFaultsPending() && InprocPort::find("a") && !f.timer(10)->isActive() &&
-                                          f.Queue.empty(),
+            QTRY_VERIFY2_WITH_TIMEOUT(!fx.sim->armedFaultsPending() && InprocPort::find("a") &&
+                                          !f.timer(10)->isActive() && f.Queue.empty(),
                                       qPrintable(state(fx, f)), kSettleMs);
             const int before = fx.sim->commandCount();
             f.Senden_Zeichensatz("#1P1010?\r", rkStatus);

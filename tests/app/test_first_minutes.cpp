@@ -52,8 +52,10 @@ private slots:
         fx.attachSim({});
         TForm1& f = fx.create();
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button11->isVisibleTo(&f), 20000);
-        for (QMenu* m : {f.ui->Sprache1, f.ui->Parameter1, f.ui->Info1}) QVERIFY2(m->isEnabled(), qPrintable(m->objectName()));
-        QVERIFY(f.ui->Schnittstelle1->isEnabled() && f.ui->Automatisch1->isEnabled() && f.ui->ManuellKonfigurieren1->isEnabled());
+        for (QMenu* m : {f.ui->Sprache1, f.ui->Parameter1, f.ui->Info1})
+            QVERIFY2(m->isEnabled(), qPrintable(m->objectName()));
+        QVERIFY(f.ui->Schnittstelle1->isEnabled() && f.ui->Automatisch1->isEnabled() &&
+                f.ui->ManuellKonfigurieren1->isEnabled());
         QVERIFY(f.ui->Beenden2->isEnabled());
         QVERIFY(!f.ui->DRIX1->isEnabled());
         QVERIFY(!f.ui->Manuell1->isEnabled() && !f.ui->Datei1->isEnabled());
@@ -99,7 +101,8 @@ private slots:
     // (as from the top of the repository), the tool finds the shipped ones.
     void dataFilesFoundFromAnotherFolder() {
         MainWindowFixture fx("COM1=inproc:a", kAutoscan);
-        for (const char* name : {"DRIX-Texte.ini", "Par-dt.ini", "Par-engl.ini"}) QVERIFY(QFile::remove(fx.dir.filePath(name)));
+        for (const char* name : {"DRIX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
+            QVERIFY(QFile::remove(fx.dir.filePath(name)));
         fx.attachSim({});
         TForm1& f = fx.create();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
@@ -113,8 +116,8 @@ private slots:
     // result the user can act on.
     void lostAnswersDuringTheSearch_data() {
         QTest::addColumn<QByteArray>("command");
-        QTest::addColumn<int>("times");        // how many of them are lost
-        QTest::addColumn<bool>("vanish");      // the controller goes away instead
+        QTest::addColumn<int>("times");    // how many of them are lost
+        QTest::addColumn<bool>("vanish");  // the controller goes away instead
         QTest::addColumn<bool>("connects");
         QTest::newRow("address query lost once") << QByteArray("#*P1050?\r") << 1 << false << true;
         QTest::newRow("address query never answered") << QByteArray("#*P1050?\r") << 99 << false << false;
@@ -148,7 +151,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(lost > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled() && !f.ShownMessages.isEmpty(), 15000);
-        QVERIFY(f.ui->Label22->isHidden());          // "DRIX werden gesucht" is gone
+        QVERIFY(f.ui->Label22->isHidden());  // "DRIX werden gesucht" is gone
         QVERIFY(f.ui->Sprache1->isEnabled() && f.ui->Parameter1->isEnabled() && f.ui->Beenden2->isEnabled());
         QVERIFY(!f.Search->timer(16)->isActive() && !f.Search->VersionGuard.isActive());
     }
@@ -164,11 +167,11 @@ private slots:
         const QColor live = f.ui->StringGrid2->palette().color(QPalette::Text);
         InprocPort* port = InprocPort::find("a");
         auto forward = port->onWrite;
-        port->onWrite = [](const QByteArray&) {};   // the drive is gone
+        port->onWrite = [](const QByteArray&) {};  // the drive is gone
         f.Timer9Timer();
         QVERIFY(f.ui->Label7->text().contains("nicht aktuell"));
         QVERIFY(f.ui->StringGrid2->palette().color(QPalette::Text) != live);
-        port->onWrite = forward;                     // and back
+        port->onWrite = forward;  // and back
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
         QVERIFY(!f.ui->Label7->text().contains("nicht aktuell"));
         QCOMPARE(f.ui->StringGrid2->palette().color(QPalette::Text), live);
@@ -222,8 +225,9 @@ private slots:
         TForm1& f = fx.create();
         // The automatic retry searches while the device is absent, and ends.
         QTRY_VERIFY_WITH_TIMEOUT(fx.allWritten().contains("listp"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Search->RetryOnce && f.S.LinkState == 0 && f.isEnabled() && !f.S.Connected
-                                     && !f.ShownMessages.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Search->RetryOnce && f.S.LinkState == 0 && f.isEnabled() && !f.S.Connected &&
+                                     !f.ShownMessages.isEmpty(),
+                                 30000);
         // No empty page of drive values beside the button, and nothing was
         // connected, so nothing is said to be interrupted, even once the
         // link's own watchdog has given up too.

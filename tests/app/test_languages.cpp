@@ -25,9 +25,12 @@ QStringList shownTexts() {
         for (QWidget* w : top->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(top)) continue;
             const QString where = top->objectName() + '.' + w->objectName() + ": ";
-            if (auto* l = qobject_cast<QLabel*>(w)) out << where + l->text();
-            else if (auto* b = qobject_cast<QAbstractButton*>(w)) out << where + b->text();
-            else if (auto* g = qobject_cast<QGroupBox*>(w)) out << where + g->title();
+            if (auto* l = qobject_cast<QLabel*>(w))
+                out << where + l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                out << where + b->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                out << where + g->title();
             if (!w->toolTip().isEmpty()) out << where + w->toolTip();
         }
         for (QMenu* m : top->findChildren<QMenu*>())
@@ -45,9 +48,11 @@ private slots:
     void windowsFollowTheLanguage_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("foreign");
-        QTest::newRow("English") << 2
-                                 << R"([äöüßÄÖÜ]|\b(und|Programm|Zeile|Spalte|Abbrechen|Adresse|Hilfe\w*|suchen|Fehler|Warnung|läuft|Geschw|Beschleunigung|Verlauf|Neuer|Schrittmotor)\b)";
-        QTest::newRow("German") << 1 << R"(\b(address|cancel|Cancel|the|Save|Open|Running|running|Search|Help|program|Line|Column)\b)";
+        QTest::newRow("English")
+            << 2
+            << R"([äöüßÄÖÜ]|\b(und|Programm|Zeile|Spalte|Abbrechen|Adresse|Hilfe\w*|suchen|Fehler|Warnung|läuft|Geschw|Beschleunigung|Verlauf|Neuer|Schrittmotor)\b)";
+        QTest::newRow("German")
+            << 1 << R"(\b(address|cancel|Cancel|the|Save|Open|Running|running|Search|Help|program|Line|Column)\b)";
     }
     void windowsFollowTheLanguage() {
         QFETCH(int, language);

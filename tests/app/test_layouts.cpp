@@ -92,7 +92,8 @@ void TestLayouts::picturesAreFound_data() {
     QTest::addColumn<QString>("control");
     for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "Image2", "Image3", "Image4", "Image5", "Image6"})
         QTest::addRow("TForm1 %s", name) << "TForm1" << name;
-    QTest::newRow("TOKBottomDlg Image1") << "TOKBottomDlg" << "Image1";
+    QTest::newRow("TOKBottomDlg Image1") << "TOKBottomDlg"
+                                         << "Image1";
 }
 
 void TestLayouts::picturesAreFound() {

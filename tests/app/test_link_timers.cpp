@@ -35,7 +35,8 @@ private slots:
         fx.written.clear();
         f.Timer7Timer();
         QCOMPARE(fx.allWritten(), QByteArray("#0quit\r"));
-        QVERIFY(f.ShownMessages.last().startsWith(QStringLiteral("Fehler beim \u00dcbertragen des Programm in die DRIX\n\n")));
+        QVERIFY(f.ShownMessages.last().startsWith(
+            QStringLiteral("Fehler beim \u00dcbertragen des Programm in die DRIX\n\n")));
         QVERIFY(f.Queue.empty());
         QVERIFY(!f.timer(7)->isActive());
         QVERIFY(f.timer(3)->isActive());
@@ -46,7 +47,8 @@ private slots:
         f.S.Language = 2;
         f.Senden_Zeichensatz("#0VA=2\r", rkProgramLine);
         f.Timer7Timer();
-        QVERIFY(f.ShownMessages.last().startsWith(QStringLiteral("Error while transferring the program into the DRIX\n\n")));
+        QVERIFY(f.ShownMessages.last().startsWith(
+            QStringLiteral("Error while transferring the program into the DRIX\n\n")));
     }
 
     void connectionWatchdogClearsTheQueueAndProbes() {

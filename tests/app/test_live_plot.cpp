@@ -73,7 +73,8 @@ private slots:
             if (e.seq >= logFrom && e.dir == TrafficDirection::Received) received += e.bytes;
         QList<double> polled;
         static const QRegularExpression value("P51=(-?[0-9.]+)");
-        for (auto it = value.globalMatch(QString::fromLatin1(received)); it.hasNext();) polled << it.next().captured(1).toDouble();
+        for (auto it = value.globalMatch(QString::fromLatin1(received)); it.hasNext();)
+            polled << it.next().captured(1).toDouble();
         const auto& plotted = f.Plot->Model.positions();
         QCOMPARE(qsizetype(plotted.size()), polled.size());
         for (int i = 0; i < polled.size(); ++i) QCOMPARE(plotted[size_t(i)].value, polled[i]);

@@ -22,7 +22,9 @@ QByteArray directIni(const QList<int>& drives) {
     QByteArray list;
     for (int d : drives) list += QByteArray::number(d) + ",";
     return "DRIX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\nHardwarehandshake=0\r\n"
-           "Anzahl DRIX=" + QByteArray::number(drives.size()) + "\r\nDRIXNr=" + list + "\r\nRS485=0\r\n"
+           "Anzahl DRIX=" +
+           QByteArray::number(drives.size()) + "\r\nDRIXNr=" + list +
+           "\r\nRS485=0\r\n"
            "DRIX_HILFE=h.hlp\r\nDRIX_HELP=e.hlp\r\n";
 }
 
@@ -39,7 +41,9 @@ TForm1& openManualWindow(MainWindowFixture& fx, const QList<int>& drives = {1}) 
     return f;
 }
 
-int count(const QByteArray& all, const QByteArray& part) { return int(all.count(part)); }
+int count(const QByteArray& all, const QByteArray& part) {
+    return int(all.count(part));
+}
 }
 
 class TestManualWindow : public QObject {
@@ -75,31 +79,31 @@ private slots:
         };
         m->Button2->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->Image3->isVisibleTo(&f) && !f.ui->Image2->isVisibleTo(&f), 3000);
-        enter(m->Edit5, QStringLiteral("100"));   // reference run, fast
-        enter(m->Edit3, QStringLiteral("50"));    // positioning speed
+        enter(m->Edit5, QStringLiteral("100"));  // reference run, fast
+        enter(m->Edit3, QStringLiteral("50"));   // positioning speed
         QTRY_VERIFY_WITH_TIMEOUT(d->valueText("P41") == "100" && d->valueText("V") == "50", 3000);
 
-        m->Button6->click();   // right, slow
+        m->Button6->click();  // right, slow
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
         QVERIFY(m->Label1->text().isEmpty());
         const int start = m->Label5->text().toInt();
         QTRY_VERIFY_WITH_TIMEOUT(m->Label5->text().toInt() > start + 500, 5000);
         QCOMPARE(f.ui->Label5->text(), m->Label5->text());
 
-        m->Button12->click();   // stop
+        m->Button12->click();  // stop
         QTRY_COMPARE_WITH_TIMEOUT(m->Label1->text(), QStringLiteral("In Position"), 5000);
         QVERIFY(!f.timer(4)->isActive());
         for (QLabel* l : {f.ui->Image4, f.ui->Image5, f.ui->Image6}) QVERIFY(!l->isVisibleTo(&f));
         QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P51"), 3000);
 
-        m->Button9->click();   // reference run
+        m->Button9->click();  // reference run
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.timer(4)->isActive() && m->Label1->text() == "In Position", 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P1039"), 3000);
 
-        enter(m->Edit9, QStringLiteral("1000"));   // the target
+        enter(m->Edit9, QStringLiteral("1000"));  // the target
         QTRY_COMPARE_WITH_TIMEOUT(d->valueText("W"), QStringLiteral("1000"), 3000);
-        m->Button11->click();   // positioning
+        m->Button11->click();  // positioning
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive() && m->Label1->text().isEmpty(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.timer(4)->isActive() && m->Label1->text() == "In Position", 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P51"), 3000);
@@ -125,10 +129,11 @@ private slots:
         d->setInputs(5);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label2->text(), f.S.text(53), 3000);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label3->text(), f.S.text(47), 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(m->I1->text() + m->I2->text() + m->I3->text() + m->I8->text(), QStringLiteral("1010"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(m->I1->text() + m->I2->text() + m->I3->text() + m->I8->text(), QStringLiteral("1010"),
+                                  3000);
         d->setWarningWord(16);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label3->text(), f.S.text(52), 3000);
-        m->Button13->click();   // reset the error
+        m->Button13->click();  // reset the error
         QTRY_COMPARE_WITH_TIMEOUT(m->Label2->text(), f.S.text(61), 3000);
         d->setErrorWord(1);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label2->text(), QStringLiteral("1"), 3000);
@@ -149,7 +154,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->isOn() && fx.sim->drive(2)->isOn(), 3000);
         QVERIFY(fx.allWritten().contains("#*ON\r"));
         m->Out2->click();
-        QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->valueText("O2") == "1" && fx.sim->drive(2)->valueText("O2") == "1", 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.sim->drive(1)->valueText("O2") == "1" && fx.sim->drive(2)->valueText("O2") == "1",
+                                 3000);
         QVERIFY(fx.allWritten().contains("#*O2?\r"));
         m->Edit1->setFocus();
         m->Edit1->setText(QStringLiteral("321"));
@@ -282,19 +288,19 @@ private slots:
     void tracedMotionWaitsForInPosition() {
         MainWindowFixture fx("COM1=inproc:a", directIni({1}));
         TForm1& f = openManualWindow(fx);
-        f.BitBtn1Click();   // the program editor, which reads the drive's program
+        f.BitBtn1Click();  // the program editor, which reads the drive's program
         QTRY_VERIFY_WITH_TIMEOUT(!f.S.ProgramReadActive && f.Queue.empty(), 5000);
         f.Program->setEditorText(QStringLiteral("ON\nV=50 W=1000 E\nOFF\n"));
         f.Program->Control.DRIX_Programm_Speichern();
         QTRY_VERIFY_WITH_TIMEOUT(!f.Program->Control.downloadRunning() && f.Queue.empty() && f.isEnabled(), 10000);
-        f.ui->Button12->click();   // trace on
+        f.ui->Button12->click();  // trace on
         for (const char* command : {"V=50", "W=1000", "E"}) {
             QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled(), 5000);
             f.ui->Button14->click();
             QTRY_VERIFY_WITH_TIMEOUT(f.ui->Label12->text() == command, 5000);
         }
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled(), 5000);
-        f.ui->Button14->click();   // E: the drive moves for about 2 s
+        f.ui->Button14->click();  // E: the drive moves for about 2 s
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
         QVERIFY(!f.ui->Button14->isEnabled());
         QVERIFY(!f.S.MotionDone);

@@ -65,7 +65,9 @@ QString listValue(TForm1& f, const QString& name) {
     return {};
 }
 
-int listingsWritten(const MainWindowFixture& fx) { return int(fx.allWritten().count("listp")); }
+int listingsWritten(const MainWindowFixture& fx) {
+    return int(fx.allWritten().count("listp"));
+}
 
 // Confirms every controller message until `done` holds.
 bool confirmMessagesUntil(TForm1& f, const std::function<bool()>& done, int timeoutMs, int* confirmed = nullptr) {
@@ -83,8 +85,8 @@ bool confirmMessagesUntil(TForm1& f, const std::function<bool()>& done, int time
 }
 
 // Settings of drive A that differ from the simulator's defaults.
-const QList<QPair<QString, QString>> kChanged{
-    {"P1010", "2500"}, {"P91", "777"}, {"P47", "1234"}, {"P44", "3"}, {"P1054", "0.5"}, {"P1034", "5"}};
+const QList<QPair<QString, QString>> kChanged{{"P1010", "2500"}, {"P91", "777"},   {"P47", "1234"},
+                                              {"P44", "3"},      {"P1054", "0.5"}, {"P1034", "5"}};
 }
 
 class TestParameterSets : public QObject {
@@ -149,8 +151,9 @@ private slots:
         const QByteArray sent = fx.allWritten();
         QVERIFY2(!sent.left(sent.indexOf("#1TROFF\r")).contains('='), sent.constData());
         int confirmed = 0;
-        QVERIFY(confirmMessagesUntil(f, [&] { return !f.Files->Sets.TransferActive && loaded(f) && listingsWritten(fx) > 0; },
-                                     60000, &confirmed));
+        QVERIFY(confirmMessagesUntil(
+            f, [&] { return !f.Files->Sets.TransferActive && loaded(f) && listingsWritten(fx) > 0; }, 60000,
+            &confirmed));
         QVERIFY(f.ui->Label8->isHidden());
         const QByteArray all = fx.allWritten();
         // The skip list: status words, read-only values, outputs, the reset.
@@ -308,10 +311,14 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("factor");
-        QTest::newRow("4 counts a unit") << 4.0 << 1 << "Encoder mit  200 Strichen" << "0.25000";
-        QTest::newRow("reversed") << -4.0 << 2 << "Encoder with  200 increments" << "-0.25000";
-        QTest::newRow("no encoder, German") << 0.0 << 1 << "Kein Encoder gefunden" << "1";
-        QTest::newRow("no encoder, English") << 0.0 << 2 << "   No Encoder found" << "1";
+        QTest::newRow("4 counts a unit") << 4.0 << 1 << "Encoder mit  200 Strichen"
+                                         << "0.25000";
+        QTest::newRow("reversed") << -4.0 << 2 << "Encoder with  200 increments"
+                                  << "-0.25000";
+        QTest::newRow("no encoder, German") << 0.0 << 1 << "Kein Encoder gefunden"
+                                            << "1";
+        QTest::newRow("no encoder, English") << 0.0 << 2 << "   No Encoder found"
+                                             << "1";
     }
     void encoderAutoSetup() {
         QFETCH(double, counts);

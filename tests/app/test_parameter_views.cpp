@@ -26,7 +26,8 @@ void verifyRowsDescribed(TForm1& f) {
     for (int r = 0; r < f.ui->StringGrid2->rowCount(); ++r) {
         if (cell(f, r, 1).isEmpty()) continue;
         ++parameters;
-        QVERIFY2(!cell(f, r, 0).isEmpty(), qPrintable("no description in row " + QString::number(r) + " " + cell(f, r, 1)));
+        QVERIFY2(!cell(f, r, 0).isEmpty(),
+                 qPrintable("no description in row " + QString::number(r) + " " + cell(f, r, 1)));
         QVERIFY2(!cell(f, r, 3).isEmpty(), qPrintable("no value in row " + QString::number(r) + " " + cell(f, r, 1)));
     }
     QVERIFY(parameters > 30);
@@ -94,7 +95,7 @@ private slots:
         QVERIFY(!f.S.Connected);
         fx.written.clear();
         f.Texts->english1Click();
-        QVERIFY(!fx.allWritten().contains("P265"));   // not connected: nothing stored
+        QVERIFY(!fx.allWritten().contains("P265"));  // not connected: nothing stored
         QCOMPARE(f.ui->Sprache1->title(), f.S.TextCatalogue[2][1]);
         QCOMPARE(f.ui->Button5->text(), f.S.TextCatalogue[2][21]);
         QCOMPARE(f.ui->BitBtn1->toolTip(), f.S.TextCatalogue[2][247]);

@@ -50,11 +50,13 @@ private:
 
 // What needs no drive can be used.
 bool usableOffline(TForm1& f) {
-    return f.isEnabled() && f.ui->Sprache1->isEnabled() && f.ui->Parameter1->isEnabled() &&
-           f.ui->Info1->isEnabled() && f.ui->Automatisch1->isEnabled() && f.ui->Beenden2->isEnabled();
+    return f.isEnabled() && f.ui->Sprache1->isEnabled() && f.ui->Parameter1->isEnabled() && f.ui->Info1->isEnabled() &&
+           f.ui->Automatisch1->isEnabled() && f.ui->Beenden2->isEnabled();
 }
 
-QString lastMessage(TForm1& f) { return f.ShownMessages.isEmpty() ? QString() : f.ShownMessages.last(); }
+QString lastMessage(TForm1& f) {
+    return f.ShownMessages.isEmpty() ? QString() : f.ShownMessages.last();
+}
 
 bool containsAll(const QString& text, const QStringList& words) {
     for (const QString& w : words)
@@ -92,15 +94,20 @@ private slots:
         // The lock bears the device's name, whichever name the table uses.
         QTest::newRow("busy, table names a link") << "busyByLink" << QStringList{"COM1 (", kByIdName, "ist belegt"}
                                                   << QStringList{"COM1 (", kByIdName, "is busy"};
-        QTest::newRow("forbidden, mode 000") << "mode000"
-                                             << QStringList{"Keine Berechtigung für COM1", "„$group“", "udev-Regel", "usermod -aG dialout $USER"}
-                                             << QStringList{"No permission to use COM1", "\"$group\"", "udev rule", "usermod -aG dialout $USER"};
-        QTest::newRow("forbidden, group dialout") << "dialout"
-                                                  << QStringList{"Keine Berechtigung für COM1", "„dialout“", "sudo usermod -aG dialout $USER", "anmelden"}
-                                                  << QStringList{"No permission to use COM1", "\"dialout\"", "sudo usermod -aG dialout $USER", "log out"};
-        QTest::newRow("missing device") << "missing" << QStringList{"COM1 (", kByIdName, "ist nicht vorhanden", "eingesteckt"}
+        QTest::newRow("forbidden, mode 000")
+            << "mode000"
+            << QStringList{"Keine Berechtigung für COM1", "„$group“", "udev-Regel", "usermod -aG dialout $USER"}
+            << QStringList{"No permission to use COM1", "\"$group\"", "udev rule", "usermod -aG dialout $USER"};
+        QTest::newRow("forbidden, group dialout")
+            << "dialout"
+            << QStringList{"Keine Berechtigung für COM1", "„dialout“", "sudo usermod -aG dialout $USER", "anmelden"}
+            << QStringList{"No permission to use COM1", "\"dialout\"", "sudo usermod -aG dialout $USER", "log out"};
+        QTest::newRow("missing device") << "missing"
+                                        << QStringList{"COM1 (", kByIdName, "ist nicht vorhanden", "eingesteckt"}
                                         << QStringList{"COM1 (", kByIdName, "is not there", "plugged in"};
-        QTest::newRow("no answer") << "silent" << QStringList{"nicht aus der DRIX gelesen", "ist offen, aber bei 19200 Baud antwortet keine DRIX"}
+        QTest::newRow("no answer") << "silent"
+                                   << QStringList{"nicht aus der DRIX gelesen",
+                                                  "ist offen, aber bei 19200 Baud antwortet keine DRIX"}
                                    << QStringList{"No DRIX found"};
     }
     void eachPortFaultItsOwnMessage() {
@@ -112,7 +119,7 @@ private slots:
         QTemporaryDir byId;
         QString path = pty.slavePath();
         if (fault == "missing" || fault == "busyByLink") path = byId.filePath(kByIdName);
-        if (fault == "missing") QVERIFY(QFile::link(byId.filePath("ttyUSB7"), path));   // the adapter is unplugged
+        if (fault == "missing") QVERIFY(QFile::link(byId.filePath("ttyUSB7"), path));  // the adapter is unplugged
         if (fault == "busyByLink") QVERIFY(QFile::link(pty.slavePath(), path));
         QSerialPort holder(pty.slavePath());
         if (fault.startsWith("busy")) QVERIFY(holder.open(QIODevice::ReadWrite));
@@ -133,7 +140,7 @@ private slots:
         MainWindowFixture fx("COM1=" + path, kStoredCom1);
         // The tool reads its files as whoever it runs as.
         QVERIFY(QFile::setPermissions(fx.dir.path(), QFile::permissions(fx.dir.path()) | QFile::ReadOther |
-                                                        QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+                                                         QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
         const bool forbidden = fault == "mode000" || fault == "dialout";
         std::optional<AsNobody> nobody;
         if (forbidden) {
@@ -172,8 +179,10 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("gone");
         QTest::addColumn<QString>("lost");
-        QTest::newRow("German") << 1 << "entfernt, warte auf den Adapter" << "Verbindung unterbrochen";
-        QTest::newRow("English") << 2 << "removed, waiting for the adapter" << "Connection lost";
+        QTest::newRow("German") << 1 << "entfernt, warte auf den Adapter"
+                                << "Verbindung unterbrochen";
+        QTest::newRow("English") << 2 << "removed, waiting for the adapter"
+                                 << "Connection lost";
     }
     void unpluggedAndPluggedInAgain() {
         QFETCH(int, language);
@@ -185,13 +194,14 @@ private slots:
         QVERIFY(QFileInfo::exists(link));
         MainWindowFixture fx("COM1=" + link, kAutoscan);
         TForm1& f = fx.create();
-        QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(), 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(),
+                                 40000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.ui->StringGrid2->isHidden(), 5000);
         const QColor live = f.ui->StringGrid2->palette().color(QPalette::Text);
         const QString interfaceText = f.ui->Label2->text();
         const QFont interfaceFont = f.ui->Label2->font();
 
-        sim->stop();   // the device node and the link go
+        sim->stop();  // the device node and the link go
         QVERIFY(!QFileInfo::exists(link));
         // The language chosen while the device is gone, too.
         if (language == 2) {
@@ -214,7 +224,7 @@ private slots:
         QVERIFY(f.Serial1->Active());
         QCOMPARE(f.Serial1->DevicePath(), link);
         QCOMPARE(f.ui->Label2->text(), withAddressWord(interfaceText, language));
-        QCOMPARE(f.ui->Label2->font(), interfaceFont);   // not the application's, after the red one
+        QCOMPARE(f.ui->Label2->font(), interfaceFont);  // not the application's, after the red one
         QVERIFY(f.NoticeField->text().isEmpty());
         QCOMPARE(f.ui->StringGrid2->palette().color(QPalette::Text), live);
         QVERIFY(!f.ui->Label7->text().contains("nicht aktuell") && !f.ui->Label7->text().contains("not live"));

@@ -43,12 +43,14 @@ TForm1& connectTo(MainWindowFixture& fx, const SimBusOptions& o) {
     f.S.DriveCount = 1;
     f.S.Connected = true;
     f.S.RS485Mode = o.rs485;
-    f.S.P1017Is2 = o.rs485;   // the drive's P1017 on RS-485
+    f.S.P1017Is2 = o.rs485;  // the drive's P1017 on RS-485
     f.setEnabled(true);
     return f;
 }
 
-ProgramDisplay& display(TForm1& f) { return *f.Program; }
+ProgramDisplay& display(TForm1& f) {
+    return *f.Program;
+}
 
 QString programText(int lines) {
     QStringList l{"L1 ON"};
@@ -60,13 +62,13 @@ QString programText(int lines) {
         default: l << QStringLiteral("IF X=%1 GS 3").arg(i); break;
         }
     }
-    l << "L3 RT" << "GT 1";
+    l << "L3 RT"
+      << "GT 1";
     return program::editorText(l);
 }
 
 bool idle(TForm1& f) {
-    return !f.Program->Control.downloadRunning() && !f.S.ProgramReadActive && f.Queue.empty() &&
-           !f.S.DialogMessageMode;
+    return !f.Program->Control.downloadRunning() && !f.S.ProgramReadActive && f.Queue.empty() && !f.S.DialogMessageMode;
 }
 
 // Opens the editor view the first time (which reads the controller's program).
@@ -75,7 +77,9 @@ void openEditor(TForm1& f) {
     QTRY_VERIFY_WITH_TIMEOUT(!f.S.ProgramReadActive && f.Queue.empty(), 5000);
 }
 
-QString selected(TForm1& f) { return f.ui->Memo2->textCursor().selectedText(); }
+QString selected(TForm1& f) {
+    return f.ui->Memo2->textCursor().selectedText();
+}
 int selectedLine(TForm1& f) {
     return program::caretPosition(f.ui->Memo2->toPlainText(), f.ui->Memo2->textCursor().selectionStart()).line;
 }
@@ -232,7 +236,8 @@ private slots:
         QCOMPARE(f.OKBottomDlg->parentWidget(), &f);
         QVERIFY(f.OKBottomDlg->isEnabled() && f.OKBottomDlg->ui->OKBtn->isEnabled());
         QVERIFY(f.OKBottomDlg->ui->OKBtn->geometry().bottom() < f.OKBottomDlg->height());
-        QVERIFY(f.OKBottomDlg->ui->Label1->height() >= f.OKBottomDlg->ui->Label1->heightForWidth(f.OKBottomDlg->ui->Label1->width()));
+        QVERIFY(f.OKBottomDlg->ui->Label1->height() >=
+                f.OKBottomDlg->ui->Label1->heightForWidth(f.OKBottomDlg->ui->Label1->width()));
 
         f.OKBottomDlg->OKBtnClick();
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
@@ -423,8 +428,8 @@ private slots:
         fx.writeFile("a.prg", "FROM FILE\r\n");
         f.Program->DRIXffnen1Click();
         f.Program->Control.openProgramFile(fx.dir.filePath("a.prg"));
-        for (const char* piece : {"#0TROFF\r\nok0\n\r", "#0p1028=40\r\nok0\n\r", "#0list\r\n\n\rON\n\rok0\n\r",
-                                  "#0TROFF\r\nok0\n\r"})
+        for (const char* piece :
+             {"#0TROFF\r\nok0\n\r", "#0p1028=40\r\nok0\n\r", "#0list\r\n\n\rON\n\rok0\n\r", "#0TROFF\r\nok0\n\r"})
             f.link.handlePiece(piece);
         QVERIFY(f.Queue.empty());
         QVERIFY(!f.S.ProgramReadActive);
@@ -602,7 +607,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && fx.sim->drive(1)->inPosition(), 10000);
         const QString position = fx.sim->drive(1)->valueText("P51");
         QVERIFY(position.toInt() != 0);
-        f.ui->Label5->setText(position + " ");   // as the status poll shows it
+        f.ui->Label5->setText(position + " ");  // as the status poll shows it
         display(f).setEditorText("ON\nE\n");
         display(f).selectText(3, 0);
         f.ui->Button16->click();
@@ -610,7 +615,7 @@ private slots:
         QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("red"));
         QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("red"));
         QVERIFY(f.Program->Control.hasUnsavedChanges());
-        answerNextBox(QMessageBox::Yes);   // closing asks about the unsaved line
+        answerNextBox(QMessageBox::Yes);  // closing asks about the unsaved line
     }
 
     // Files: LF-only lines load like CR LF, the title shows the name, a

@@ -17,7 +17,8 @@ struct SimProcess {
     QString link;
     SimProcess(const QString& dir, const QStringList& extra) {
         link = dir + "/sim";
-        process.start(QStringLiteral(DRIX_SIM_EXE), QStringList{"--baud", "19200", "--drives", "1", "--link", link} + extra);
+        process.start(QStringLiteral(DRIX_SIM_EXE),
+                      QStringList{"--baud", "19200", "--drives", "1", "--link", link} + extra);
         process.waitForStarted(5000);
         process.waitForReadyRead(5000);
     }
@@ -62,15 +63,15 @@ private slots:
         f.Senden_Zeichensatz("#1P1028=40\r");
         f.Senden_Zeichensatz("#1\r", rkAddressProbe);
         f.Senden_Zeichensatz("#1P1010=1500\r");
-        f.Senden_Zeichensatz("#1P1010?\r", rkSettingQuery);   // no setting: waits, so it goes last
-        QCOMPARE(sent.size(), 1);   // one command in flight
+        f.Senden_Zeichensatz("#1P1010?\r", rkSettingQuery);  // no setting: waits, so it goes last
+        QCOMPARE(sent.size(), 1);                            // one command in flight
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 1 && f.Queue.head()->Text == "#1P1010?\r", 5000);
         QCOMPARE(sent, (QList<QByteArray>{"#1quit\r", "#1P265?\r", "#1P1017?\r", "#1ver\r", "#1P1028=40\r", "#1\r",
                                           "#1P1010=1500\r", "#1P1010?\r"}));
         QCOMPARE(f.S.Language, std::uint8_t(1));
         QVERIFY(f.ui->Label18->text().startsWith("Version "));
         QVERIFY(f.S.FirmwareVersion > 0);
-        QVERIFY(f.timer(3)->isActive());   // address probe acknowledged
+        QVERIFY(f.timer(3)->isActive());  // address probe acknowledged
     }
 
     void controllerMessageHoldsTheQueue() {
@@ -96,13 +97,13 @@ private slots:
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
         f.Senden_Zeichensatz("#1P1028=40\r");
-        f.Senden_Zeichensatz("#1P1010=1200\r");   // its reply is lost
+        f.Senden_Zeichensatz("#1P1010=1200\r");  // its reply is lost
         f.Senden_Zeichensatz("#1P1011=0\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 2, 5000);
         f.timer(9)->setInterval(300);
         f.startTimer(9);
         QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive() && f.S.DriveAddress.isEmpty(), 3000);
-        QVERIFY(f.Queue.size() <= 1);   // the stuck commands are gone
+        QVERIFY(f.Queue.size() <= 1);  // the stuck commands are gone
         QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
         QCOMPARE(f.S.DriveAddress, QByteArray("1"));
         QCOMPARE(f.ui->Label2->text(), withAddressWord(f.S.InterfaceText, 1));

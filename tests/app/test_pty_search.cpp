@@ -31,8 +31,7 @@ private slots:
         QVERIFY(QFileInfo::exists(link));
 
         {
-            MainWindowFixture fx("COM1=" + silentPath + ",COM2=" + link,
-                                 "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n");
+            MainWindowFixture fx("COM1=" + silentPath + ",COM2=" + link, "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n");
             TForm1& f = fx.create();
             QCOMPARE(f.S.PortNumberCount, 2);
             QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.timer(11)->isActive(), 40000);

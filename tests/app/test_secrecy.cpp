@@ -66,7 +66,8 @@ QStringList valueOnScreen(TForm1& f) {
         if (w == f.ui->MemoTxD) continue;
         for (const QString& text : widgetTexts(w))
             if (text.contains(QString::fromLatin1(kValue)))
-                found << QStringLiteral("%1 (%2): %3").arg(w->objectName(), w->metaObject()->className(), text.left(200));
+                found
+                    << QStringLiteral("%1 (%2): %3").arg(w->objectName(), w->metaObject()->className(), text.left(200));
     }
     return found;
 }
@@ -172,7 +173,8 @@ private slots:
         fixture_ = nullptr;
 
         int files = 0;
-        for (QDirIterator it(fixture.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        for (QDirIterator it(fixture.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
             QFile file(it.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY2(!file.readAll().contains(kValue), qPrintable(file.fileName()));

@@ -19,8 +19,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-namespace {
-}
+namespace {}
 
 class TestServiceWindow : public QObject {
     Q_OBJECT
@@ -28,13 +27,14 @@ class TestServiceWindow : public QObject {
     TForm1* f = nullptr;
 
     void settle() {
-        QTRY_VERIFY2_WITH_TIMEOUT(f->Queue.empty() && f->isEnabled(),
-                                  qPrintable(QStringLiteral("head %1, enabled %2, messages %3, rx %4")
-                                                 .arg(f->Queue.head() ? QString::fromLatin1(f->Queue.head()->Text) : "-")
-                                                 .arg(f->isEnabled())
-                                                 .arg(f->ShownMessages.join(" | "))
-                                                 .arg(QString::fromLatin1(f->S.RxText.toPercentEncoding()))),
-                                  5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            f->Queue.empty() && f->isEnabled(),
+            qPrintable(QStringLiteral("head %1, enabled %2, messages %3, rx %4")
+                           .arg(f->Queue.head() ? QString::fromLatin1(f->Queue.head()->Text) : "-")
+                           .arg(f->isEnabled())
+                           .arg(f->ShownMessages.join(" | "))
+                           .arg(QString::fromLatin1(f->S.RxText.toPercentEncoding()))),
+            5000);
     }
 
 private slots:
@@ -218,7 +218,10 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, page);
         settle();
-        if (language == 1) f->Texts->Deutsch1Click(); else f->Texts->english1Click();
+        if (language == 1)
+            f->Texts->Deutsch1Click();
+        else
+            f->Texts->english1Click();
         settle();
         const int row = rowOf(*f, "P1010");
         QVERIFY(row > 0);

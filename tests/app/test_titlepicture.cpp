@@ -97,12 +97,15 @@ void TestTitlePicture::decodesWhatWasEncoded() {
     QCOMPARE(image.size(), QSize(width, height));
     QCOMPARE(image.format(), QImage::Format_RGB888);
     // The middle of each quarter, away from the block edges where JPEG blurs.
-    const QList<QPoint> probes{{width / 4, height / 4}, {3 * width / 4, height / 4},
-                               {width / 4, 3 * height / 4}, {3 * width / 4, 3 * height / 4}};
+    const QList<QPoint> probes{{width / 4, height / 4},
+                               {3 * width / 4, height / 4},
+                               {width / 4, 3 * height / 4},
+                               {3 * width / 4, 3 * height / 4}};
     for (int q = 0; q < 4; ++q) {
         const QColor got = image.pixelColor(probes[q]);
-        QVERIFY2(channelDistance(got, colours[q]) <= 8,
-                 qPrintable(QStringLiteral("quarter %1: got %2, expected %3").arg(q).arg(got.name(), colours[q].name())));
+        QVERIFY2(
+            channelDistance(got, colours[q]) <= 8,
+            qPrintable(QStringLiteral("quarter %1: got %2, expected %3").arg(q).arg(got.name(), colours[q].name())));
     }
 }
 

@@ -84,7 +84,8 @@ private slots:
             f.Traffic->findBox()->setText(QStringLiteral("P1010"));
             const QStringList lines = f.Traffic->text()->toPlainText().split('\n', Qt::SkipEmptyParts);
             QVERIFY(!lines.isEmpty());
-            for (const QString& l : lines) QVERIFY2(l.contains("#3") && l.contains("P1010", Qt::CaseInsensitive), qPrintable(l));
+            for (const QString& l : lines)
+                QVERIFY2(l.contains("#3") && l.contains("P1010", Qt::CaseInsensitive), qPrintable(l));
 
             // Saved as CSV, the file holds what the filter lets through.
             const QString csv = tmp.filePath("line.csv");

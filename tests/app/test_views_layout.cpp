@@ -34,8 +34,7 @@ void verifyOwnDescriptions(TForm1& f) {
 }
 
 void verifyHeadings(TForm1& f) {
-    for (int c = 0; c < 4; ++c)
-        QCOMPARE(f.ui->StringGrid2->horizontalHeaderItem(c)->text(), f.S.text(64 + c));
+    for (int c = 0; c < 4; ++c) QCOMPARE(f.ui->StringGrid2->horizontalHeaderItem(c)->text(), f.S.text(64 + c));
 }
 }
 
@@ -71,7 +70,10 @@ private slots:
         QFETCH(bool, basic);
         settle();
         f->Texts->Deutsch1Click();
-        if (basic) f->Params->nachFunktionSortieren1Click(); else f->Params->ffnen1Click();
+        if (basic)
+            f->Params->nachFunktionSortieren1Click();
+        else
+            f->Params->ffnen1Click();
         settle();
         f->BitBtn1Click();
         QVERIFY(programView());
@@ -114,7 +116,10 @@ private slots:
     void viewSwitchOrder() {
         QFETCH(int, language);
         settle();
-        if (language == 1) f->Texts->Deutsch1Click(); else f->Texts->english1Click();
+        if (language == 1)
+            f->Texts->Deutsch1Click();
+        else
+            f->Texts->english1Click();
         f->BitBtn2Click();
         QVERIFY(parameterView());
         const bool before = f->S.BasicViewSelected;
@@ -215,7 +220,10 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, language);
         settle();
-        if (language == 1) f->Texts->Deutsch1Click(); else f->Texts->english1Click();
+        if (language == 1)
+            f->Texts->Deutsch1Click();
+        else
+            f->Texts->english1Click();
         f->BitBtn2Click();
         f->resize(width, f->height());
         f->Fenster_Justieren();
@@ -243,12 +251,24 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("next");
-        QTest::newRow("Label3") << "Label3" << "aqua" << "blue";
-        QTest::newRow("Label3 back") << "Label3" << "blue" << "aqua";
-        QTest::newRow("Label4") << "Label4" << "aqua" << "blue";
-        QTest::newRow("Label19") << "Label19" << "aqua" << "menu";
-        QTest::newRow("Label19 back") << "Label19" << "menu" << "aqua";
-        QTest::newRow("other colour") << "Label3" << "red" << "red";
+        QTest::newRow("Label3") << "Label3"
+                                << "aqua"
+                                << "blue";
+        QTest::newRow("Label3 back") << "Label3"
+                                     << "blue"
+                                     << "aqua";
+        QTest::newRow("Label4") << "Label4"
+                                << "aqua"
+                                << "blue";
+        QTest::newRow("Label19") << "Label19"
+                                 << "aqua"
+                                 << "menu";
+        QTest::newRow("Label19 back") << "Label19"
+                                      << "menu"
+                                      << "aqua";
+        QTest::newRow("other colour") << "Label3"
+                                      << "red"
+                                      << "red";
     }
     void waitMessagesBlink() {
         QFETCH(QString, label);

@@ -85,7 +85,8 @@ Run cli(const QString& portPath, const QStringList& args, const QString& workDir
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(DRIX_CLI_EXE), args);
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
 }
 
 // drix-cli running on its own, to be interrupted.
@@ -162,7 +163,7 @@ QString valueOf(const QJsonArray& rows, const QString& name) {
 
 class TestCli : public QObject {
     Q_OBJECT
-    QTemporaryDir work;   // a working directory without data files
+    QTemporaryDir work;  // a working directory without data files
 
 private slots:
     // The parameter list from one drive and from an RS-485 bus of three,
@@ -171,8 +172,8 @@ private slots:
         QTest::addColumn<QStringList>("simOptions");
         QTest::addColumn<QStringList>("line");
         QTest::addColumn<QString>("addressShown");
-        QTest::newRow("one drive at 57600") << QStringList{"--baud", "57600", "--drives", "1"}
-                                            << QStringList{"--baud", "57600"} << "1";
+        QTest::newRow("one drive at 57600")
+            << QStringList{"--baud", "57600", "--drives", "1"} << QStringList{"--baud", "57600"} << "1";
         QTest::newRow("bus 7,200,3 on RS-485, acks joined")
             << QStringList{"--baud", "57600", "--drives", "7,200,3", "--rs485", "--broadcast-acks", "joined"}
             << QStringList{"--baud", "57600", "--rs485"} << "3";
@@ -186,12 +187,13 @@ private slots:
         QFETCH(QString, addressShown);
         QTemporaryDir tmp;
         SimProcess sim(tmp.path(), simOptions);
-        const Run r = cli(sim.link, QStringList{"params", "--port", "COM9", "--format", "json", "--full"} + line, work.path());
+        const Run r =
+            cli(sim.link, QStringList{"params", "--port", "COM9", "--format", "json", "--full"} + line, work.path());
         QVERIFY2(r.exitCode == 0, r.err.constData());
         const QJsonArray rows = jsonRows(r.out);
         QVERIFY(rows.size() > 100);
         QCOMPARE(valueOf(rows, "P1010"), QStringLiteral("1000"));
-        QCOMPARE(valueOf(rows, "P1050"), addressShown);   // the first drive in address order
+        QCOMPARE(valueOf(rows, "P1050"), addressShown);  // the first drive in address order
         // The descriptions were found although the working directory has none.
         QVERIFY(!rows.first().toObject().value("description").toString().isEmpty());
     }
@@ -200,8 +202,8 @@ private slots:
     void scan_data() {
         QTest::addColumn<QStringList>("simOptions");
         QTest::addColumn<QString>("found");
-        QTest::newRow("one drive at 57600") << QStringList{"--baud", "57600", "--drives", "1"}
-                                            << "COM9\t57600\tRS-232\t1\n";
+        QTest::newRow("one drive at 57600")
+            << QStringList{"--baud", "57600", "--drives", "1"} << "COM9\t57600\tRS-232\t1\n";
         QTest::newRow("bus 7,200,3 on RS-485")
             << QStringList{"--baud", "57600", "--drives", "7,200,3", "--rs485", "--broadcast-acks", "separate"}
             << "COM9\t57600\tRS-485\t3,200,7\n";
@@ -234,7 +236,8 @@ private slots:
         QVERIFY2(r.exitCode == 0 && r.out.startsWith("1200"), r.err.constData());
         r = cli(sim.link, {"get", "P1010", "--port", tmp.filePath("nothing")}, work.path());
         QCOMPARE(r.exitCode, 3);
-        QVERIFY2(r.err.contains(QFile::encodeName(tmp.filePath("nothing")) + " is no serial device"), r.err.constData());
+        QVERIFY2(r.err.contains(QFile::encodeName(tmp.filePath("nothing")) + " is no serial device"),
+                 r.err.constData());
         r = cli(sim.link, {"set", "P1010=99999999", "--port", "COM9", "--address", "4"}, work.path());
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains("**"));
@@ -292,7 +295,7 @@ private slots:
         QVERIFY(stored.contains("P1012=16"));
 
         r = cli(b.link, QStringList{"params", "diff", tmp.filePath("missing.par")} + line, work.path());
-        QCOMPARE(r.exitCode, 4);   // a file that cannot be read
+        QCOMPARE(r.exitCode, 4);  // a file that cannot be read
         QVERIFY(r.err.contains("missing.par"));
     }
 
@@ -300,17 +303,19 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
-        QTest::newRow("port not in the table") << QStringList{"get", "P1010", "--port", "COM5"} << 3 << "COM5 does not exist";
+        QTest::newRow("port not in the table")
+            << QStringList{"get", "P1010", "--port", "COM5"} << 3 << "COM5 does not exist";
         QTest::newRow("no port") << QStringList{"get", "P1010"} << 3 << "No port given";
         QTest::newRow("scan of a missing port") << QStringList{"scan", "--port", "COM5"} << 3 << "COM5 does not exist";
-        QTest::newRow("nobody at that rate") << QStringList{"get", "P1010", "--port", "COM9", "--baud", "9600"} << 3
-                                             << "No controller answered";
-        QTest::newRow("a second command in the value") << QStringList{"set", "P1010=3\r#*P1004=3", "--port", "COM9"} << 2
-                                                       << "not a value";
+        QTest::newRow("nobody at that rate")
+            << QStringList{"get", "P1010", "--port", "COM9", "--baud", "9600"} << 3 << "No controller answered";
+        QTest::newRow("a second command in the value")
+            << QStringList{"set", "P1010=3\r#*P1004=3", "--port", "COM9"} << 2 << "not a value";
         QTest::newRow("unknown verb") << QStringList{"frobnicate"} << 2 << "unknown verb";
-        QTest::newRow("a joined value by its own rule") << QStringList{"get", "P1010", "--baud=12"} << 2
-                                                        << "--baud takes a line speed";
-        QTest::newRow("a flag takes no value") << QStringList{"get", "P1010", "--rs485=1"} << 2 << "unknown option --rs485=1";
+        QTest::newRow("a joined value by its own rule")
+            << QStringList{"get", "P1010", "--baud=12"} << 2 << "--baud takes a line speed";
+        QTest::newRow("a flag takes no value")
+            << QStringList{"get", "P1010", "--rs485=1"} << 2 << "unknown option --rs485=1";
         QTest::newRow("bad rate") << QStringList{"params", "--baud", "fast"} << 2 << "--baud";
     }
     void refusals() {
@@ -333,7 +338,7 @@ private slots:
         const QStringList line{"--port", "COM9", "--baud", "57600", "--address", "1"};
         QFile in(tmp.filePath("in.prg"));
         QVERIFY(in.open(QIODevice::WriteOnly));
-        in.write("L1 ON\nW=100\nIF RUN GT 1\n");   // LF only
+        in.write("L1 ON\nW=100\nIF RUN GT 1\n");  // LF only
         in.close();
         Run r = cli(sim.link, QStringList{"program", "write", in.fileName()} + line, work.path());
         QCOMPARE(r.exitCode, 0);
@@ -499,8 +504,9 @@ private slots:
         const QList<ParameterOutputRow> rows{{"Motor", {}, {}, {}, true},
                                              {"Strom; max \"A\"", "P1010", "mA", "1200", false},
                                              {"Modus", "P1014", "", "0", false}};
-        QCOMPARE(formatParameters(rows, OutputFormat::Csv),
-                 QStringLiteral("description;name;unit;value\n\"Strom; max \"\"A\"\"\";P1010;mA;1200\nModus;P1014;;0\n"));
+        QCOMPARE(
+            formatParameters(rows, OutputFormat::Csv),
+            QStringLiteral("description;name;unit;value\n\"Strom; max \"\"A\"\"\";P1010;mA;1200\nModus;P1014;;0\n"));
         const QJsonArray json = jsonRows(formatParameters(rows, OutputFormat::Json).toUtf8());
         QCOMPARE(json.size(), 2);
         QCOMPARE(json[0].toObject().value("group").toString(), QStringLiteral("Motor"));
@@ -512,7 +518,8 @@ private slots:
     // One poll cycle as name=value lines and as JSON; --watch goes on until stopped.
     void status() {
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {"--drives", "4", "--inputs", "5", "--error", "3", "--warning", "16", "--adc", "77"});
+        SimProcess sim(tmp.path(),
+                       {"--drives", "4", "--inputs", "5", "--error", "3", "--warning", "16", "--adc", "77"});
         Run r = cli(sim.link, {"status", "--port", "COM9", "--address", "4"}, work.path());
         QVERIFY2(r.exitCode == 0, r.err.constData());
         const QByteArrayList lines = r.out.split('\n');
@@ -786,7 +793,10 @@ private slots:
         const QStringList line{"--port", "COM9", "--address", "1"};
         const Run r = cli(sim.link, QStringList{"program", "write", tmp.filePath("p.prg")} + line, work.path());
         QCOMPARE(r.exitCode, 3);
-        QVERIFY2(r.err.contains("drix-cli: ") && r.err.contains("\"W=5\" was sent, but the DRIX did not confirm it; 8 commands were not sent: W=6, W=7"), r.err.constData());
+        QVERIFY2(
+            r.err.contains("drix-cli: ") &&
+                r.err.contains("\"W=5\" was sent, but the DRIX did not confirm it; 8 commands were not sent: W=6, W=7"),
+            r.err.constData());
         const Run read = cli(sim.link, QStringList{"program", "read", tmp.filePath("back.prg")} + line, work.path());
         QVERIFY2(read.exitCode == 0, read.err.constData());
         const QByteArray back = readFile(tmp.filePath("back.prg"));

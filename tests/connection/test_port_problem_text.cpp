@@ -23,21 +23,26 @@ class TestPortProblemText : public QObject {
 private slots:
     void eachFaultInBothLanguages_data() {
         QTest::addColumn<PortProblem>("p");
-        QTest::addColumn<QStringList>("german");   // all of these in the German text
+        QTest::addColumn<QStringList>("german");  // all of these in the German text
         QTest::addColumn<QStringList>("english");
-        QTest::addColumn<QStringList>("never");    // in neither
+        QTest::addColumn<QStringList>("never");  // in neither
         const QStringList noRoot{"-aG root", "als root", "as root", "sudo drix"};
-        QTest::newRow("busy") << problem(PortFault::Busy) << QStringList{"COM3 (/dev/ttyUSB0)", "belegt", "anderes Programm"}
+        QTest::newRow("busy") << problem(PortFault::Busy)
+                              << QStringList{"COM3 (/dev/ttyUSB0)", "belegt", "anderes Programm"}
                               << QStringList{"COM3 (/dev/ttyUSB0)", "busy", "another program"} << noRoot;
-        QTest::newRow("missing") << problem(PortFault::Missing) << QStringList{"nicht vorhanden", "eingesteckt", "ports.ini"}
+        QTest::newRow("missing") << problem(PortFault::Missing)
+                                 << QStringList{"nicht vorhanden", "eingesteckt", "ports.ini"}
                                  << QStringList{"is not there", "plugged in", "ports.ini"} << noRoot;
-        QTest::newRow("not assigned") << problem(PortFault::NotAssigned) << QStringList{"COM3 ist keinem Gerät", "COM3=/dev/ttyUSB0"}
+        QTest::newRow("not assigned") << problem(PortFault::NotAssigned)
+                                      << QStringList{"COM3 ist keinem Gerät", "COM3=/dev/ttyUSB0"}
                                       << QStringList{"COM3 is not assigned", "COM3=/dev/ttyUSB0"} << noRoot;
         QTest::newRow("not serial") << problem(PortFault::NotSerial) << QStringList{"keine serielle Schnittstelle"}
                                     << QStringList{"not a serial port"} << noRoot;
         QTest::newRow("group dialout") << problem(PortFault::NoPermission, "dialout", false, true)
-                                       << QStringList{"Keine Berechtigung", "„dialout“", "sudo usermod -aG dialout $USER", "anmelden"}
-                                       << QStringList{"No permission", "\"dialout\"", "sudo usermod -aG dialout $USER", "log out and in"}
+                                       << QStringList{"Keine Berechtigung", "„dialout“",
+                                                      "sudo usermod -aG dialout $USER", "anmelden"}
+                                       << QStringList{"No permission", "\"dialout\"", "sudo usermod -aG dialout $USER",
+                                                      "log out and in"}
                                        << (noRoot + QStringList{"udev"});
         QTest::newRow("group of its own") << problem(PortFault::NoPermission, "uucp", false, true)
                                           << QStringList{"„uucp“", "sudo usermod -aG uucp $USER"}
@@ -45,10 +50,10 @@ private slots:
         QTest::newRow("group root") << problem(PortFault::NoPermission, "root", true, true)
                                     << QStringList{"„root“", "udev-Regel", "sudo usermod -aG dialout $USER"}
                                     << QStringList{"\"root\"", "udev rule", "sudo usermod -aG dialout $USER"} << noRoot;
-        QTest::newRow("group without read and write") << problem(PortFault::NoPermission, "tty", false, false)
-                                                      << QStringList{"„tty“", "udev-Regel", "-aG dialout"}
-                                                      << QStringList{"\"tty\"", "udev rule", "-aG dialout"}
-                                                      << (noRoot + QStringList{"-aG tty"});
+        QTest::newRow("group without read and write")
+            << problem(PortFault::NoPermission, "tty", false, false)
+            << QStringList{"„tty“", "udev-Regel", "-aG dialout"} << QStringList{"\"tty\"", "udev rule", "-aG dialout"}
+            << (noRoot + QStringList{"-aG tty"});
         QTest::newRow("setting refused") << problem(PortFault::Setting) << QStringList{"„Baudrate 460800“ nicht an"}
                                          << QStringList{"\"Baudrate 460800\""} << noRoot;
         QTest::newRow("other") << problem(PortFault::Other) << QStringList{"nicht öffnen", "Input/output error"}
@@ -72,9 +77,13 @@ private slots:
     }
 
     void eachFaultItsOwnMessage() {
-        const QList<PortProblem> all{problem(PortFault::Busy), problem(PortFault::Missing),
-                                     problem(PortFault::NoPermission, "dialout", false, true), problem(PortFault::NotSerial),
-                                     problem(PortFault::NotAssigned), problem(PortFault::Setting), problem(PortFault::Other)};
+        const QList<PortProblem> all{problem(PortFault::Busy),
+                                     problem(PortFault::Missing),
+                                     problem(PortFault::NoPermission, "dialout", false, true),
+                                     problem(PortFault::NotSerial),
+                                     problem(PortFault::NotAssigned),
+                                     problem(PortFault::Setting),
+                                     problem(PortFault::Other)};
         for (int language : {1, 2}) {
             QSet<QString> texts, summaries;
             for (const PortProblem& p : all) {
@@ -88,11 +97,15 @@ private slots:
         QVERIFY(portProblemText(PortProblem{}, 1).isEmpty());
         PortProblem byId = problem(PortFault::Missing);
         byId.Path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A9X1-if00-port0";
-        QCOMPARE(portProblemSummary(byId, 1), QString("COM3 (…/usb-FTDI_FT232R_USB_UART_A9X1-if00-port0): nicht vorhanden"));
+        QCOMPARE(portProblemSummary(byId, 1),
+                 QString("COM3 (…/usb-FTDI_FT232R_USB_UART_A9X1-if00-port0): nicht vorhanden"));
         QVERIFY(portProblemText(byId, 1).contains(byId.Path));
-        QCOMPARE(noAnswerText(3, "/dev/ttyUSB0", 19200, 2), QString("COM3 (/dev/ttyUSB0) is open, but no DRIX answers at 19200 baud."));
-        const QString both = portProblemsText({problem(PortFault::Busy), PortProblem{}, problem(PortFault::Missing)}, 1);
-        QCOMPARE(both, portProblemText(problem(PortFault::Busy), 1) + "\n\n" + portProblemText(problem(PortFault::Missing), 1));
+        QCOMPARE(noAnswerText(3, "/dev/ttyUSB0", 19200, 2),
+                 QString("COM3 (/dev/ttyUSB0) is open, but no DRIX answers at 19200 baud."));
+        const QString both =
+            portProblemsText({problem(PortFault::Busy), PortProblem{}, problem(PortFault::Missing)}, 1);
+        QCOMPARE(both, portProblemText(problem(PortFault::Busy), 1) + "\n\n" +
+                           portProblemText(problem(PortFault::Missing), 1));
     }
 };
 

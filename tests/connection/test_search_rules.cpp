@@ -206,10 +206,9 @@ void TestSearchRules::firmwareFinish_data() {
     QTest::addColumn<QList<int>>("dates");
     QTest::addColumn<QList<int>>("p1127");
     QTest::addColumn<int>("done");
-    QTest::newRow("two current, one old") << QList<int>{1, 2, 3} << QList<int>{60101, 80101, 40101}
-                                          << QList<int>{1, 2} << 2;
-    QTest::newRow("old first") << QList<int>{4, 9, 200} << QList<int>{10101, 60101, 70101}
-                               << QList<int>{9, 200} << 200;
+    QTest::newRow("two current, one old")
+        << QList<int>{1, 2, 3} << QList<int>{60101, 80101, 40101} << QList<int>{1, 2} << 2;
+    QTest::newRow("old first") << QList<int>{4, 9, 200} << QList<int>{10101, 60101, 70101} << QList<int>{9, 200} << 200;
     QTest::newRow("all old") << QList<int>{4, 9} << QList<int>{10101, 990101} << QList<int>{} << 9;
 }
 
@@ -319,7 +318,8 @@ void TestSearchRules::rateOrder_data() {
     QTest::addColumn<QList<int>>("order");
     QTest::newRow("usual start") << 19200 << QList<int>{19200, 38400, 57600, 115200, 9600, 4800, 2400, 1200};
     QTest::newRow("last found at 57600") << 57600 << QList<int>{57600, 19200, 38400, 115200, 9600, 4800, 2400, 1200};
-    QTest::newRow("the last rate of the chain") << 1200 << QList<int>{1200, 19200, 38400, 57600, 115200, 9600, 4800, 2400};
+    QTest::newRow("the last rate of the chain")
+        << 1200 << QList<int>{1200, 19200, 38400, 57600, 115200, 9600, 4800, 2400};
     QTest::newRow("not a search rate") << 14400 << QList<int>{19200, 38400, 57600, 115200, 9600, 4800, 2400, 1200};
 }
 
@@ -331,7 +331,7 @@ void TestSearchRules::rateOrder() {
 
 void TestSearchRules::lastSearchFile_data() {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("port");   // 0: nothing remembered
+    QTest::addColumn<int>("port");  // 0: nothing remembered
     QTest::addColumn<int>("rate");
     QTest::newRow("as written") << QByteArray("Port=COM4\r\nBaudrate=57600\r\n") << 4 << 57600;
     QTest::newRow("LF only") << QByteArray("Port=COM12\nBaudrate=9600\n") << 12 << 9600;

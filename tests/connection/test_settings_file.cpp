@@ -42,9 +42,9 @@ struct RecordingTarget : SettingsTarget {
 
 // A file with the ten lines in place; `replace` swaps line n (1-based) for a text.
 QByteArray settingsFile(std::initializer_list<std::pair<int, QByteArray>> replace = {}) {
-    QList<QByteArray> lines = {"DRIX Schnittstellendaten:", "Autoscan=0", "COMPort=4", "Baudrate=9600",
-                               "Hardwarehandshake=1", "Anzahl DRIX=2", "DRIXNr=5,7,", "RS485=1",
-                               "DRIX_HILFE=Hilfe.hlp", "DRIX_HELP=Help.hlp"};
+    QList<QByteArray> lines = {"DRIX Schnittstellendaten:", "Autoscan=0",        "COMPort=4",   "Baudrate=9600",
+                               "Hardwarehandshake=1",       "Anzahl DRIX=2",     "DRIXNr=5,7,", "RS485=1",
+                               "DRIX_HILFE=Hilfe.hlp",      "DRIX_HELP=Help.hlp"};
     for (const auto& [n, text] : replace) lines[n - 1] = text;
     return lines.join("\r\n") + "\r\n";
 }
@@ -198,10 +198,9 @@ void TestSettingsFile::portAndRate_data() {
         << QByteArray("COMPort=4") << QByteArray("Baudrate=14400") << 19200 << "COM4:14400 Baud - address ";
     QTest::newRow("rate text kept as written")
         << QByteArray("COMPort=4") << QByteArray("Baudrate= 4800") << 4800 << "COM4: 4800 Baud - address ";
-    QTest::newRow("empty rate value")
-        << QByteArray("COMPort=4") << QByteArray("Baudrate=") << 19200 << "COM4: Baud - address ";
-    QTest::newRow("rate line missing leaves the rate")
-        << QByteArray("COMPort=4") << QByteArray("") << 38400 << "COM4:";
+    QTest::newRow("empty rate value") << QByteArray("COMPort=4") << QByteArray("Baudrate=") << 19200
+                                      << "COM4: Baud - address ";
+    QTest::newRow("rate line missing leaves the rate") << QByteArray("COMPort=4") << QByteArray("") << 38400 << "COM4:";
     QTest::newRow("rate key misspelt leaves the rate")
         << QByteArray("COMPort=4") << QByteArray("Baudrate 9600") << 38400 << "COM4:";
     QTest::newRow("port line missing: text names the port in use")
@@ -269,14 +268,22 @@ void TestSettingsFile::timersFromDriveCountAndRate_data() {
     QTest::addColumn<int>("timer9and11");
 
     // Timer values before reading: Timer3 777, Timer8 1000, Timer9 5000, Timer11 6000; port at 19200.
-    QTest::newRow("2 drives at 9600") << QByteArray("Baudrate=9600") << QByteArray("Anzahl DRIX=2") << 0 << 1000 << 500 << 4000;
-    QTest::newRow("1 drive at 1200") << QByteArray("Baudrate=1200") << QByteArray("Anzahl DRIX=1") << 0 << 1000 << 800 << 2000;
-    QTest::newRow("3 drives at 2400") << QByteArray("Baudrate=2400") << QByteArray("Anzahl DRIX=3") << 0 << 1500 << 1200 << 6000;
-    QTest::newRow("4 drives at 4800") << QByteArray("Baudrate=4800") << QByteArray("Anzahl DRIX=4") << 0 << 2000 << 1200 << 8000;
-    QTest::newRow("1 drive at 19200") << QByteArray("Baudrate=19200") << QByteArray("Anzahl DRIX=1") << 0 << 1000 << 200 << 2000;
-    QTest::newRow("3 drives at 38400") << QByteArray("Baudrate=38400") << QByteArray("Anzahl DRIX=3") << 0 << 1500 << 300 << 6000;
-    QTest::newRow("2 drives at 57600") << QByteArray("Baudrate=57600") << QByteArray("Anzahl DRIX=2") << 0 << 1000 << 200 << 4000;
-    QTest::newRow("5 drives at 115200") << QByteArray("Baudrate=115200") << QByteArray("Anzahl DRIX=5") << 0 << 2500 << 500 << 10000;
+    QTest::newRow("2 drives at 9600") << QByteArray("Baudrate=9600") << QByteArray("Anzahl DRIX=2") << 0 << 1000 << 500
+                                      << 4000;
+    QTest::newRow("1 drive at 1200") << QByteArray("Baudrate=1200") << QByteArray("Anzahl DRIX=1") << 0 << 1000 << 800
+                                     << 2000;
+    QTest::newRow("3 drives at 2400") << QByteArray("Baudrate=2400") << QByteArray("Anzahl DRIX=3") << 0 << 1500 << 1200
+                                      << 6000;
+    QTest::newRow("4 drives at 4800") << QByteArray("Baudrate=4800") << QByteArray("Anzahl DRIX=4") << 0 << 2000 << 1200
+                                      << 8000;
+    QTest::newRow("1 drive at 19200") << QByteArray("Baudrate=19200") << QByteArray("Anzahl DRIX=1") << 0 << 1000 << 200
+                                      << 2000;
+    QTest::newRow("3 drives at 38400") << QByteArray("Baudrate=38400") << QByteArray("Anzahl DRIX=3") << 0 << 1500
+                                       << 300 << 6000;
+    QTest::newRow("2 drives at 57600") << QByteArray("Baudrate=57600") << QByteArray("Anzahl DRIX=2") << 0 << 1000
+                                       << 200 << 4000;
+    QTest::newRow("5 drives at 115200") << QByteArray("Baudrate=115200") << QByteArray("Anzahl DRIX=5") << 0 << 2500
+                                        << 500 << 10000;
     QTest::newRow("unlisted rate uses the port's rate")
         << QByteArray("Baudrate=14400") << QByteArray("Anzahl DRIX=2") << 0 << 1000 << 400 << 4000;
     QTest::newRow("no drives counts as one")
@@ -338,33 +345,26 @@ void TestSettingsFile::addressList_data() {
     QTest::newRow("list longer than the count")
         << QByteArray("Anzahl DRIX=3") << QByteArray("DRIXNr=5,7,9,11") << QList<int>{5, 7, 9}
         << QStringList{"5", "7", "9"} << QByteArray("5") << false;
-    QTest::newRow("trailing comma")
-        << QByteArray("Anzahl DRIX=3") << QByteArray("DRIXNr=1,5,200,") << QList<int>{1, 5, 200}
-        << QStringList{"1", "5", "200"} << QByteArray("1") << true;
+    QTest::newRow("trailing comma") << QByteArray("Anzahl DRIX=3") << QByteArray("DRIXNr=1,5,200,")
+                                    << QList<int>{1, 5, 200} << QStringList{"1", "5", "200"} << QByteArray("1") << true;
     QTest::newRow("trailing comma, count one more")
         << QByteArray("Anzahl DRIX=4") << QByteArray("DRIXNr=1,5,200,") << QList<int>{1, 5, 200}
         << QStringList{"1", "5", "200"} << QByteArray("1") << true;
-    QTest::newRow("address 0 becomes 1")
-        << QByteArray("Anzahl DRIX=1") << QByteArray("DRIXNr=0") << QList<int>{1} << QStringList{"0", "1"}
-        << QByteArray("1") << false;
+    QTest::newRow("address 0 becomes 1") << QByteArray("Anzahl DRIX=1") << QByteArray("DRIXNr=0") << QList<int>{1}
+                                         << QStringList{"0", "1"} << QByteArray("1") << false;
     QTest::newRow("0 only matters as the first address")
         << QByteArray("Anzahl DRIX=2") << QByteArray("DRIXNr=4,0,") << QList<int>{4, 0} << QStringList{"4", "0"}
         << QByteArray("4") << false;
-    QTest::newRow("malformed address ends the list")
-        << QByteArray("Anzahl DRIX=3") << QByteArray("DRIXNr=5,x7,9") << QList<int>{5} << QStringList{"5"}
-        << QByteArray("5") << false;
-    QTest::newRow("blanks before an address")
-        << QByteArray("Anzahl DRIX=2") << QByteArray("DRIXNr= 5, 7") << QList<int>{5, 7} << QStringList{"5", "7"}
-        << QByteArray("5") << false;
-    QTest::newRow("malformed 200 is not taken")
-        << QByteArray("Anzahl DRIX=2") << QByteArray("DRIXNr=5,200x") << QList<int>{5} << QStringList{"5"}
-        << QByteArray("5") << false;
-    QTest::newRow("no drives counted: list not read")
-        << QByteArray("Anzahl DRIX=0") << QByteArray("DRIXNr=5,7") << QList<int>{} << QStringList{}
-        << QByteArray("8") << false;
-    QTest::newRow("first address malformed")
-        << QByteArray("Anzahl DRIX=2") << QByteArray("DRIXNr=,7") << QList<int>{} << QStringList{}
-        << QByteArray("8") << false;
+    QTest::newRow("malformed address ends the list") << QByteArray("Anzahl DRIX=3") << QByteArray("DRIXNr=5,x7,9")
+                                                     << QList<int>{5} << QStringList{"5"} << QByteArray("5") << false;
+    QTest::newRow("blanks before an address") << QByteArray("Anzahl DRIX=2") << QByteArray("DRIXNr= 5, 7")
+                                              << QList<int>{5, 7} << QStringList{"5", "7"} << QByteArray("5") << false;
+    QTest::newRow("malformed 200 is not taken") << QByteArray("Anzahl DRIX=2") << QByteArray("DRIXNr=5,200x")
+                                                << QList<int>{5} << QStringList{"5"} << QByteArray("5") << false;
+    QTest::newRow("no drives counted: list not read") << QByteArray("Anzahl DRIX=0") << QByteArray("DRIXNr=5,7")
+                                                      << QList<int>{} << QStringList{} << QByteArray("8") << false;
+    QTest::newRow("first address malformed") << QByteArray("Anzahl DRIX=2") << QByteArray("DRIXNr=,7") << QList<int>{}
+                                             << QStringList{} << QByteArray("8") << false;
 }
 
 void TestSettingsFile::addressList() {

@@ -21,7 +21,7 @@ struct LinkFixture {
     Link link{s, poll};
     RecordingPort port;
     RecordingView view;
-    QStringList delivered;   // "kind/event:text" per handed reply
+    QStringList delivered;  // "kind/event:text" per handed reply
 
     LinkFixture() {
         link.setPort(&port);
@@ -352,7 +352,8 @@ const QList<Case>& cases() {
              QCOMPARE(o.urgentOwed, 0);
              QVERIFY(o.delivered.isEmpty());
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         {"stop behind the status reply still arriving",
          {{"#1P336?\r", rkStatus}, {"#P11?\r", rkStatus}},
          {"#1P336?\r\nP336=5\n\rok0\n\r#1s\r\nok0\n\r"},
@@ -364,7 +365,8 @@ const QList<Case>& cases() {
              QVERIFY(o.rxText.isEmpty());
              QCOMPARE(o.urgentOwed, 0);
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         {"stop behind a plain command's reply, the value's ok late",
          {{"#1P1017?\r", rkSettingQuery}, {"#1B\r", rkPlain}, {"#1C\r", rkPlain}},
          {"#1P1017?\r\nP1017=2\n\r", "ok0\n\r", "#1s\r\nok0\n\r", "#1B\r\nok0\n\r"},
@@ -375,7 +377,8 @@ const QList<Case>& cases() {
              QCOMPARE(o.queueSize, 1);
              QCOMPARE(o.urgentOwed, 0);
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         {"rs485: stop while a status reply is lost",
          {{"#1P336?\r", rkStatus}, {"#P11?\r", rkStatus}},
          {"\nok0\n\r"},
@@ -386,7 +389,8 @@ const QList<Case>& cases() {
              QVERIFY(o.rxText.isEmpty());
              QCOMPARE(o.urgentOwed, 0);
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         {"rs485: stop behind a status reply, both in one piece",
          {{"#1P336?\r", rkStatus}, {"#P11?\r", rkStatus}},
          {"\nP336=5\n\rok0\n\r\nok0\n\r"},
@@ -397,7 +401,8 @@ const QList<Case>& cases() {
              QCOMPARE(o.queueSize, 1);
              QCOMPARE(o.urgentOwed, 0);
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         {"rs485: stop behind a plain command, the next waits for the stop's ok",
          {{"#1P1010=5\r", rkPlain}, {"#1B\r", rkPlain}},
          {"\nok0\n\r\nok0\n\r", "\nok0\n\r"},
@@ -408,7 +413,8 @@ const QList<Case>& cases() {
              QVERIFY(o.rxText.isEmpty());
              QCOMPARE(o.urgentOwed, 0);
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         {"rs485: a stop to all drives of a bus of three",
          {{"#1P336?\r", rkStatus}},
          {"\nok0\n\r\nok0\n\r\nok0\n\r"},
@@ -421,7 +427,8 @@ const QList<Case>& cases() {
              QCOMPARE(o.queueSize, 1);
              QCOMPARE(o.urgentOwed, 0);
          },
-         true, "#*s\r"},
+         true,
+         "#*s\r"},
         {"motion queued before a stop never goes out after it",
          {{"#1P336?\r", rkStatus}, {"#1lf\r", rkPlain}, {"#P11?\r", rkStatus}, {"#1h\r", rkPlain}},
          {"#1P336?\r\nP336=5\n\rok0\n\r#1s\r\nok0\n\r"},
@@ -430,7 +437,8 @@ const QList<Case>& cases() {
              QCOMPARE(o.written, QByteArray("#1s\r#P11?\r"));
              QCOMPARE(o.queueSize, 1);
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         {"stop on an idle line takes the queue's way",
          {},
          {"#1s\r\nok0\n\r"},
@@ -440,7 +448,8 @@ const QList<Case>& cases() {
              QCOMPARE(o.queueSize, 0);
              QCOMPARE(o.urgentOwed, 0);
          },
-         true, "#1s\r"},
+         true,
+         "#1s\r"},
         // Line noise holding "**" is no controller message.
         {"noise with stars and control bytes is no message",
          {{"#0X\r", rkPlain}},
@@ -473,7 +482,6 @@ QList<QByteArray> split(const QByteArray& reply, const QString& how, int seed) {
     return pieces;
 }
 }
-
 
 class TestLinkDispatch : public QObject {
     Q_OBJECT
@@ -534,7 +542,7 @@ private slots:
         QVERIFY(f.s.DialogMessageMode);
         QVERIFY(f.s.EditorWriteFailed);
         QVERIFY(f.port.written.isEmpty());
-        f.link.handlePiece("ok0\n\r");   // held while the message is shown
+        f.link.handlePiece("ok0\n\r");  // held while the message is shown
         f.link.messageConfirmed();
         QVERIFY(!f.s.DialogMessageMode);
         QVERIFY(!f.s.EditorWriteFailed);
@@ -638,7 +646,8 @@ private slots:
         e.link.Senden_Zeichensatz("#1p1716=12345678\r");
         e.link.Timer9Timer();
         QCOMPARE(e.view.calls.last(), QStringLiteral("notSent(1 on line):#1P1010=5,#1P1012=7,#1p1716=12345678"));
-        const QList<Command> given{{"#1P1010=5\r", rkEditorWrite}, {"#1P1012=7\r", rkPlain}, {"#1p1716=12345678\r", rkPlain}};
+        const QList<Command> given{
+            {"#1P1010=5\r", rkEditorWrite}, {"#1P1012=7\r", rkPlain}, {"#1p1716=12345678\r", rkPlain}};
         QCOMPARE(notSentText(given, 1, 2),
                  QStringLiteral("\"P1010=5\" was sent, but the DRIX did not confirm it; 2 commands were not sent: "
                                 "P1012=7, p1716=********."));

@@ -68,9 +68,9 @@ private slots:
         }
         QVERIFY2(link.Queue.empty(), link.Queue.head() ? link.Queue.head()->Text.constData() : "");
         QCOMPARE(values.size(), 4);
-        QCOMPARE(values[0], QStringLiteral("0"));                       // P265
-        QCOMPARE(values[1], QString::fromLatin1(rs485 ? "2" : "0"));    // P1017
-        QVERIFY(values[2].toInt() > 0);                                  // the firmware date
+        QCOMPARE(values[0], QStringLiteral("0"));                     // P265
+        QCOMPARE(values[1], QString::fromLatin1(rs485 ? "2" : "0"));  // P1017
+        QVERIFY(values[2].toInt() > 0);                               // the firmware date
         QCOMPARE(values[3], sim.drive(1)->valueText("P336"));
         QCOMPARE(sim.drive(1)->valueText("P1010"), QStringLiteral("1200"));
     }

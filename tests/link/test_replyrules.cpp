@@ -71,8 +71,8 @@ private slots:
         QTest::addColumn<bool>("extended");
         QTest::newRow("current") << QByteArray("#0ver\rVersion 051203\r") << false << true << "Version 051203" << 120503
                                  << QByteArray("40") << false;
-        QTest::newRow("old gives 8") << QByteArray("#0ver\rVersion 010101\r") << false << true << "Version 010101" << 10101
-                                     << QByteArray("8") << false;
+        QTest::newRow("old gives 8") << QByteArray("#0ver\rVersion 010101\r") << false << true << "Version 010101"
+                                     << 10101 << QByteArray("8") << false;
         QTest::newRow("extended") << QByteArray("#0ver\rVersion 150650\r") << false << true << "Version 150650" << 61550
                                   << QByteArray("40") << true;
         QTest::newRow("rs485 keeps first line") << QByteArray("Version 051203\r") << true << true << "Version 051203"

@@ -102,12 +102,12 @@ void TestSecretMask::maskedAfterTheKeyWhateverTheValue_data() {
                                          << QByteArray("#1p1716=********\r\nok0");
     QTest::newRow("no value configured") << QByteArray("** invalid value: P1716=123") << QByteArray()
                                          << QByteArray("** invalid value: P1716=***");
-    QTest::newRow("the value without its key") << QByteArray("value " + kValue + " refused\r") << kValue
-                                               << QByteArray("value ******** refused\r");
-    QTest::newRow("the next line is not masked") << QByteArray("p1716=1\rP1010=5\r") << QByteArray()
-                                                 << QByteArray("p1716=*\rP1010=5\r");
-    QTest::newRow("a query is not a value") << QByteArray("#1p1716?\r#1P1010=20081014\r") << QByteArray()
-                                            << QByteArray("#1p1716?\r#1P1010=20081014\r");
+    QTest::newRow("the value without its key")
+        << QByteArray("value " + kValue + " refused\r") << kValue << QByteArray("value ******** refused\r");
+    QTest::newRow("the next line is not masked")
+        << QByteArray("p1716=1\rP1010=5\r") << QByteArray() << QByteArray("p1716=*\rP1010=5\r");
+    QTest::newRow("a query is not a value")
+        << QByteArray("#1p1716?\r#1P1010=20081014\r") << QByteArray() << QByteArray("#1p1716?\r#1P1010=20081014\r");
 }
 
 void TestSecretMask::maskedAfterTheKeyWhateverTheValue() {

@@ -130,8 +130,8 @@ private slots:
         QTest::addColumn<QByteArray>("address");
         QTest::addColumn<QByteArray>("command");
         const std::pair<int, const char*> table[] = {
-            {2, "ON"}, {5, "OFF"}, {4, "ls"}, {6, "rs"}, {7, "lf"}, {8, "rf"}, {9, "h"},
-            {10, "run"}, {11, "e"}, {12, "s"}, {13, "P11=0"}, {14, "P12=0"},
+            {2, "ON"}, {5, "OFF"},  {4, "ls"}, {6, "rs"}, {7, "lf"},     {8, "rf"},
+            {9, "h"},  {10, "run"}, {11, "e"}, {12, "s"}, {13, "P11=0"}, {14, "P12=0"},
         };
         for (const auto& [button, body] : table) {
             QTest::addRow("Button%d at 3", button) << button << QByteArray("3") << ("#3" + QByteArray(body) + "\r");
@@ -267,10 +267,10 @@ private slots:
         op->FormActivate();
         QCOMPARE(view.opened, 1);
         QCOMPARE(view.languageApplied, 1);
-        QCOMPARE(view.fields[1], QStringLiteral("106"));   // P1019
+        QCOMPARE(view.fields[1], QStringLiteral("106"));  // P1019
         QCOMPARE(view.units[1], QStringLiteral("unit6"));
-        QCOMPARE(view.fields[9], QStringLiteral("100"));   // W
-        QCOMPARE(view.fields[6], QStringLiteral("102"));   // A
+        QCOMPARE(view.fields[9], QStringLiteral("100"));  // W
+        QCOMPARE(view.fields[6], QStringLiteral("102"));  // A
         QCOMPARE(view.overrideText, QStringLiteral("80%"));
         QVERIFY(!view.analogueVisible);
         QVERIFY(s->PollingActive);
@@ -331,7 +331,8 @@ private slots:
         QTest::addColumn<bool>("boxShown");
         QTest::addColumn<QString>("mainAddress");
         QTest::newRow("one drive") << QList<int>{4} << 0 << QByteArray("4") << false << "4";
-        QTest::newRow("two, second chosen in the main window") << QList<int>{4, 9} << 1 << QByteArray("9") << true << "9";
+        QTest::newRow("two, second chosen in the main window")
+            << QList<int>{4, 9} << 1 << QByteArray("9") << true << "9";
         QTest::newRow("two, nothing chosen") << QList<int>{4, 9} << -1 << QByteArray("4") << true << "";
     }
     void addressBox() {

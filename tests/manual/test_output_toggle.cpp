@@ -22,23 +22,23 @@ private slots:
                                          << QByteArray("#5O3=0\r") << 3;
         QTest::newRow("echo, off -> on") << QByteArray("#5O3?\r") << QByteArray("#5O3?\rO3=0\r")
                                          << QByteArray("#5O3=1\r") << 3;
-        QTest::newRow("echo, ack in the same piece") << QByteArray("#0O1?\r") << QByteArray("#0O1?\rO1=0\rok\r")
-                                                     << QByteArray("#0O1=1\r") << 1;
+        QTest::newRow("echo, ack in the same piece")
+            << QByteArray("#0O1?\r") << QByteArray("#0O1?\rO1=0\rok\r") << QByteArray("#0O1=1\r") << 1;
         QTest::newRow("echo garbled: the query decides")
             << QByteArray("#5O3?\r") << QByteArray("#9O4?\rO3=1\r") << QByteArray("#5O3=0\r") << 3;
         // RS-485: no echo; several drives on the bus.
-        QTest::newRow("RS-485 address 0") << QByteArray("#0O2?\r") << QByteArray("O2=1\r") << QByteArray("#0O2=0\r")
-                                          << 2;
-        QTest::newRow("RS-485 address 7") << QByteArray("#7O4?\r") << QByteArray("O4=0\r") << QByteArray("#7O4=1\r")
-                                          << 4;
-        QTest::newRow("RS-485 address 200") << QByteArray("#200O1?\r") << QByteArray("O1=1\rok\r")
-                                            << QByteArray("#200O1=0\r") << 1;
-        QTest::newRow("RS-485 all drives") << QByteArray("#*O3?\r") << QByteArray("O3=0\r")
-                                           << QByteArray("#*O3=1\r") << 3;
+        QTest::newRow("RS-485 address 0")
+            << QByteArray("#0O2?\r") << QByteArray("O2=1\r") << QByteArray("#0O2=0\r") << 2;
+        QTest::newRow("RS-485 address 7")
+            << QByteArray("#7O4?\r") << QByteArray("O4=0\r") << QByteArray("#7O4=1\r") << 4;
+        QTest::newRow("RS-485 address 200")
+            << QByteArray("#200O1?\r") << QByteArray("O1=1\rok\r") << QByteArray("#200O1=0\r") << 1;
+        QTest::newRow("RS-485 all drives")
+            << QByteArray("#*O3?\r") << QByteArray("O3=0\r") << QByteArray("#*O3=1\r") << 3;
         // Anything but "0" counts as on.
         QTest::newRow("value 2 is on") << QByteArray("#1O2?\r") << QByteArray("O2=2\r") << QByteArray("#1O2=0\r") << 2;
-        QTest::newRow("value without its CR") << QByteArray("#1O2?\r") << QByteArray("O2=0") << QByteArray("#1O2=1\r")
-                                              << 2;
+        QTest::newRow("value without its CR")
+            << QByteArray("#1O2?\r") << QByteArray("O2=0") << QByteArray("#1O2=1\r") << 2;
         QTest::newRow("empty value") << QByteArray("#1O2?\r") << QByteArray("O2=\r") << QByteArray("#1O2=0\r") << 2;
     }
     void toggle() {
@@ -81,7 +81,7 @@ private slots:
         QVERIFY(off.has_value());
         recordOutputState(*s, *off);
         QCOMPARE(s->ParameterDescriptions[1][42].Value, QString("0"));
-        QCOMPARE(s->ParameterDescriptions[2][42].Value, QString("1"));   // only the first plane
+        QCOMPARE(s->ParameterDescriptions[2][42].Value, QString("1"));  // only the first plane
 
         // O2 was not in the list: its row is 0, nothing is recorded anywhere.
         const auto on = Out_Abfrage("O2=0\r", Command{"#5O2?\r", rkOutputQuery});

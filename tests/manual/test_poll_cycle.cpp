@@ -28,9 +28,12 @@ QByteArray replyTo(const QByteArray& query, bool echo) {
     while (!name.isEmpty() && std::isdigit(static_cast<unsigned char>(name.front()))) name.remove(0, 1);
     QByteArray line;
     // The word replies differ by line so that both forms go through the rules.
-    if (name == "P134") line = echo ? "ON" : "OFF";
-    else if (name == "P0" && echo) line = "RUN";
-    else line = name + (name == "P0" ? "=0" : "=1");
+    if (name == "P134")
+        line = echo ? "ON" : "OFF";
+    else if (name == "P0" && echo)
+        line = "RUN";
+    else
+        line = name + (name == "P0" ? "=0" : "=1");
     return (echo ? query : QByteArray()) + line + "\r";
 }
 
@@ -84,16 +87,16 @@ private slots:
         QTest::newRow("idle line") << 0 << 0 << true << true << false << QByteArray() << true << W::Arm;
         QTest::newRow("9 waiting") << 0 << 9 << true << true << false << QByteArray() << true << W::Arm;
         QTest::newRow("10 waiting") << 0 << 10 << true << true << false << QByteArray() << false << W::RestartCountdown;
-        QTest::newRow("transmit queue busy") << 1 << 0 << true << true << false << QByteArray() << false
-                                             << W::RestartCountdown;
+        QTest::newRow("transmit queue busy")
+            << 1 << 0 << true << true << false << QByteArray() << false << W::RestartCountdown;
         QTest::newRow("not connected") << 0 << 0 << false << true << false << QByteArray() << false
                                        << W::RestartCountdown;
         QTest::newRow("window disabled") << 0 << 0 << true << false << false << QByteArray() << false
                                          << W::RestartCountdown;
-        QTest::newRow("cycle in flight, room in queue") << 0 << 0 << true << true << true << QByteArray() << false
-                                                        << W::Leave;
-        QTest::newRow("cycle in flight, line busy") << 5 << 12 << false << false << true << QByteArray() << false
-                                                    << W::Leave;
+        QTest::newRow("cycle in flight, room in queue")
+            << 0 << 0 << true << true << true << QByteArray() << false << W::Leave;
+        QTest::newRow("cycle in flight, line busy")
+            << 5 << 12 << false << false << true << QByteArray() << false << W::Leave;
         QTest::newRow("program read") << 0 << 0 << true << true << false << QByteArray("ProgramReadActive") << true
                                       << W::Stop;
         QTest::newRow("terminal typing") << 0 << 0 << true << true << false << QByteArray("TerminalTyping") << true
@@ -136,8 +139,8 @@ private slots:
         QFETCH(int, firmware);
         QFETCH(bool, echo);
         using I = StatusItem;
-        QList<I> expected = {I::Position, I::InPosition, I::Error,   I::Warning, I::Output,
-                             I::Output,   I::Output,     I::Output};
+        QList<I> expected = {I::Position, I::InPosition, I::Error,  I::Warning,
+                             I::Output,   I::Output,     I::Output, I::Output};
         if (hasAnalogueInput(firmware)) expected << I::Analogue;
         expected << I::DriveOn << (echo ? I::ProgramRunning : I::ProgramState) << I::Inputs;
 

@@ -269,7 +269,7 @@ private slots:
 
         RecordingView lv;
         l.link.setView(&lv);
-        l.link.Timer9Timer();   // its time is up
+        l.link.Timer9Timer();  // its time is up
         QCOMPARE(lv.calls, QStringList{"connectionLost"});
         QVERIFY(l.link.Timer10.isActive());
         l.link.Timer10Timer();

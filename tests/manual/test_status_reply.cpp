@@ -127,7 +127,7 @@ private slots:
             QTest::addRow("error 0x%04x", bit) << false << QByteArray::number(bit) << text;
         QTest::newRow("error 0x2000 and 0x0080: 0x0080 first") << false << QByteArray("8320") << 54;
         QTest::newRow("error, all bits") << false << QByteArray("65535") << 53;
-        QTest::newRow("error, only bits without text") << false << QByteArray("16713") << 0;   // 0x4149
+        QTest::newRow("error, only bits without text") << false << QByteArray("16713") << 0;  // 0x4149
         QTest::newRow("error 00 is not 0") << false << QByteArray("00") << 0;
         QTest::newRow("error with blanks around") << false << QByteArray(" 4096 ") << 57;
         QTest::newRow("error empty") << false << QByteArray() << 0;

@@ -29,8 +29,7 @@ inline const CatalogueLine kCatalogue[] = {
 };
 
 // Shared state is large; keep it off the stack.
-inline std::unique_ptr<Shared> sharedWithCatalogue()
-{
+inline std::unique_ptr<Shared> sharedWithCatalogue() {
     auto s = std::make_unique<Shared>();
     for (const CatalogueLine& c : kCatalogue) {
         for (int plane = 1; plane <= 2; ++plane) {

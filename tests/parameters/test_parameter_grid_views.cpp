@@ -12,17 +12,15 @@ using namespace params;
 namespace {
 
 const char* const kBasicNames[] = {
-    "P1010", "P1011", "P1014", "P147", "P76", "P44", "P160", "P121", "P122", "P123", "P1037",
-    "P91 (V)", "P41", "P1003", "P1019", "P1020", "P138 (A)", "P1030", "P42", "P1018", "P1021", "P1022",
-    "P1029", "P1053", "P1054", "P1055", "P1143", "P1144", "P1145", "P1138", "P1139", "P1140",
-    "P1152", "P1153", "P1155", "P1156", "P1158", "P1160", "P1161", "P1162", "P1163",
-    "P1023", "P1130", "P1036", "P1125", "P1126", "P1131", "P1132",
+    "P1010", "P1011", "P1014", "P147",  "P76",      "P44",   "P160",  "P121",  "P122",  "P123",  "P1037", "P91 (V)",
+    "P41",   "P1003", "P1019", "P1020", "P138 (A)", "P1030", "P42",   "P1018", "P1021", "P1022", "P1029", "P1053",
+    "P1054", "P1055", "P1143", "P1144", "P1145",    "P1138", "P1139", "P1140", "P1152", "P1153", "P1155", "P1156",
+    "P1158", "P1160", "P1161", "P1162", "P1163",    "P1023", "P1130", "P1036", "P1125", "P1126", "P1131", "P1132",
 };  // P1098 is left out: it is not in this list
 
 // A stored list holding the basic view's parameters (in reverse, so that list
 // order and view order differ), with headings 193..338 in the catalogue.
-std::unique_ptr<Shared> sharedWithList()
-{
+std::unique_ptr<Shared> sharedWithList() {
     auto s = std::make_unique<Shared>();
     int r = 1;
     for (int i = int(std::size(kBasicNames)) - 1; i >= 0; --i, ++r) {
@@ -38,28 +36,24 @@ std::unique_ptr<Shared> sharedWithList()
     return s;
 }
 
-ParamGrid junkGrid()
-{
+ParamGrid junkGrid() {
     ParamGrid grid;
     for (int r = 0; r < ParamGrid::kRows; ++r)
         for (int c = 0; c < ParamGrid::kColumns; ++c) grid.setCell(c, r, QStringLiteral("junk"));
     return grid;
 }
 
-QStringList rowOf(const ParamGrid& grid, int r)
-{
+QStringList rowOf(const ParamGrid& grid, int r) {
     QStringList cells;
     for (int c = 0; c < ParamGrid::kColumns; ++c) cells << grid.cell(c, r);
     return cells;
 }
 
-QStringList parameterRow(const QString& language, const QString& name)
-{
+QStringList parameterRow(const QString& language, const QString& name) {
     return {language + " " + name, name, " u" + name, "v" + name};
 }
 
-QStringList headingRow(const QString& text)
-{
+QStringList headingRow(const QString& text) {
     return {text, "", "", ""};
 }
 
@@ -84,30 +78,51 @@ private slots:
     void valueIntoTable();
 };
 
-void TestParameterGridViews::aliasBothWays_data()
-{
+void TestParameterGridViews::aliasBothWays_data() {
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("parameter");
 
-    const struct { const char* sent; const char* shown; const char* parameter; } cases[] = {
-        {"W", "P47 (W)", "P47"},       {"V", "P91 (V)", "P91"},         {"A", "P138 (A)", "P138"},
-        {"C1", "P100 (C1)", "P100"},   {"C3", "P102 (C3)", "P102"},     {"R0", "P1080 (R0)", "P1080"},
-        {"R1", "P1081 (R1)", "P1081"}, {"R9", "P1089 (R9)", "P1089"},   {"R10", "P1090 (R10)", "P1090"},
-        {"R11", "P1091 (R11)", "P1091"}, {"B", "P1096 (B)", "P1096"},   {"M1", "P1101 (M1)", "P1101"},
-        {"M3", "P1103 (M3)", "P1103"}, {"LP", "P1042 (LP)", "P1042"},   {"X", "P1047 (X)", "P1047"},
-        {"ADC", "P1046 (ADC)", "P1046"}, {"POS", "P336 (POS)", "P336"}, {"D", "P1100 (D)", "P1100"},
-        {"D2", "P1164 (D2)", "P1164"}, {"DB", "P1165 (DB)", "P1165"},   {"O1", "P1201 (O1)", "P1201"},
-        {"O9", "P1209 (O9)", "P1209"}, {"O16", "P1216 (O16)", "P1216"},
+    const struct {
+        const char* sent;
+        const char* shown;
+        const char* parameter;
+    } cases[] = {
+        {"W", "P47 (W)", "P47"},
+        {"V", "P91 (V)", "P91"},
+        {"A", "P138 (A)", "P138"},
+        {"C1", "P100 (C1)", "P100"},
+        {"C3", "P102 (C3)", "P102"},
+        {"R0", "P1080 (R0)", "P1080"},
+        {"R1", "P1081 (R1)", "P1081"},
+        {"R9", "P1089 (R9)", "P1089"},
+        {"R10", "P1090 (R10)", "P1090"},
+        {"R11", "P1091 (R11)", "P1091"},
+        {"B", "P1096 (B)", "P1096"},
+        {"M1", "P1101 (M1)", "P1101"},
+        {"M3", "P1103 (M3)", "P1103"},
+        {"LP", "P1042 (LP)", "P1042"},
+        {"X", "P1047 (X)", "P1047"},
+        {"ADC", "P1046 (ADC)", "P1046"},
+        {"POS", "P336 (POS)", "P336"},
+        {"D", "P1100 (D)", "P1100"},
+        {"D2", "P1164 (D2)", "P1164"},
+        {"DB", "P1165 (DB)", "P1165"},
+        {"O1", "P1201 (O1)", "P1201"},
+        {"O9", "P1209 (O9)", "P1209"},
+        {"O16", "P1216 (O16)", "P1216"},
         // Not in the table: unchanged both ways.
-        {"R12", "R12", "R12"},         {"O17", "O17", "O17"},           {"O0", "O0", "O0"},
-        {"w", "w", "w"},               {"P1010", "P1010", "P1010"},     {"", "", ""},
+        {"R12", "R12", "R12"},
+        {"O17", "O17", "O17"},
+        {"O0", "O0", "O0"},
+        {"w", "w", "w"},
+        {"P1010", "P1010", "P1010"},
+        {"", "", ""},
     };
     for (const auto& c : cases) QTest::newRow(c.sent[0] ? c.sent : "empty") << c.sent << c.shown << c.parameter;
 }
 
-void TestParameterGridViews::aliasBothWays()
-{
+void TestParameterGridViews::aliasBothWays() {
     QFETCH(QString, sent);
     QFETCH(QString, shown);
     QFETCH(QString, parameter);
@@ -116,28 +131,28 @@ void TestParameterGridViews::aliasBothWays()
     QCOMPARE(inverseAlias(sent), parameter);
 }
 
-void TestParameterGridViews::hiddenNames_data()
-{
+void TestParameterGridViews::hiddenNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("stays");
-    const struct { const char* name; bool stays; } cases[] = {
-        {"P2", false},    {"P3", false},    {"IN", false},   {"P20", true},     {"P36", true},
-        {"WA", false},    {"WR1", false},   {"WP", false},   {"P1099", false},  {"P1097", false},
-        {"P1128", false}, {"P1154", false}, {"J6", false},   {"Z", false},      {"ZR", false},
+    const struct {
+        const char* name;
+        bool stays;
+    } cases[] = {
+        {"P2", false},    {"P3", false},     {"IN", false},        {"P20", true},    {"P36", true},
+        {"WA", false},    {"WR1", false},    {"WP", false},        {"P1099", false}, {"P1097", false},
+        {"P1128", false}, {"P1154", false},  {"J6", false},        {"Z", false},     {"ZR", false},
         {"P1010", true},  {"P47 (W)", true}, {"P1087 (R7)", true}, {"", true},
     };
     for (const auto& c : cases) QTest::newRow(c.name[0] ? c.name : "empty") << c.name << c.stays;
 }
 
-void TestParameterGridViews::hiddenNames()
-{
+void TestParameterGridViews::hiddenNames() {
     QFETCH(QString, name);
     QFETCH(bool, stays);
     QCOMPARE(check2_Parameter(name), stays);
 }
 
-void TestParameterGridViews::basicView_data()
-{
+void TestParameterGridViews::basicView_data() {
     QTest::addColumn<bool>("extended");
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("row");
@@ -166,8 +181,7 @@ void TestParameterGridViews::basicView_data()
     QTest::newRow("extended: last row") << true << 1 << 66 << parameterRow("de", "P1132");
 }
 
-void TestParameterGridViews::basicView()
-{
+void TestParameterGridViews::basicView() {
     QFETCH(bool, extended);
     QFETCH(int, language);
     QFETCH(int, row);
@@ -186,8 +200,7 @@ void TestParameterGridViews::basicView()
     QCOMPARE(rowOf(grid, row), cells);
 }
 
-void TestParameterGridViews::fullViewMaskRows_data()
-{
+void TestParameterGridViews::fullViewMaskRows_data() {
     QTest::addColumn<bool>("fullViewShown");
     QTest::addColumn<QList<int>>("maskRows");
 
@@ -198,8 +211,7 @@ void TestParameterGridViews::fullViewMaskRows_data()
     QTest::newRow("full list already shown") << true << QList<int>{3, 3, 7, 3, 3, 3, 3, 3, 3};
 }
 
-void TestParameterGridViews::fullViewMaskRows()
-{
+void TestParameterGridViews::fullViewMaskRows() {
     QFETCH(bool, fullViewShown);
     QFETCH(QList<int>, maskRows);
 
@@ -220,8 +232,7 @@ void TestParameterGridViews::fullViewMaskRows()
     QVERIFY(s->FullViewShown);
 }
 
-void TestParameterGridViews::fullViewFillsFromCurrentLanguage()
-{
+void TestParameterGridViews::fullViewFillsFromCurrentLanguage() {
     auto s = sharedWithList();
     s->Language = 2;
     s->LinkState = 2;
@@ -239,8 +250,7 @@ void TestParameterGridViews::fullViewFillsFromCurrentLanguage()
     QCOMPARE(rowOf(grid, 0), (QStringList{"junk", "junk", "junk", "junk"}));
 }
 
-void TestParameterGridViews::storeLoadedFile()
-{
+void TestParameterGridViews::storeLoadedFile() {
     // A parameter file loaded into the grid in English: the English plane
     // takes the file's descriptions, the German plane keeps RowDescriptions.
     auto s = fixture::sharedWithCatalogue();
@@ -276,8 +286,7 @@ void TestParameterGridViews::storeLoadedFile()
     QCOMPARE(s->ParameterDescriptions[1][200].Key, QString());
 }
 
-void TestParameterGridViews::valueIntoTable_data()
-{
+void TestParameterGridViews::valueIntoTable_data() {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<int>("row");
 
@@ -285,8 +294,7 @@ void TestParameterGridViews::valueIntoTable_data()
     QTest::newRow("no match") << QStringLiteral("P9999") << 0;
 }
 
-void TestParameterGridViews::valueIntoTable()
-{
+void TestParameterGridViews::valueIntoTable() {
     QFETCH(QString, selected);
     QFETCH(int, row);
 

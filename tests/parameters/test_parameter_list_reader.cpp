@@ -12,8 +12,7 @@ using namespace params;
 
 namespace {
 
-void presetRows(ParamGrid& grid, int from, int to)
-{
+void presetRows(ParamGrid& grid, int from, int to) {
     for (int r = from; r <= to; ++r) {
         grid.setCell(ParamGrid::colDescription, r, QStringLiteral("d"));
         grid.setCell(ParamGrid::colName, r, QStringLiteral("Pold"));
@@ -22,29 +21,25 @@ void presetRows(ParamGrid& grid, int from, int to)
     }
 }
 
-QStringList rowOf(const ParamGrid& grid, int r)
-{
+QStringList rowOf(const ParamGrid& grid, int r) {
     QStringList cells;
     for (int c = 0; c < ParamGrid::kColumns; ++c) cells << grid.cell(c, r);
     return cells;
 }
 
-QStringList namesRead(const Shared& s, const ParameterListReader& reader)
-{
+QStringList namesRead(const Shared& s, const ParameterListReader& reader) {
     QStringList names;
     for (int i = 1; i < reader.NameCount; ++i) names << s.ParameterNames[i];
     return names;
 }
 
-QList<int> keyRows(const Shared& s)
-{
+QList<int> keyRows(const Shared& s) {
     QList<int> rows;
     for (auto r : s.KeyParameterRows) rows << int(r);
     return rows;
 }
 
-QList<int> onlyKeys(std::initializer_list<std::pair<int, int>> keys)
-{
+QList<int> onlyKeys(std::initializer_list<std::pair<int, int>> keys) {
     QList<int> rows(kKeyParameters, 0);
     for (auto [key, row] : keys) rows[key] = row;
     return rows;
@@ -73,8 +68,7 @@ private slots:
     void parameterLine();
 };
 
-void TestParameterListReader::recordStep_data()
-{
+void TestParameterListReader::recordStep_data() {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("row");
@@ -85,68 +79,88 @@ void TestParameterListReader::recordStep_data()
 
     // Grid rows 1..3 start as ("d", "Pold", "u", "v"), left from an earlier list.
     const QList<int> none = onlyKeys({});
-    QTest::newRow("ON first: status row") << QByteArray("ON\rP47=360\rok\r") << 1 << 1
-        << QStringList{"Endstufe", "P134", "u", "ON"} << 3 << QStringList{"P134", "P47"} << none;
-    QTest::newRow("ON first: next line fills row 2") << QByteArray("ON\rP47=360\rok\r") << 1 << 2
-        << QStringList{"Verfahrweg", "P47", "", "360"} << 3 << QStringList{"P134", "P47"} << none;
-    QTest::newRow("P47=360") << QByteArray("P47=360\rok\r") << 1 << 1
-        << QStringList{"Verfahrweg", "P47", "", "360"} << 2 << QStringList{"P47"} << none;
+    QTest::newRow("ON first: status row")
+        << QByteArray("ON\rP47=360\rok\r") << 1 << 1 << QStringList{"Endstufe", "P134", "u", "ON"} << 3
+        << QStringList{"P134", "P47"} << none;
+    QTest::newRow("ON first: next line fills row 2")
+        << QByteArray("ON\rP47=360\rok\r") << 1 << 2 << QStringList{"Verfahrweg", "P47", "", "360"} << 3
+        << QStringList{"P134", "P47"} << none;
+    QTest::newRow("P47=360") << QByteArray("P47=360\rok\r") << 1 << 1 << QStringList{"Verfahrweg", "P47", "", "360"}
+                             << 2 << QStringList{"P47"} << none;
     QTest::newRow("P91=1000 Hz") << QByteArray("P91=1000 Hz\rok\r") << 1 << 1
-        << QStringList{"Geschwindigkeit", "P91", " Hz", "1000"} << 2 << QStringList{"P91"} << none;
-    QTest::newRow("V=1000 Hz: alias and key row") << QByteArray("V=1000 Hz\rok\r") << 1 << 1
-        << QStringList{"Geschwindigkeit", "P91 (V)", " Hz", "1000"} << 2 << QStringList{"P91 (V)"}
-        << onlyKeys({{KeyV, 1}});
+                                 << QStringList{"Geschwindigkeit", "P91", " Hz", "1000"} << 2 << QStringList{"P91"}
+                                 << none;
+    QTest::newRow("V=1000 Hz: alias and key row")
+        << QByteArray("V=1000 Hz\rok\r") << 1 << 1 << QStringList{"Geschwindigkeit", "P91 (V)", " Hz", "1000"} << 2
+        << QStringList{"P91 (V)"} << onlyKeys({{KeyV, 1}});
     QTest::newRow("English plane") << QByteArray("V=1000 Hz\rok\r") << 2 << 1
-        << QStringList{"Speed", "P91 (V)", " Hz", "1000"} << 2 << QStringList{"P91 (V)"} << onlyKeys({{KeyV, 1}});
+                                   << QStringList{"Speed", "P91 (V)", " Hz", "1000"} << 2 << QStringList{"P91 (V)"}
+                                   << onlyKeys({{KeyV, 1}});
     QTest::newRow("key P41 in row 2") << QByteArray("P47=1\rP41=3\rok\r") << 1 << 2
-        << QStringList{"Strom", "P41", "", "3"} << 3 << QStringList{"P47", "P41"} << onlyKeys({{KeyP41, 2}});
-    QTest::newRow("output O1") << QByteArray("O1=1\rok\r") << 1 << 1
-        << QStringList{"Unbekannt", "P1201 (O1)", "", "1"} << 2 << QStringList{"P1201 (O1)"} << onlyKeys({{KeyO1, 1}});
-    QTest::newRow("RF takes the catalogue row after the last match") << QByteArray("P47=5\rRF\rP1010=2\rok\r") << 1
-        << 2 << QStringList{"Endschalter", "P1031", "u", "RF"} << 4 << QStringList{"P47", "P1031", "P1010"} << none;
+                                      << QStringList{"Strom", "P41", "", "3"} << 3 << QStringList{"P47", "P41"}
+                                      << onlyKeys({{KeyP41, 2}});
+    QTest::newRow("output O1") << QByteArray("O1=1\rok\r") << 1 << 1 << QStringList{"Unbekannt", "P1201 (O1)", "", "1"}
+                               << 2 << QStringList{"P1201 (O1)"} << onlyKeys({{KeyO1, 1}});
+    QTest::newRow("RF takes the catalogue row after the last match")
+        << QByteArray("P47=5\rRF\rP1010=2\rok\r") << 1 << 2 << QStringList{"Endschalter", "P1031", "u", "RF"} << 4
+        << QStringList{"P47", "P1031", "P1010"} << none;
     QTest::newRow("POS0") << QByteArray("V=1\rPOS0\rP1010=2\rok\r") << 1 << 2
-        << QStringList{"Referenz", "P1043", "u", "0"} << 4 << QStringList{"P91 (V)", "P1043", "P1010"}
-        << onlyKeys({{KeyV, 1}});
-    QTest::newRow("POSR") << QByteArray("POSR\rok\r") << 1 << 1
-        << QStringList{"Endstufe", "P1043", "u", "0"} << 3 << QStringList{"P1043", "Pold"} << none;
-    QTest::newRow("OFF last: the ok becomes a row") << QByteArray("OFF\rok\r") << 1 << 2
-        << QStringList{"Unbekannt", "Pold", "u", "ok"} << 3 << QStringList{"P134", "Pold"} << none;
-    QTest::newRow("chunk past the end") << QByteArray("ok\r") << 1 << 1
-        << QStringList{"Unbekannt", "Pold", "u", "ok"} << 2 << QStringList{"Pold"} << none;
-    QTest::newRow("unknown name: catalogue row 200") << QByteArray("P2000=7\rok\r") << 1 << 1
-        << QStringList{"Unbekannt", "P2000", "", "7"} << 2 << QStringList{"P2000"} << none;
-    QTest::newRow("no '=': name kept, whole line is the value") << QByteArray("ABC\rok\r") << 1 << 1
-        << QStringList{"Unbekannt", "Pold", "u", "ABC"} << 2 << QStringList{"Pold"} << none;
-    QTest::newRow("'=' past the 8th character") << QByteArray("P12345678=5\rok\r") << 1 << 1
-        << QStringList{"Unbekannt", "Pold", "u", "P12345678=5"} << 2 << QStringList{"Pold"} << none;
-    QTest::newRow("'=' only in the next line") << QByteArray("XY\rP1=5\rok\r") << 1 << 1
-        << QStringList{"Unbekannt", "Pold", "u", "XY"} << 3 << QStringList{"Pold", "P1"} << none;
-    QTest::newRow("empty line") << QByteArray("\rP1010=5\rok\r") << 1 << 1
-        << QStringList{"Unbekannt", "Pold", "u", ""} << 3 << QStringList{"Pold", "P1010"} << none;
-    QTest::newRow("value without number") << QByteArray("P1010=abc\rok\r") << 1 << 1
-        << QStringList{"Adresse", "P1010", "u", "abc"} << 2 << QStringList{"P1010"} << none;
-    QTest::newRow("signed decimal and unit") << QByteArray("P1010=-1.5mm\rok\r") << 1 << 1
-        << QStringList{"Adresse", "P1010", "mm", "-1.5"} << 2 << QStringList{"P1010"} << none;
-    QTest::newRow("hidden P1097: row reused") << QByteArray("P1097=1\rP1010=5\rok\r") << 1 << 1
-        << QStringList{"Adresse", "P1010", "", "5"} << 2 << QStringList{"P1097", "P1010"} << none;
-    QTest::newRow("hidden Z: row reused") << QByteArray("Z=3\rP1010=5\rok\r") << 1 << 1
-        << QStringList{"Adresse", "P1010", "", "5"} << 2 << QStringList{"Z", "P1010"} << none;
-    QTest::newRow("name before R7 not listed") << QByteArray("P1010=1\rR7=5\rok\r") << 1 << 2
-        << QStringList{"Unbekannt", "P1087 (R7)", "", "5"} << 3 << QStringList{"P1087 (R7)"} << none;
-    QTest::newRow("name before P1092 not listed") << QByteArray("P1010=1\rP1092=2\rok\r") << 1 << 2
-        << QStringList{"Unbekannt", "P1092", "", "2"} << 3 << QStringList{"P1092"} << none;
-    QTest::newRow("status word before R8 still listed") << QByteArray("ON\rR8=1\rok\r") << 1 << 2
-        << QStringList{"Unbekannt", "P1088 (R8)", "", "1"} << 3 << QStringList{"P134", "P1088 (R8)"} << none;
-    QTest::newRow("P3 line skipped without P336") << QByteArray("P3=0\rP1010=5\rok\r") << 1 << 1
-        << QStringList{"Adresse", "P1010", "", "5"} << 2 << QStringList{"P1010"} << none;
-    QTest::newRow("P3 line read when P336 is listed") << QByteArray("P3=0\rP336=1\rok\r") << 1 << 1
-        << QStringList{"Unbekannt", "P336", "", "1"} << 2 << QStringList{"P3", "P336"} << none;
-    QTest::newRow("line cut off without CR") << QByteArray("P1010=5") << 1 << 1
-        << QStringList{"Adresse", "P1010", "", "5"} << 2 << QStringList{"P1010"} << none;
+                          << QStringList{"Referenz", "P1043", "u", "0"} << 4 << QStringList{"P91 (V)", "P1043", "P1010"}
+                          << onlyKeys({{KeyV, 1}});
+    QTest::newRow("POSR") << QByteArray("POSR\rok\r") << 1 << 1 << QStringList{"Endstufe", "P1043", "u", "0"} << 3
+                          << QStringList{"P1043", "Pold"} << none;
+    QTest::newRow("OFF last: the ok becomes a row")
+        << QByteArray("OFF\rok\r") << 1 << 2 << QStringList{"Unbekannt", "Pold", "u", "ok"} << 3
+        << QStringList{"P134", "Pold"} << none;
+    QTest::newRow("chunk past the end") << QByteArray("ok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", "ok"}
+                                        << 2 << QStringList{"Pold"} << none;
+    QTest::newRow("unknown name: catalogue row 200")
+        << QByteArray("P2000=7\rok\r") << 1 << 1 << QStringList{"Unbekannt", "P2000", "", "7"} << 2
+        << QStringList{"P2000"} << none;
+    QTest::newRow("no '=': name kept, whole line is the value")
+        << QByteArray("ABC\rok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", "ABC"} << 2 << QStringList{"Pold"}
+        << none;
+    QTest::newRow("'=' past the 8th character")
+        << QByteArray("P12345678=5\rok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", "P12345678=5"} << 2
+        << QStringList{"Pold"} << none;
+    QTest::newRow("'=' only in the next line")
+        << QByteArray("XY\rP1=5\rok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", "XY"} << 3
+        << QStringList{"Pold", "P1"} << none;
+    QTest::newRow("empty line") << QByteArray("\rP1010=5\rok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", ""}
+                                << 3 << QStringList{"Pold", "P1010"} << none;
+    QTest::newRow("value without number")
+        << QByteArray("P1010=abc\rok\r") << 1 << 1 << QStringList{"Adresse", "P1010", "u", "abc"} << 2
+        << QStringList{"P1010"} << none;
+    QTest::newRow("signed decimal and unit")
+        << QByteArray("P1010=-1.5mm\rok\r") << 1 << 1 << QStringList{"Adresse", "P1010", "mm", "-1.5"} << 2
+        << QStringList{"P1010"} << none;
+    QTest::newRow("hidden P1097: row reused")
+        << QByteArray("P1097=1\rP1010=5\rok\r") << 1 << 1 << QStringList{"Adresse", "P1010", "", "5"} << 2
+        << QStringList{"P1097", "P1010"} << none;
+    QTest::newRow("hidden Z: row reused")
+        << QByteArray("Z=3\rP1010=5\rok\r") << 1 << 1 << QStringList{"Adresse", "P1010", "", "5"} << 2
+        << QStringList{"Z", "P1010"} << none;
+    QTest::newRow("name before R7 not listed")
+        << QByteArray("P1010=1\rR7=5\rok\r") << 1 << 2 << QStringList{"Unbekannt", "P1087 (R7)", "", "5"} << 3
+        << QStringList{"P1087 (R7)"} << none;
+    QTest::newRow("name before P1092 not listed")
+        << QByteArray("P1010=1\rP1092=2\rok\r") << 1 << 2 << QStringList{"Unbekannt", "P1092", "", "2"} << 3
+        << QStringList{"P1092"} << none;
+    QTest::newRow("status word before R8 still listed")
+        << QByteArray("ON\rR8=1\rok\r") << 1 << 2 << QStringList{"Unbekannt", "P1088 (R8)", "", "1"} << 3
+        << QStringList{"P134", "P1088 (R8)"} << none;
+    QTest::newRow("P3 line skipped without P336")
+        << QByteArray("P3=0\rP1010=5\rok\r") << 1 << 1 << QStringList{"Adresse", "P1010", "", "5"} << 2
+        << QStringList{"P1010"} << none;
+    QTest::newRow("P3 line read when P336 is listed")
+        << QByteArray("P3=0\rP336=1\rok\r") << 1 << 1 << QStringList{"Unbekannt", "P336", "", "1"} << 2
+        << QStringList{"P3", "P336"} << none;
+    QTest::newRow("line cut off without CR")
+        << QByteArray("P1010=5") << 1 << 1 << QStringList{"Adresse", "P1010", "", "5"} << 2 << QStringList{"P1010"}
+        << none;
 }
 
-void TestParameterListReader::recordStep()
-{
+void TestParameterListReader::recordStep() {
     QFETCH(QByteArray, reply);
     QFETCH(int, language);
     QFETCH(int, row);
@@ -173,8 +187,7 @@ void TestParameterListReader::recordStep()
     QVERIFY(s->RxText.isEmpty());
 }
 
-void TestParameterListReader::rowDescriptionsHoldBothLanguages()
-{
+void TestParameterListReader::rowDescriptionsHoldBothLanguages() {
     auto s = fixture::sharedWithCatalogue();
     s->Language = 2;
     ParamGrid grid;
@@ -188,16 +201,15 @@ void TestParameterListReader::rowDescriptionsHoldBothLanguages()
     QCOMPARE(grid.cell(ParamGrid::colDescription, 2), QStringLiteral("Limit switches"));
 }
 
-void TestParameterListReader::wholeListingInPieces()
-{
+void TestParameterListReader::wholeListingInPieces() {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 1;
     ParamGrid grid;
     ParameterListReader reader(*s, grid);
     reader.ListRow = 40;  // cursors of an earlier, cut-off listing
 
-    const QList<QByteArray> pieces = {"#0listp\r", "\rON\rW=0\rRF\rV=10",
-                                      "00 Hz\rPOS0\rP1010=5\rP1097=1\rP41=2\r", "ok\r"};
+    const QList<QByteArray> pieces = {"#0listp\r", "\rON\rW=0\rRF\rV=10", "00 Hz\rPOS0\rP1010=5\rP1097=1\rP41=2\r",
+                                      "ok\r"};
     ListReplyOutcome o;
     for (const QByteArray& piece : pieces) {
         s->RxText += piece;
@@ -215,16 +227,13 @@ void TestParameterListReader::wholeListingInPieces()
     QVERIFY(s->RxText.isEmpty());
 
     const QList<QStringList> rows = {
-        {"Endstufe", "P134", "", "ON"},
-        {"Verfahrweg", "P47 (W)", "", "0"},
-        {"Endschalter", "P1031", "", "RF"},
-        {"Geschwindigkeit", "P91 (V)", " Hz", "1000"},
-        {"Referenz", "P1043", "", "0"},
-        {"Adresse", "P1010", "", "5"},
+        {"Endstufe", "P134", "", "ON"},     {"Verfahrweg", "P47 (W)", "", "0"},
+        {"Endschalter", "P1031", "", "RF"}, {"Geschwindigkeit", "P91 (V)", " Hz", "1000"},
+        {"Referenz", "P1043", "", "0"},     {"Adresse", "P1010", "", "5"},
         {"Strom", "P41", "", "2"},  // P1097 was hidden: its row was reused
     };
     const QStringList english = {"Power stage", "Travel distance", "Limit switches", "Speed",
-                                 "Reference", "Address", "Current"};
+                                 "Reference",   "Address",         "Current"};
     for (int r = 1; r <= rows.size(); ++r) {
         QCOMPARE(rowOf(grid, r), rows[r - 1]);
         const QStringList& cells = rows[r - 1];
@@ -245,8 +254,7 @@ void TestParameterListReader::wholeListingInPieces()
     QCOMPARE(keyRows(*s), onlyKeys({{KeyW, 2}, {KeyV, 4}, {KeyP41, 7}}));
 }
 
-void TestParameterListReader::chunkedListingWithEcho()
-{
+void TestParameterListReader::chunkedListingWithEcho() {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 2;
     ParamGrid grid;
@@ -291,8 +299,7 @@ void TestParameterListReader::chunkedListingWithEcho()
     QCOMPARE(keyRows(*s), onlyKeys({{KeyW, 2}, {KeyV, 4}}));
 }
 
-void TestParameterListReader::chunkedListingOnRs485Bus()
-{
+void TestParameterListReader::chunkedListingOnRs485Bus() {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 3;
     s->RS485Mode = true;
@@ -309,8 +316,7 @@ void TestParameterListReader::chunkedListingOnRs485Bus()
     QCOMPARE(rowOf(grid, 3), (QStringList{"Adresse", "P1010", "", "5"}));
 }
 
-void TestParameterListReader::replyGate_data()
-{
+void TestParameterListReader::replyGate_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("rs485");
     QTest::addColumn<int>("driveCount");
@@ -319,14 +325,14 @@ void TestParameterListReader::replyGate_data()
     QTest::addColumn<bool>("finished");
     QTest::addColumn<bool>("restart");
 
-    QTest::newRow("waits for ok") << int(rkParamListAll) << false << 1 << QByteArray("#0listp\r\rP1010=5\r")
-                                  << false << false << true;
-    QTest::newRow("waits for the chunk echo") << int(rkParamListFirst) << false << 2
-                                              << QByteArray("#0listp1.20\rok\r") << false << false << true;
-    QTest::newRow("single drive, echo missing") << int(rkParamListAll) << false << 1 << QByteArray("P1010=5\rok\r")
-                                                << true << true << true;
-    QTest::newRow("RS-485 chunk") << int(rkParamListChunk) << true << 3 << QByteArray("P1010=5\rok\r") << true
+    QTest::newRow("waits for ok") << int(rkParamListAll) << false << 1 << QByteArray("#0listp\r\rP1010=5\r") << false
                                   << false << true;
+    QTest::newRow("waits for the chunk echo")
+        << int(rkParamListFirst) << false << 2 << QByteArray("#0listp1.20\rok\r") << false << false << true;
+    QTest::newRow("single drive, echo missing")
+        << int(rkParamListAll) << false << 1 << QByteArray("P1010=5\rok\r") << true << true << true;
+    QTest::newRow("RS-485 chunk") << int(rkParamListChunk) << true << 3 << QByteArray("P1010=5\rok\r") << true << false
+                                  << true;
     // Past the end of a list that had no rows before: a list without rows.
     QTest::newRow("RS-485 last chunk, no rows")
         << int(rkParamListLast) << true << 3 << QByteArray("ok\r") << true << false << true;
@@ -334,8 +340,7 @@ void TestParameterListReader::replyGate_data()
                                    << false;
 }
 
-void TestParameterListReader::replyGate()
-{
+void TestParameterListReader::replyGate() {
     QFETCH(int, kind);
     QFETCH(bool, rs485);
     QFETCH(int, driveCount);
@@ -358,8 +363,7 @@ void TestParameterListReader::replyGate()
     if (!parsed) QCOMPARE(reader.ListRow, 1);
 }
 
-void TestParameterListReader::receiveProgress_data()
-{
+void TestParameterListReader::receiveProgress_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("received");
     QTest::addColumn<int>("progress");
@@ -373,8 +377,7 @@ void TestParameterListReader::receiveProgress_data()
     QTest::newRow("chunks show none") << int(rkParamListChunk) << 900 << -1;
 }
 
-void TestParameterListReader::receiveProgress()
-{
+void TestParameterListReader::receiveProgress() {
     QFETCH(int, kind);
     QFETCH(int, received);
     QFETCH(int, progress);
@@ -386,8 +389,7 @@ void TestParameterListReader::receiveProgress()
     QCOMPARE(reader.handleReply(ReplyKind(kind)).receiveProgress, progress);
 }
 
-void TestParameterListReader::listLongerThanTables()
-{
+void TestParameterListReader::listLongerThanTables() {
     auto s = fixture::sharedWithCatalogue();
     s->DriveCount = 1;
     ParamGrid grid;
@@ -395,7 +397,8 @@ void TestParameterListReader::listLongerThanTables()
 
     QByteArray reply = "#0listp\r\r";
     for (int i = 0; i < 250; ++i)
-        reply += i == 229 ? QByteArray("W=5\r") : "P" + QByteArray::number(2000 + i) + "=" + QByteArray::number(i) + "\r";
+        reply +=
+            i == 229 ? QByteArray("W=5\r") : "P" + QByteArray::number(2000 + i) + "=" + QByteArray::number(i) + "\r";
     s->RxText = reply + "ok\r";
 
     const ListReplyOutcome o = reader.handleReply(rkParamListAll);
@@ -411,7 +414,7 @@ void TestParameterListReader::listLongerThanTables()
     QCOMPARE(reader.NameCount, kParamRows + 1);
     QCOMPARE(s->ParameterNames[201], QStringLiteral("P2200"));
     QCOMPARE(s->KeyParameterRows[KeyW], std::uint8_t(0));  // W came after row 200
-    QCOMPARE(o.parseProgress, 100);  // 202 names counted, never past 100 %
+    QCOMPARE(o.parseProgress, 100);                        // 202 names counted, never past 100 %
 
     // The next listing starts clean.
     s->RxText = "#0listp\r\rW=1\rok\r";
@@ -421,10 +424,10 @@ void TestParameterListReader::listLongerThanTables()
     QCOMPARE(s->KeyParameterRows[KeyW], std::uint8_t(1));
 }
 
-void TestParameterListReader::randomBytesEndTheParse()
-{
-    static const QByteArray tokens[] = {"ok", "ok\r", "\r", "=", "ON", "OFF", "RS", "LF", "POS0", "POSR", "P3",
-                                        "P336", "listp\r\r", ".20\r\r", "R7", "P1092", "W", "Z", "P1010=", "-1.5"};
+void TestParameterListReader::randomBytesEndTheParse() {
+    static const QByteArray tokens[] = {"ok", "ok\r",  "\r",   "=",  "ON",     "OFF",       "RS",
+                                        "LF", "POS0",  "POSR", "P3", "P336",   "listp\r\r", ".20\r\r",
+                                        "R7", "P1092", "W",    "Z",  "P1010=", "-1.5"};
     QRandomGenerator random(20240611);
     const ReplyKind kinds[] = {rkParamListAll, rkParamListFirst, rkParamListChunk, rkParamListLast};
     auto s = fixture::sharedWithCatalogue();

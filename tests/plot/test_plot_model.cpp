@@ -44,10 +44,10 @@ private slots:
         const auto v = m.speeds(0, 1000);
         QCOMPARE(v.size(), size_t(2));
         QCOMPARE(v[1].ms, qint64(300));
-        QCOMPARE(v[1].value, 2500.0);   // 500 in 0.2 s
+        QCOMPARE(v[1].value, 2500.0);  // 500 in 0.2 s
         QCOMPARE(m.laneAt(kPlotInputs + 1, 360), std::optional<bool>(true));
         QCOMPARE(m.laneAt(kPlotInputs + 1, 340), std::optional<bool>());
-        QCOMPARE(m.laneAt(0, 400), std::optional<bool>(true));    // 5: I1 and I3
+        QCOMPARE(m.laneAt(0, 400), std::optional<bool>(true));  // 5: I1 and I3
         QCOMPARE(m.laneAt(1, 400), std::optional<bool>(false));
         QCOMPARE(m.laneAt(2, 400), std::optional<bool>(true));
     }
@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(m.lane(3).size(), size_t(2));
         QCOMPARE(m.laneAt(3, 499), std::optional<bool>(false));
         QCOMPARE(m.laneAt(3, 500), std::optional<bool>(true));
-        m.setLane(-1, 0, true);     // out of range: ignored
+        m.setLane(-1, 0, true);  // out of range: ignored
         m.setLane(kPlotLanes, 0, true);
     }
 
@@ -66,7 +66,7 @@ private slots:
         PlotModel m;
         for (int i = 0; i <= 10; ++i) m.addPosition(i * 100, i * i);
         const auto v = m.speeds(450, 700);
-        QCOMPARE(v.size(), size_t(3));   // at 500, 600, 700
+        QCOMPARE(v.size(), size_t(3));  // at 500, 600, 700
         QCOMPARE(v.front().ms, qint64(500));
         QCOMPARE(v.front().value, (25.0 - 16.0) * 10);
         const auto range = m.positionRange(450, 700);
@@ -97,9 +97,9 @@ private slots:
         m.setSpan(15'000);
         QCOMPARE(m.viewStart(), qint64(85'000));
         m.setSpan(10);
-        QCOMPARE(m.span(), qint64(1000));       // not below a second
+        QCOMPARE(m.span(), qint64(1000));  // not below a second
         m.setSpan(qint64(1) << 40);
-        QCOMPARE(m.span(), qint64(600'000));    // not beyond what is kept
+        QCOMPARE(m.span(), qint64(600'000));  // not beyond what is kept
         m.setFrozen(false);
         QCOMPARE(m.viewEnd(), qint64(110'000));
     }

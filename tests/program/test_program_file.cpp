@@ -88,8 +88,8 @@ void TestProgramFile::fileLines_data() {
     QTest::newRow("empty lines kept") << QByteArray("ON\r\n\r\nOFF\r\n\r\n") << QStringList{"ON", "", "OFF", ""};
     QTest::newRow("leading blank kept") << QByteArray(" ON\r\n") << QStringList{" ON"};
     QTest::newRow("a NUL ends the text") << QByteArray("ON\r\nOF\0F\r\nE\r\n", 13) << QStringList{"ON", "OF"};
-    QTest::newRow("Windows-1252")
-        << QByteArray("X=1 ; L\xE4nge \x80\r\n") << QStringList{QString::fromUtf8("X=1 ; Länge €")};
+    QTest::newRow("Windows-1252") << QByteArray("X=1 ; L\xE4nge \x80\r\n")
+                                  << QStringList{QString::fromUtf8("X=1 ; Länge €")};
 }
 
 void TestProgramFile::fileLines() {
@@ -119,13 +119,14 @@ void TestProgramFile::fileBytes() {
 void TestProgramFile::label_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("shown");
-    const QString fifty = QStringLiteral("/home/user/programs/") + QString(26, QLatin1Char('a')) + QStringLiteral(".prg");
+    const QString fifty =
+        QStringLiteral("/home/user/programs/") + QString(26, QLatin1Char('a')) + QStringLiteral(".prg");
     const QString fiftyOne = QStringLiteral("/") + fifty;
-    QTest::newRow("short") << "/tmp/a.prg" << "/tmp/a.prg";
+    QTest::newRow("short") << "/tmp/a.prg"
+                           << "/tmp/a.prg";
     QTest::newRow("50 characters: whole") << fifty << fifty;
     QTest::newRow("51 characters: \\... and the last 50") << fiftyOne << QStringLiteral("\\...") + fifty;
-    QTest::newRow("60 characters")
-        << QString(10, QLatin1Char('x')) + fifty << QStringLiteral("\\...") + fifty;
+    QTest::newRow("60 characters") << QString(10, QLatin1Char('x')) + fifty << QStringLiteral("\\...") + fifty;
 }
 
 void TestProgramFile::label() {
@@ -139,8 +140,8 @@ void TestProgramFile::roundTrip_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("program") << "L1 O1=1\nD=3\nIF P0=1 GT1\n" << QByteArray("L1 O1=1\r\nD=3\r\nIF P0=1 GT1\r\n");
-    QTest::newRow("umlauts and euro")
-        << QString::fromUtf8("X=1 ; Länge in µm, € ß\n") << QByteArray("X=1 ; L\xE4nge in \xB5m, \x80 \xDF\r\n");
+    QTest::newRow("umlauts and euro") << QString::fromUtf8("X=1 ; Länge in µm, € ß\n")
+                                      << QByteArray("X=1 ; L\xE4nge in \xB5m, \x80 \xDF\r\n");
     QTest::newRow("empty and blank lines") << "ON\n\n OFF\n" << QByteArray("ON\r\n\r\n OFF\r\n");
     QTest::newRow("empty") << "" << QByteArray();
     // The five bytes the code page leaves undefined were saved back as '?'.

@@ -116,7 +116,7 @@ void TestProgramTrace::commandTwiceInOneLine() {
 
     x.step(QStringLiteral("ON"));
     h = x.list("ON");
-    QCOMPARE(h.selectionStart, 3);      // the second occurrence
+    QCOMPARE(h.selectionStart, 3);  // the second occurrence
     QCOMPARE(x.s.TraceCaret, 3);
     QCOMPARE(x.t.traceColumn(), 4);
 
@@ -144,7 +144,7 @@ void TestProgramTrace::notInCaretLineNorNext() {
     x.list("ON");
     x.step(QStringLiteral("ON"));
     const TraceHighlight h = x.list("H");
-    QCOMPARE(h.selectionStart, 2);      // one character before the start of the next line
+    QCOMPARE(h.selectionStart, 2);  // one character before the start of the next line
     QCOMPARE(h.selectionLength, 1);
     QCOMPARE(x.t.traceColumn(), 0);
 }
@@ -152,10 +152,10 @@ void TestProgramTrace::notInCaretLineNorNext() {
 void TestProgramTrace::wholeWordAndCase() {
     Session x(QStringLiteral("HOME=1 H\non\n"));
     TraceHighlight h = x.list("H");
-    QCOMPARE(h.selectionStart, 7);      // the command H, not the H of HOME
+    QCOMPARE(h.selectionStart, 7);  // the command H, not the H of HOME
     x.step(QStringLiteral("H"));
     h = x.list("ON");
-    QCOMPARE(h.selectionStart, 9);      // "on" in the editor
+    QCOMPARE(h.selectionStart, 9);  // "on" in the editor
 }
 
 void TestProgramTrace::jumpToLabelWithCommand_data() {
@@ -183,7 +183,7 @@ void TestProgramTrace::jumpToLabelWithCommand() {
 
     h = x.list("ON");
     const int l5 = x.editor.indexOf(QStringLiteral("L5 ON"));
-    QCOMPARE(h.selectionStart, l5 + 3);     // after "L5" and its blank
+    QCOMPARE(h.selectionStart, l5 + 3);  // after "L5" and its blank
     QCOMPARE(x.highlighted(h), QStringLiteral("ON"));
     QCOMPARE(x.s.TraceCaret, l5 + 3);
     QVERIFY(!x.s.JumpPending);
@@ -195,7 +195,7 @@ void TestProgramTrace::jumpToLabelAloneOnItsLine() {
     QCOMPARE(x.list("GT 5").selectionStart, 0);
     x.step(QStringLiteral("GT 5"));
     const TraceHighlight h = x.list("ON");
-    QCOMPARE(h.selectionStart, 12);         // the start of the line after the label
+    QCOMPARE(h.selectionStart, 12);  // the start of the line after the label
     QCOMPARE(x.highlighted(h), QStringLiteral("ON"));
 }
 
@@ -221,7 +221,7 @@ void TestProgramTrace::callMidLineAndReturn() {
     QVERIFY(x.s.JumpPending);
     QCOMPARE(x.t.jumpLabel(), QStringLiteral("L5"));
     QVERIFY(x.t.returnLevelUsed(1));
-    QCOMPARE(x.t.returnPosition(1), 7);     // right behind "GS 5"
+    QCOMPARE(x.t.returnPosition(1), 7);  // right behind "GS 5"
 
     TraceHighlight h = x.list("D=1");
     QCOMPARE(h.selectionStart, 19);
@@ -233,7 +233,7 @@ void TestProgramTrace::callMidLineAndReturn() {
     QVERIFY(st.returned);
     QVERIFY(x.s.ReturnPending);
     QVERIFY(!x.t.returnLevelUsed(1));
-    QCOMPARE(x.s.TraceCaret, 8);            // the blank after the call skipped
+    QCOMPARE(x.s.TraceCaret, 8);  // the blank after the call skipped
 
     h = x.list("OFF");
     QCOMPARE(h.selectionStart, 8);
@@ -255,7 +255,7 @@ void TestProgramTrace::callAtLineEndAndReturn() {
     x.step(QStringLiteral("ON"));
     QCOMPARE(x.list("RT").selectionStart, 15);
     x.step(QStringLiteral("RT"));
-    QCOMPARE(x.s.TraceCaret, 5);            // the line break skipped
+    QCOMPARE(x.s.TraceCaret, 5);  // the line break skipped
     const TraceHighlight h = x.list("OFF");
     QCOMPARE(h.selectionStart, 5);
     QCOMPARE(x.highlighted(h), QStringLiteral("OFF"));
@@ -273,7 +273,7 @@ void TestProgramTrace::fourReturnLevels() {
     }
     for (int level = 1; level <= 4; ++level) {
         QVERIFY(t.returnLevelUsed(level));
-        QCOMPARE(t.returnPosition(level), 10 * level + 4);   // the fifth call found no free level
+        QCOMPARE(t.returnPosition(level), 10 * level + 4);  // the fifth call found no free level
     }
     for (int level = 4; level >= 1; --level) {
         const TraceStep st = t.step(QStringLiteral("RT"), editor, "0");
@@ -312,7 +312,7 @@ void TestProgramTrace::startClearsPendingJumpsAndReturns() {
 
 void TestProgramTrace::delay_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("interval");    // -1: none
+    QTest::addColumn<int>("interval");  // -1: none
     QTest::newRow("D=3: 300 ms") << "D=3" << 300;
     QTest::newRow("D=0.5") << "D=0.5" << 50;
     QTest::newRow("D=1.234 rounds") << "D=1.234" << 123;
@@ -373,7 +373,7 @@ void TestProgramTrace::motion() {
 void TestProgramTrace::inPosition() {
     ProgramShared s;
     TraceLocator t(s);
-    QVERIFY(!t.inPosition());       // not waiting: nothing happens
+    QVERIFY(!t.inPosition());  // not waiting: nothing happens
     t.step(QStringLiteral("E"), QStringLiteral("E\n"), "0");
     QVERIFY(!s.MotionDone);
     QVERIFY(t.inPosition());
@@ -422,12 +422,18 @@ void TestProgramTrace::listedCommand() {
 void TestProgramTrace::teachInNumber_data() {
     QTest::addColumn<QString>("label5");
     QTest::addColumn<QString>("number");
-    QTest::newRow("1234") << "1234" << "1234";
-    QTest::newRow("-12.5 mm") << "-12.5 mm" << "-12.5";
-    QTest::newRow("blank") << " " << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("unit first") << "mm 5" << "";
-    QTest::newRow("letters inside") << "12a3" << "12";
+    QTest::newRow("1234") << "1234"
+                          << "1234";
+    QTest::newRow("-12.5 mm") << "-12.5 mm"
+                              << "-12.5";
+    QTest::newRow("blank") << " "
+                           << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("unit first") << "mm 5"
+                                << "";
+    QTest::newRow("letters inside") << "12a3"
+                                    << "12";
 }
 
 void TestProgramTrace::teachInNumber() {
@@ -443,10 +449,21 @@ void TestProgramTrace::teachIn_data() {
     QTest::addColumn<QString>("label5");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("lineStart");
-    QTest::newRow("before the caret line") << "ON\nOFF\n" << 1 << "1234" << "ON\nW=1234\nOFF\n" << 3;
-    QTest::newRow("first line") << "ON\nOFF\n" << 0 << "-12.5 mm" << "W=-12.5\nON\nOFF\n" << 0;
-    QTest::newRow("empty last line") << "ON\n" << 1 << "7" << "ON\nW=7\n" << 3;
-    QTest::newRow("empty editor, no position yet") << "" << 0 << " " << "W=\n" << 0;
+    QTest::newRow("before the caret line") << "ON\nOFF\n"
+                                           << 1 << "1234"
+                                           << "ON\nW=1234\nOFF\n"
+                                           << 3;
+    QTest::newRow("first line") << "ON\nOFF\n"
+                                << 0 << "-12.5 mm"
+                                << "W=-12.5\nON\nOFF\n"
+                                << 0;
+    QTest::newRow("empty last line") << "ON\n"
+                                     << 1 << "7"
+                                     << "ON\nW=7\n"
+                                     << 3;
+    QTest::newRow("empty editor, no position yet") << "" << 0 << " "
+                                                   << "W=\n"
+                                                   << 0;
 }
 
 void TestProgramTrace::teachIn() {

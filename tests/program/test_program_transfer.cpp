@@ -69,33 +69,42 @@ private slots:
 void TestProgramTransfer::download_data() {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QByteArray>("address");
-    QTest::addColumn<QByteArrayList>("sent");          // program lines between "new" and "quit"
+    QTest::addColumn<QByteArrayList>("sent");  // program lines between "new" and "quit"
     QTest::addColumn<QString>("editorAfter");
     QTest::addColumn<QList<int>>("rewritten");
 
-    QTest::newRow("lines ON, empty, OFF: only ON")
-        << "ON\n\nOFF\n" << QByteArray("0") << QByteArrayList{"ON"} << "ON\n\nOFF\n" << QList<int>{};
-    QTest::newRow("lines ON, ' OFF': only ON")
-        << "ON\n OFF\n" << QByteArray("0") << QByteArrayList{"ON"} << "ON\n OFF\n" << QList<int>{};
+    QTest::newRow("lines ON, empty, OFF: only ON") << "ON\n\nOFF\n"
+                                                   << QByteArray("0") << QByteArrayList{"ON"} << "ON\n\nOFF\n"
+                                                   << QList<int>{};
+    QTest::newRow("lines ON, ' OFF': only ON") << "ON\n OFF\n"
+                                               << QByteArray("0") << QByteArrayList{"ON"} << "ON\n OFF\n"
+                                               << QList<int>{};
     QTest::newRow("empty editor: one empty program line")
         << "" << QByteArray("0") << QByteArrayList{""} << "" << QList<int>{};
     QTest::newRow("an empty first line is sent and does not stop the loop")
-        << "\nON\n\nOFF\n" << QByteArray("0") << QByteArrayList{"", "ON"} << "\nON\n\nOFF\n" << QList<int>{};
+        << "\nON\n\nOFF\n"
+        << QByteArray("0") << QByteArrayList{"", "ON"} << "\nON\n\nOFF\n"
+        << QList<int>{};
     QTest::newRow("first line with a leading blank is still sent")
-        << " ON\nOFF\n" << QByteArray("0") << QByteArrayList{" ON", "OFF"} << " ON\nOFF\n" << QList<int>{};
+        << " ON\nOFF\n"
+        << QByteArray("0") << QByteArrayList{" ON", "OFF"} << " ON\nOFF\n"
+        << QList<int>{};
     QTest::newRow("#12 ON becomes ' ON' in the editor and on the line")
-        << "#12 ON\nOFF\n" << QByteArray("0") << QByteArrayList{" ON", "OFF"} << " ON\nOFF\n" << QList<int>{0};
-    QTest::newRow("# rule in a later line")
-        << "ON\n#5OFF\nE\n" << QByteArray("0") << QByteArrayList{"ON", "OFF", "E"} << "ON\nOFF\nE\n" << QList<int>{1};
-    QTest::newRow("only # and digits: an empty program line")
-        << "#12\nON\n" << QByteArray("0") << QByteArrayList{"", "ON"} << "\nON\n" << QList<int>{0};
-    QTest::newRow("a lone #")
-        << "#" << QByteArray("0") << QByteArrayList{""} << "" << QList<int>{0};
+        << "#12 ON\nOFF\n"
+        << QByteArray("0") << QByteArrayList{" ON", "OFF"} << " ON\nOFF\n"
+        << QList<int>{0};
+    QTest::newRow("# rule in a later line") << "ON\n#5OFF\nE\n"
+                                            << QByteArray("0") << QByteArrayList{"ON", "OFF", "E"} << "ON\nOFF\nE\n"
+                                            << QList<int>{1};
+    QTest::newRow("only # and digits: an empty program line") << "#12\nON\n"
+                                                              << QByteArray("0") << QByteArrayList{"", "ON"} << "\nON\n"
+                                                              << QList<int>{0};
+    QTest::newRow("a lone #") << "#" << QByteArray("0") << QByteArrayList{""} << "" << QList<int>{0};
     QTest::newRow("no line break after the last line")
         << "ON\nD=3\nOFF" << QByteArray("0") << QByteArrayList{"ON", "D=3", "OFF"} << "ON\nD=3\nOFF" << QList<int>{};
-    QTest::newRow("address 200")
-        << "L1 O1=1\nGT1\n" << QByteArray("200") << QByteArrayList{"L1 O1=1", "GT1"} << "L1 O1=1\nGT1\n"
-        << QList<int>{};
+    QTest::newRow("address 200") << "L1 O1=1\nGT1\n"
+                                 << QByteArray("200") << QByteArrayList{"L1 O1=1", "GT1"} << "L1 O1=1\nGT1\n"
+                                 << QList<int>{};
     QTest::newRow("Windows-1252 on the line")
         << QString::fromUtf8("X=1 ; Länge\n") << QByteArray("0") << QByteArrayList{"X=1 ; L\xE4nge"}
         << QString::fromUtf8("X=1 ; Länge\n") << QList<int>{};
@@ -126,7 +135,7 @@ void TestProgramTransfer::downloadStopsAfter999Lines() {
     const ProgramDownload d = programDownload(editorText(lines), "0");
     QCOMPARE(d.programLines, 999);
     QCOMPARE(d.commands.size(), 999 + 3);
-    QCOMPARE(d.commands.at(1 + 999).text, QByteArray("#0O1=0\r"));   // line 998
+    QCOMPARE(d.commands.at(1 + 999).text, QByteArray("#0O1=0\r"));  // line 998
     QCOMPARE(d.commands.last().text, QByteArray("#0quit\r"));
 }
 
@@ -248,7 +257,7 @@ void TestProgramTransfer::refusalText() {
 // ---- the reply to "list" ---------------------------------------------------
 
 void TestProgramTransfer::listing_data() {
-    QTest::addColumn<QByteArray>("rx");        // line feeds removed, as the dispatcher keeps it
+    QTest::addColumn<QByteArray>("rx");  // line feeds removed, as the dispatcher keeps it
     QTest::addColumn<bool>("p1017Is2");
     QTest::addColumn<bool>("complete");
     QTest::addColumn<QStringList>("lines");
@@ -257,10 +266,10 @@ void TestProgramTransfer::listing_data() {
         << QByteArray("#0list\r\rON\rD=3\rOFF\rok\r") << false << true << QStringList{"ON", "D=3", "OFF"};
     QTest::newRow("acknowledgement digit not normalised yet")
         << QByteArray("#0list\r\rON\rok0\r") << false << true << QStringList{"ON"};
-    QTest::newRow("address 200")
-        << QByteArray("#200list\r\rL1 O1=1\rGT1\rok\r") << false << true << QStringList{"L1 O1=1", "GT1"};
-    QTest::newRow("IF RUN rewritten")
-        << QByteArray("#0list\r\rIF RUN GT1\rON\rok\r") << false << true << QStringList{"IF P0=1 GT1", "ON"};
+    QTest::newRow("address 200") << QByteArray("#200list\r\rL1 O1=1\rGT1\rok\r") << false << true
+                                 << QStringList{"L1 O1=1", "GT1"};
+    QTest::newRow("IF RUN rewritten") << QByteArray("#0list\r\rIF RUN GT1\rON\rok\r") << false << true
+                                      << QStringList{"IF P0=1 GT1", "ON"};
     QTest::newRow("a line holding ok does not end the listing")
         << QByteArray("#0list\r\rX=1 ; ok\rokay=2\rON\rok\r") << false << true
         << QStringList{"X=1 ; ok", "okay=2", "ON"};
@@ -274,8 +283,7 @@ void TestProgramTransfer::listing_data() {
         << QByteArray("#0list\r\rok\r") << false << true << QStringList{};
     QTest::newRow("empty program: echo directly followed by ok")
         << QByteArray("#0list\rok\r") << false << true << QStringList{};
-    QTest::newRow("empty program on RS-485: just ok")
-        << QByteArray("ok\r") << false << true << QStringList{};
+    QTest::newRow("empty program on RS-485: just ok") << QByteArray("ok\r") << false << true << QStringList{};
     QTest::newRow("empty program on RS-485 with P1017=2: just ok")
         << QByteArray("ok\r") << true << true << QStringList{};
     QTest::newRow("empty program on RS-485 with P1017=2: empty line, ok")
@@ -288,8 +296,8 @@ void TestProgramTransfer::listing_data() {
         << QByteArray("\rON\rok\r") << false << true << QStringList{"ON"};
     QTest::newRow("empty lines inside the program stay")
         << QByteArray("#0list\r\rON\r\rOFF\rok\r") << false << true << QStringList{"ON", "", "OFF"};
-    QTest::newRow("Windows-1252")
-        << QByteArray("#0list\r\rX=1 ; L\xE4nge\rok\r") << false << true << QStringList{QString::fromUtf8("X=1 ; Länge")};
+    QTest::newRow("Windows-1252") << QByteArray("#0list\r\rX=1 ; L\xE4nge\rok\r") << false << true
+                                  << QStringList{QString::fromUtf8("X=1 ; Länge")};
 
     QTest::newRow("piece: nothing yet") << QByteArray("") << false << false << QStringList{};
     QTest::newRow("piece: part of the echo") << QByteArray("#0li") << false << false << QStringList{};
@@ -363,13 +371,20 @@ void TestProgramTransfer::listingNeverLoops() {
 void TestProgramTransfer::ifRun_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("IF RUN GT1") << "IF RUN GT1" << "IF P0=1 GT1";
-    QTest::newRow("only the first") << "IF RUN GT1 IF RUN GT2" << "IF P0=1 GT1 IF RUN GT2";
-    QTest::newRow("mid-line") << "L3 IF RUN GT3" << "L3 IF P0=1 GT3";
-    QTest::newRow("at the end") << "IF RUN" << "IF P0=1";
-    QTest::newRow("RUNNING") << "IF RUNNING" << "IF P0=1NING";
-    QTest::newRow("none") << "IF I1=1 GT2" << "IF I1=1 GT2";
-    QTest::newRow("lower case untouched") << "if run gt1" << "if run gt1";
+    QTest::newRow("IF RUN GT1") << "IF RUN GT1"
+                                << "IF P0=1 GT1";
+    QTest::newRow("only the first") << "IF RUN GT1 IF RUN GT2"
+                                    << "IF P0=1 GT1 IF RUN GT2";
+    QTest::newRow("mid-line") << "L3 IF RUN GT3"
+                              << "L3 IF P0=1 GT3";
+    QTest::newRow("at the end") << "IF RUN"
+                                << "IF P0=1";
+    QTest::newRow("RUNNING") << "IF RUNNING"
+                             << "IF P0=1NING";
+    QTest::newRow("none") << "IF I1=1 GT2"
+                          << "IF I1=1 GT2";
+    QTest::newRow("lower case untouched") << "if run gt1"
+                                          << "if run gt1";
 }
 
 void TestProgramTransfer::ifRun() {
@@ -410,14 +425,18 @@ void TestProgramTransfer::rejectedLine_data() {
     QTest::addColumn<int>("selectionLength");
 
     QTest::newRow("first line") << "FOO\nON\n" << QByteArray("#0FOO\r") << QByteArray("0") << 1 << "FOO" << 0 << 3;
-    QTest::newRow("second line") << "ON\nFOO\nOFF\n" << QByteArray("#0FOO\r") << QByteArray("0") << 2 << "FOO" << 3 << 3;
+    QTest::newRow("second line") << "ON\nFOO\nOFF\n"
+                                 << QByteArray("#0FOO\r") << QByteArray("0") << 2 << "FOO" << 3 << 3;
     QTest::newRow("third line, address 12")
-        << "ON\nD=3\nP9999=1\n" << QByteArray("#12P9999=1\r") << QByteArray("12") << 3 << "P9999=1" << 7 << 7;
-    QTest::newRow("first of two equal lines") << "X\nON\nX\n" << QByteArray("#0X\r") << QByteArray("0") << 1 << "X" << 0 << 1;
-    QTest::newRow("line rewritten by the # rule")
-        << "ON\n FOO\n" << QByteArray("#0 FOO\r") << QByteArray("0") << 2 << " FOO" << 3 << 4;
+        << "ON\nD=3\nP9999=1\n"
+        << QByteArray("#12P9999=1\r") << QByteArray("12") << 3 << "P9999=1" << 7 << 7;
+    QTest::newRow("first of two equal lines") << "X\nON\nX\n"
+                                              << QByteArray("#0X\r") << QByteArray("0") << 1 << "X" << 0 << 1;
+    QTest::newRow("line rewritten by the # rule") << "ON\n FOO\n"
+                                                  << QByteArray("#0 FOO\r") << QByteArray("0") << 2 << " FOO" << 3 << 4;
     QTest::newRow("no match, short program: line 300, empty")
-        << "ON\nOFF\n" << QByteArray("#0FOO\r") << QByteArray("0") << 300 << "" << 7 << 0;
+        << "ON\nOFF\n"
+        << QByteArray("#0FOO\r") << QByteArray("0") << 300 << "" << 7 << 0;
     QTest::newRow("no match, empty editor: line 300")
         << "" << QByteArray("#0FOO\r") << QByteArray("0") << 300 << "" << 0 << 0;
 }
@@ -436,8 +455,8 @@ void TestProgramTransfer::rejectedLine() {
     QVERIFY(!r.endsDownload);
     QCOMPARE(r.lineNumber(), number);
     QCOMPARE(r.lineText, text);
-    QCOMPARE(r.message, message + "\r\r\rFehler in Zeile " + QByteArray::number(number) + "\r\"" +
-                            text.toLatin1() + "\"");
+    QCOMPARE(r.message,
+             message + "\r\r\rFehler in Zeile " + QByteArray::number(number) + "\r\"" + text.toLatin1() + "\"");
     QVERIFY(r.selectLine);
     QCOMPARE(r.selectionStart, selectionStart);
     QCOMPARE(r.selectionLength, selectionLength);
@@ -469,9 +488,10 @@ void TestProgramTransfer::rejectedLineBeyondTheSearch() {
 
 void TestProgramTransfer::labelMessageEndsTheDownload() {
     const QByteArray message("** jump to missing label L5");
-    const RejectedLine r = locateRejectedLine(message, "#0GT5\r", "0", QStringLiteral("ON\nGT5\n"), QStringLiteral("Zeile "));
+    const RejectedLine r =
+        locateRejectedLine(message, "#0GT5\r", "0", QStringLiteral("ON\nGT5\n"), QStringLiteral("Zeile "));
     QVERIFY(r.endsDownload);
-    QCOMPARE(r.message, message);   // no line information
+    QCOMPARE(r.message, message);  // no line information
     QVERIFY(!r.selectLine);
 }
 

@@ -16,7 +16,9 @@ Pty::Pty() {
     m_slave = QString::fromLocal8Bit(::ptsname(m_master));
 }
 
-Pty::~Pty() { closeMaster(); }
+Pty::~Pty() {
+    closeMaster();
+}
 
 qsizetype Pty::write(const QByteArray& bytes) {
     qsizetype done = 0;
@@ -27,7 +29,7 @@ qsizetype Pty::write(const QByteArray& bytes) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-        pollfd p {m_master, POLLOUT, 0};
+        pollfd p{m_master, POLLOUT, 0};
         if (::poll(&p, 1, 5000) <= 0) break;  // the tool does not read: give up
     }
     return done;

@@ -9,7 +9,8 @@
 
 // Rebuilds the global port manager from `ports` (DRIX_PORTS syntax), with no
 // ports.ini and no automatic devices unless a device folder is given.
-inline void ResetPorts(const QString& ports, bool watch = false, const QString& deviceDir = QStringLiteral("/nonexistent-devices"),
+inline void ResetPorts(const QString& ports, bool watch = false,
+                       const QString& deviceDir = QStringLiteral("/nonexistent-devices"),
                        const QString& sysDir = QStringLiteral("/sys"), const QString& portsFile = QString()) {
     TCOMManagerConfig c;
     c.PortsVariable = ports;
@@ -53,7 +54,7 @@ public:
     QString slavePath() const { return m_slave; }
     int master() const { return m_master; }
     qsizetype write(const QByteArray& bytes);  // bytes written
-    QByteArray readAvailable();  // what the tool wrote, without blocking
+    QByteArray readAvailable();                // what the tool wrote, without blocking
     void closeMaster();
     // Line speed the slave side was set to, read through the master.
     int slaveSpeed() const;

@@ -93,7 +93,10 @@ void TestSerialCOMManager::scanLimit() {
 void TestSerialCOMManager::listenersAndFailingListener() {
     QStringList calls;
     COMManager().ChangeListeners.push_back([&] { calls << "first"; });
-    COMManager().ChangeListeners.push_back([&] { calls << "second"; throw std::runtime_error("listener fault"); });
+    COMManager().ChangeListeners.push_back([&] {
+        calls << "second";
+        throw std::runtime_error("listener fault");
+    });
     COMManager().ChangeListeners.push_back([&] { calls << "third"; });
     COMManager().ScanPorts(20);  // the exception is swallowed and ends the walk
     QCOMPARE(calls, (QStringList{"first", "second"}));

@@ -55,15 +55,24 @@ void TestSerialPortTable::portsVariable_data() {
                                  << "7=/dev/ttyUSB0;9=/tmp/drix/sim0" << 0 << QStringList{};
     QTest::newRow("spaces, case, trailing comma") << " com2 = /dev/ttyS1 , COM12=inproc:a ,"
                                                   << "2=/dev/ttyS1;12=inproc:a" << 0 << QStringList{};
-    QTest::newRow("bare name from device folder") << "COM3=ttyACM0" << "3=/fakedev/ttyACM0" << 0 << QStringList{};
-    QTest::newRow("empty") << "" << "" << 0 << QStringList{};
-    QTest::newRow("no number") << "COM=/dev/x,COM1=/dev/y" << "1=/dev/y" << 1 << QStringList{"\"COM=/dev/x\""};
-    QTest::newRow("not COMn") << "ttyUSB0,COM1=/dev/y" << "1=/dev/y" << 1 << QStringList{"\"ttyUSB0\"", "COMn=path"};
-    QTest::newRow("number 0") << "COM0=/dev/a" << "" << 1 << QStringList{"\"COM0=/dev/a\"", "1 to 99"};
-    QTest::newRow("number 100") << "COM100=/dev/a,COM99=/dev/b" << "99=/dev/b" << 1 << QStringList{"\"COM100=/dev/a\""};
-    QTest::newRow("no path") << "COM5=,COM6=inproc:" << "" << 2 << QStringList{"\"COM5=\"", "\"COM6=inproc:\""};
-    QTest::newRow("number twice") << "COM1=/dev/a,COM1=/dev/b" << "1=/dev/a" << 1 << QStringList{"COM1 ignored", "/dev/a"};
-    QTest::newRow("path twice") << "COM1=/dev/a,COM2=/dev/a" << "1=/dev/a" << 1 << QStringList{"COM2=/dev/a ignored"};
+    QTest::newRow("bare name from device folder") << "COM3=ttyACM0"
+                                                  << "3=/fakedev/ttyACM0" << 0 << QStringList{};
+    QTest::newRow("empty") << ""
+                           << "" << 0 << QStringList{};
+    QTest::newRow("no number") << "COM=/dev/x,COM1=/dev/y"
+                               << "1=/dev/y" << 1 << QStringList{"\"COM=/dev/x\""};
+    QTest::newRow("not COMn") << "ttyUSB0,COM1=/dev/y"
+                              << "1=/dev/y" << 1 << QStringList{"\"ttyUSB0\"", "COMn=path"};
+    QTest::newRow("number 0") << "COM0=/dev/a"
+                              << "" << 1 << QStringList{"\"COM0=/dev/a\"", "1 to 99"};
+    QTest::newRow("number 100") << "COM100=/dev/a,COM99=/dev/b"
+                                << "99=/dev/b" << 1 << QStringList{"\"COM100=/dev/a\""};
+    QTest::newRow("no path") << "COM5=,COM6=inproc:"
+                             << "" << 2 << QStringList{"\"COM5=\"", "\"COM6=inproc:\""};
+    QTest::newRow("number twice") << "COM1=/dev/a,COM1=/dev/b"
+                                  << "1=/dev/a" << 1 << QStringList{"COM1 ignored", "/dev/a"};
+    QTest::newRow("path twice") << "COM1=/dev/a,COM2=/dev/a"
+                                << "1=/dev/a" << 1 << QStringList{"COM2=/dev/a ignored"};
 }
 
 void TestSerialPortTable::portsVariable() {
@@ -73,19 +82,21 @@ void TestSerialPortTable::portsVariable() {
     const auto list = ParsePortsVariable(value, "/fakedev", warnings);
     QTEST(describe(list), "mappings");
     QTEST(int(warnings.size()), "warningCount");
-    for (const QString& w : warningsContain)
-        QVERIFY2(warnings.join('\n').contains(w), qPrintable(warnings.join('\n')));
+    for (const QString& w : warningsContain) QVERIFY2(warnings.join('\n').contains(w), qPrintable(warnings.join('\n')));
     for (const QString& w : warnings) QVERIFY(w.startsWith("DRIX_PORTS"));
 }
 
 void TestSerialPortTable::portsFile() {
     QStringList warnings;
-    const QString text = "; our ports\r\nCOM1=/dev/ttyUSB0\r\n\r\n# simulator\r\nCOM2 /dev/x\r\nCOM3=inproc:sim\r\nCOM1=/dev/ttyUSB1\r\n";
+    const QString text = "; our ports\r\nCOM1=/dev/ttyUSB0\r\n\r\n# simulator\r\nCOM2 "
+                         "/dev/x\r\nCOM3=inproc:sim\r\nCOM1=/dev/ttyUSB1\r\n";
     const auto list = ParsePortsFile(text, "ports.ini", "/dev", warnings);
     QCOMPARE(describe(list), QString("1=/dev/ttyUSB0;3=inproc:sim"));
     QCOMPARE(warnings.size(), 2);
-    QVERIFY2(warnings[0].startsWith("ports.ini line 5") && warnings[0].contains("\"COM2 /dev/x\""), qPrintable(warnings[0]));
-    QVERIFY2(warnings[1].startsWith("ports.ini line 7") && warnings[1].contains("ports.ini line 2"), qPrintable(warnings[1]));
+    QVERIFY2(warnings[0].startsWith("ports.ini line 5") && warnings[0].contains("\"COM2 /dev/x\""),
+             qPrintable(warnings[0]));
+    QVERIFY2(warnings[1].startsWith("ports.ini line 7") && warnings[1].contains("ports.ini line 2"),
+             qPrintable(warnings[1]));
 }
 
 void TestSerialPortTable::variableWinsOverFile() {
@@ -164,15 +175,15 @@ void TestSerialPortTable::findDevices() {
     QVERIFY(QDir().mkpath(dev));
     struct Fake {
         const char* name;
-        bool hardware;    // sysfs has a device link
-        const char* type; // UART type, nullptr for none
+        bool hardware;     // sysfs has a device link
+        const char* type;  // UART type, nullptr for none
         bool charDevice;
     };
     const Fake fakes[] = {
-        {"ttyS10", true, "4", true},  {"ttyS2", true, "4", true},   {"ttyS3", true, "0", true},
-        {"ttyS4", true, nullptr, true}, {"ttyUSB1", true, nullptr, true}, {"ttyUSB0", true, nullptr, true},
-        {"ttyACM0", true, nullptr, true}, {"ttyAMA0", true, nullptr, true}, {"rfcomm0", true, nullptr, true},
-        {"tty5", false, nullptr, true}, {"ttyUSB9", true, nullptr, false},
+        {"ttyS10", true, "4", true},      {"ttyS2", true, "4", true},        {"ttyS3", true, "0", true},
+        {"ttyS4", true, nullptr, true},   {"ttyUSB1", true, nullptr, true},  {"ttyUSB0", true, nullptr, true},
+        {"ttyACM0", true, nullptr, true}, {"ttyAMA0", true, nullptr, true},  {"rfcomm0", true, nullptr, true},
+        {"tty5", false, nullptr, true},   {"ttyUSB9", true, nullptr, false},
     };
     for (const Fake& f : fakes) {
         const QString path = dev + '/' + f.name;

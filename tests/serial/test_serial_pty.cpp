@@ -51,7 +51,7 @@ void TestSerialPty::endToEnd() {
 
     // The line settings as the other side sees them.
     QCOMPARE(pty.slaveSpeed(), 9600);
-    termios t {};
+    termios t{};
     QCOMPARE(::tcgetattr(pty.master(), &t), 0);
     QCOMPARE(::cfgetospeed(&t), speed_t(B9600));
     // (a pseudo-terminal forces 8 data bits without parity, so those say nothing here)
@@ -130,7 +130,7 @@ void TestSerialPty::customRateReachesTheLine() {
     s.setActive(true);
     QVERIFY2(s.Active(), problemOf(s).constData());
     QCOMPARE(pty.slaveSpeed(), 9216000 / 164);
-    termios t {};
+    termios t{};
     QCOMPARE(::tcgetattr(pty.master(), &t), 0);
     QCOMPARE(t.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
     QCOMPARE(t.c_cc[VSTART], cc_t('Q'));

@@ -108,8 +108,10 @@ void TestSerialSettings::flowLimits() {
     QFETCH(QString, which);
     QFETCH(int, value);
     TSerial s;
-    if (which == "xoff") s.setXOffLimit(value);
-    else s.setXOnLimit(value);
+    if (which == "xoff")
+        s.setXOffLimit(value);
+    else
+        s.setXOnLimit(value);
     QTEST(s.XOffLimit(), "expXOff");
     QTEST(s.XOnLimit(), "expXOn");
 }
@@ -145,7 +147,13 @@ void TestSerialSettings::defaultsText() {
     QCOMPARE(rec.Valid, quint8(1));
     const QString text = s.SettingsToText(rec);
     QCOMPARE(text.size(), kSettingsTextLength);
-    QVERIFY2(text.startsWith("RRS1" "001" "009600" "4" "0" "0"), qPrintable(text));
+    QVERIFY2(text.startsWith("RRS1"
+                             "001"
+                             "009600"
+                             "4"
+                             "0"
+                             "0"),
+             qPrintable(text));
     QCOMPARE(text.mid(16, 16), QString("0001638400016384"));
     QCOMPARE(text.mid(37, 6), QString("017019"));
     QCOMPARE(text.mid(59, 9), QString("063026013"));
@@ -214,7 +222,8 @@ void TestSerialSettings::invalidText_data() {
     };
     QTest::newRow("wrong prefix") << withCheck("RRS2" + good.mid(4));
     QTest::newRow("lower-case prefix") << withCheck("rrs1" + good.mid(4));
-    QTest::newRow("wrong check value") << good.left(92) + QString::number((good.right(3).toInt() + 1) % 1000).rightJustified(3, '0');
+    QTest::newRow("wrong check value")
+        << good.left(92) + QString::number((good.right(3).toInt() + 1) % 1000).rightJustified(3, '0');
     QTest::newRow("four characters") << QString("RRS1");
     QTest::newRow("too short") << good.left(60);
     QTest::newRow("check value missing") << good.left(92);
@@ -261,9 +270,9 @@ void TestSerialSettings::setSettingsUsesSetters() {
     TSerial s;
     TSerialSettings rec;
     s.GetSettings(rec);
-    rec.COMPort = 9;          // not listed: ignored
-    rec.Baudrate = 56000;     // mapped
-    rec.BufSizeRec = 1000;    // raised, limits follow
+    rec.COMPort = 9;        // not listed: ignored
+    rec.Baudrate = 56000;   // mapped
+    rec.BufSizeRec = 1000;  // raised, limits follow
     rec.XOffLimit = 8192;
     rec.XOnLimit = 9000;
     rec.RecTimeOut = -4;

@@ -32,7 +32,8 @@ void TestSerialStdDlg::copyBack_data() {
     QTest::addColumn<int>("expRate");
     QTest::addColumn<bool>("expRtsCts");
     QTest::addColumn<bool>("expXOnXOff");
-    QTest::newRow("56000 through the setter") << 56000 << SerialDialogValues::FlowNone << 9216000 / 164 << false << false;
+    QTest::newRow("56000 through the setter")
+        << 56000 << SerialDialogValues::FlowNone << 9216000 / 164 << false << false;
     QTest::newRow("1000 not offered: unchanged") << 1000 << SerialDialogValues::FlowNone << 4800 << false << false;
     QTest::newRow("921600") << 921600 << SerialDialogValues::FlowNone << 921600 << false << false;
     QTest::newRow("110") << 110 << SerialDialogValues::FlowNone << 110 << false << false;

@@ -62,25 +62,25 @@ void TestHelpIndex::helpFileFromSettingsName_data() {
     const QStringList all = {"first", "second", "third"};
     QTest::newRow("German default") << 1 << "DRIX_HILFE_2008.hlp" << all << "second/help/DRIX_HILFE_2008.html";
     QTest::newRow("English default") << 2 << "DRIX_HELP_2008.hlp" << all << "second/help/DRIX_HELP_2008.html";
-    QTest::newRow("main window's upper-case name") << 1 << "DRIX_HILFE_2008.HLP" << all
-                                                   << "second/help/DRIX_HILFE_2008.html";
+    QTest::newRow("main window's upper-case name")
+        << 1 << "DRIX_HILFE_2008.HLP" << all << "second/help/DRIX_HILFE_2008.html";
     QTest::newRow("not read yet: default of the language") << 2 << "" << all << "second/help/DRIX_HELP_2008.html";
     QTest::newRow("replaced name") << 1 << "Werkstatt.hlp" << all << "second/help/Werkstatt.html";
     QTest::newRow("replaced name, other case") << 2 << "WERKSTATT.HLP" << all << "second/help/Werkstatt.html";
     QTest::newRow("replaced name without extension") << 1 << "Werkstatt" << all << "second/help/Werkstatt.html";
-    QTest::newRow("Windows path: only the file name counts") << 1 << "C:\\Programme\\DRIX\\Werkstatt.hlp" << all
-                                                             << "second/help/Werkstatt.html";
-    QTest::newRow("first directory holding the page wins") << 1 << "Werkstatt.hlp" << QStringList{"third", "second"}
-                                                           << "third/help/Werkstatt.html";
+    QTest::newRow("Windows path: only the file name counts")
+        << 1 << "C:\\Programme\\DRIX\\Werkstatt.hlp" << all << "second/help/Werkstatt.html";
+    QTest::newRow("first directory holding the page wins")
+        << 1 << "Werkstatt.hlp" << QStringList{"third", "second"} << "third/help/Werkstatt.html";
     QTest::newRow("missing page: default of German") << 1 << "Fehlt.hlp" << all << "second/help/DRIX_HILFE_2008.html";
     QTest::newRow("missing page: default of English") << 2 << "Missing.hlp" << all << "second/help/DRIX_HELP_2008.html";
-    QTest::newRow("relative path cannot leave the help folder") << 1 << "../outside.hlp" << all
-                                                                << "second/help/DRIX_HILFE_2008.html";
-    QTest::newRow("absolute path cannot leave the help folder") << 1 << dir("second/outside.hlp") << all
-                                                                << "second/help/DRIX_HILFE_2008.html";
+    QTest::newRow("relative path cannot leave the help folder")
+        << 1 << "../outside.hlp" << all << "second/help/DRIX_HILFE_2008.html";
+    QTest::newRow("absolute path cannot leave the help folder")
+        << 1 << dir("second/outside.hlp") << all << "second/help/DRIX_HILFE_2008.html";
     QTest::newRow("dot name") << 1 << ".." << all << "second/help/DRIX_HILFE_2008.html";
-    QTest::newRow("replaced page without the default") << 1 << "Custom.hlp" << QStringList{"bare"}
-                                                       << "bare/help/Custom.html";
+    QTest::newRow("replaced page without the default")
+        << 1 << "Custom.hlp" << QStringList{"bare"} << "bare/help/Custom.html";
     QTest::newRow("neither page anywhere") << 1 << "Fehlt.hlp" << QStringList{"first", "bare"} << "";
     QTest::newRow("no data directories") << 2 << "DRIX_HELP_2008.hlp" << QStringList{} << "";
 }
@@ -101,18 +101,19 @@ void TestHelpIndex::contextAndParameterPlaces_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("isParameter");
     QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("page");      // below the root
+    QTest::addColumn<QString>("page");  // below the root
     QTest::addColumn<QString>("fragment");
 
     const QString de = "second/help/DRIX_HILFE_2008.html";
     const QString en = "second/help/DRIX_HELP_2008.html";
     QTest::newRow("main window") << de << 1 << false << 1 << de << "ctx-1";
-    QTest::newRow("main window under a replaced name") << "second/help/Werkstatt.html" << 1 << false << 1
-                                                       << "second/help/Werkstatt.html" << "ctx-1";
+    QTest::newRow("main window under a replaced name")
+        << "second/help/Werkstatt.html" << 1 << false << 1 << "second/help/Werkstatt.html"
+        << "ctx-1";
     QTest::newRow("parameter context") << de << 1 << false << 1010 << "second/help/de-parameter-reference.html"
                                        << "ctx-1010";
-    QTest::newRow("parameter 0 shown only") << de << 1 << false << 1000
-                                            << "second/help/de-parameter-reference.html" << "ctx-1000";
+    QTest::newRow("parameter 0 shown only") << de << 1 << false << 1000 << "second/help/de-parameter-reference.html"
+                                            << "ctx-1000";
     QTest::newRow("context 0 is none") << de << 1 << false << 0 << de << "";
     QTest::newRow("context without anchor") << de << 1 << false << 4711 << de << "";
     QTest::newRow("negative context") << de << 1 << false << -1 << de << "";
@@ -130,8 +131,8 @@ void TestHelpIndex::contextAndParameterPlaces() {
     QFETCH(QString, page);
     QFETCH(QString, fragment);
     const QString contentsPath = dir(contents);
-    const QUrl url = isParameter ? parameterUrl(contentsPath, language, number)
-                                 : contextUrl(contentsPath, language, number);
+    const QUrl url =
+        isParameter ? parameterUrl(contentsPath, language, number) : contextUrl(contentsPath, language, number);
     QCOMPARE(QFileInfo(url.toLocalFile()).absoluteFilePath(), QFileInfo(dir(page)).absoluteFilePath());
     QCOMPARE(url.fragment(), fragment);
 }

@@ -24,10 +24,10 @@ const QString kHelpDir = QStringLiteral(DRIX_DATA_DIR "/help");
 
 // What a page holds, read as XML.
 struct Page {
-    QString error;                       // empty when the page is well-formed
-    QStringList anchors;                 // names of <a name="…">, in order
-    QStringList links;                   // href of <a> and <link>
-    QHash<QString, QString> entryText;   // text from each "par-" anchor to the next
+    QString error;                      // empty when the page is well-formed
+    QStringList anchors;                // names of <a name="…">, in order
+    QStringList links;                  // href of <a> and <link>
+    QHash<QString, QString> entryText;  // text from each "par-" anchor to the next
 };
 
 Page readPage(const QString& path) {
@@ -80,7 +80,9 @@ QSet<QString> documentAnchors(const QString& path) {
     return names;
 }
 
-QString languageName(int language) { return language == 1 ? QStringLiteral("German") : QStringLiteral("English"); }
+QString languageName(int language) {
+    return language == 1 ? QStringLiteral("German") : QStringLiteral("English");
+}
 
 // Help contexts written as numbers in the sources.
 QSet<int> contextsInSources() {
@@ -148,8 +150,8 @@ void TestHelpPages::initTestCase() {
     for (const QString& name : names) pages_.insert(name, readPage(QDir(kHelpDir).filePath(name)));
     for (int language : {1, 2}) {
         const char* file = language == 1 ? kGermanDescriptionFile : kEnglishDescriptionFile;
-        const DescriptionLoadResult r = loadDescriptionFile(
-            QStringLiteral(DRIX_DATA_DIR "/") + QLatin1String(file), language, *descriptions_);
+        const DescriptionLoadResult r =
+            loadDescriptionFile(QStringLiteral(DRIX_DATA_DIR "/") + QLatin1String(file), language, *descriptions_);
         QVERIFY(r.fileFound && r.error.isEmpty());
         rows_[language] = r.rowsRead;
     }
@@ -158,8 +160,7 @@ void TestHelpPages::initTestCase() {
 
 QStringList TestHelpPages::languagePages(int language) const {
     QStringList result;
-    for (HelpTopic topic : helpTopics())
-        result << QFileInfo(topicPage(contents(language), language, topic)).fileName();
+    for (HelpTopic topic : helpTopics()) result << QFileInfo(topicPage(contents(language), language, topic)).fileName();
     return result;
 }
 
@@ -195,7 +196,9 @@ void TestHelpPages::everyPageLoads() {
     QCOMPARE(seen, QSet<QString>(page.anchors.begin(), page.anchors.end()));
 }
 
-void TestHelpPages::everyTopicHasItsPage_data() { addLanguageRows(); }
+void TestHelpPages::everyTopicHasItsPage_data() {
+    addLanguageRows();
+}
 
 void TestHelpPages::everyTopicHasItsPage() {
     QFETCH(int, language);
@@ -208,7 +211,9 @@ void TestHelpPages::everyTopicHasItsPage() {
         QVERIFY2(languagePages(1).contains(name) || languagePages(2).contains(name), qPrintable(name));
 }
 
-void TestHelpPages::everyContextHasOneAnchor_data() { addLanguageRows(); }
+void TestHelpPages::everyContextHasOneAnchor_data() {
+    addLanguageRows();
+}
 
 // Each context of the table has exactly one anchor among the language's
 // pages, on the page that contextUrl names; no page has an anchor for a
@@ -241,7 +246,9 @@ void TestHelpPages::contextsOfTheSourcesHaveAnchors() {
     }
 }
 
-void TestHelpPages::everyParameterHasItsEntry_data() { addLanguageRows(); }
+void TestHelpPages::everyParameterHasItsEntry_data() {
+    addLanguageRows();
+}
 
 // The entry is found by the parameter's number, or by its name when it has
 // none; it carries the description of that language's file, and a numbered

@@ -33,7 +33,10 @@ struct TerminalFixture {
     FakeTerminalView view;
     QList<QPair<QByteArray, ReplyKind>> sent;
     int released = 0;
-    Terminal t{s, poll, [this](const QByteArray& text, ReplyKind k) { sent.append({text, k}); },
+    Terminal t{s, poll,
+               [this](const QByteArray& text, ReplyKind k) {
+                   sent.append({text, k});
+               },
                [this] { ++released; }, view};
 
     QByteArray sentText() const {
@@ -211,7 +214,8 @@ private slots:
         FakeMasterView view;
         QByteArray written;
         int queueCleared = 0;
-        MasterMode m(s, poll, [&] { ++queueCleared; }, [&](const QByteArray& t) { written += t; }, view);
+        MasterMode m(
+            s, poll, [&] { ++queueCleared; }, [&](const QByteArray& t) { written += t; }, view);
         s.PollingStopped = stoppedByButton;
         if (!stoppedByButton) poll.resume();
         m.ON1Click();

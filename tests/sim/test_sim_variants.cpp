@@ -18,27 +18,21 @@ struct Piece {
 
 // These tests look at what the drives say more than when: the ok comes with
 // its value line unless a test sets a gap of its own.
-SimBusOptions whatTheyShow(SimBusOptions o)
-{
-    if (o.ackGapMs == kDefaultAckGapMs)
-        o.ackGapMs = kAckTogether;
+SimBusOptions whatTheyShow(SimBusOptions o) {
+    if (o.ackGapMs == kDefaultAckGapMs) o.ackGapMs = kAckTogether;
     return o;
 }
 
 struct Recorder {
-    explicit Recorder(const SimBusOptions& o = {})
-        : bus(whatTheyShow(o))
-    {
+    explicit Recorder(const SimBusOptions& o = {}) : bus(whatTheyShow(o)) {
         bus.onOutput = [this](const QByteArray& b) {
             pieces.append({bus.nowUs(), b});
             out += b;
         };
     }
     // Advances in steps of stepUs until nothing waits any more (bounded).
-    void drain(qint64 stepUs, qint64 maxUs = 10'000'000)
-    {
-        for (qint64 t = 0; t < maxUs && bus.outputPending(); t += stepUs)
-            bus.advanceUs(stepUs);
+    void drain(qint64 stepUs, qint64 maxUs = 10'000'000) {
+        for (qint64 t = 0; t < maxUs && bus.outputPending(); t += stepUs) bus.advanceUs(stepUs);
     }
     qint64 firstUs() const { return pieces.isEmpty() ? -1 : pieces.first().us; }
     qint64 lastUs() const { return pieces.isEmpty() ? -1 : pieces.last().us; }
@@ -49,12 +43,11 @@ struct Recorder {
 };
 
 // 10 bit times of one byte, as the simulator rounds it (up, to whole microseconds).
-qint64 byteUs(int baud)
-{
+qint64 byteUs(int baud) {
     return (10'000'000 + baud - 1) / baud;
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(SimLineEnd)
 Q_DECLARE_METATYPE(SimBroadcastAcks)
@@ -75,11 +68,10 @@ private slots:
     void delayCountsFromTheCommandsEnd();
 };
 
-void TestSimVariants::lineEnds_data()
-{
+void TestSimVariants::lineEnds_data() {
     QTest::addColumn<SimLineEnd>("lineEnd");
     QTest::addColumn<bool>("onRs485");
-    QTest::addColumn<QByteArray>("setup"); // sent first, its answer not looked at
+    QTest::addColumn<QByteArray>("setup");  // sent first, its answer not looked at
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("reply");
 
@@ -117,8 +109,7 @@ void TestSimVariants::lineEnds_data()
     }
 }
 
-void TestSimVariants::lineEnds()
-{
+void TestSimVariants::lineEnds() {
     QFETCH(SimLineEnd, lineEnd);
     QFETCH(bool, onRs485);
     QFETCH(QByteArray, setup);
@@ -134,8 +125,7 @@ void TestSimVariants::lineEnds()
     QCOMPARE(r.out, reply);
 }
 
-void TestSimVariants::defaults()
-{
+void TestSimVariants::defaults() {
     // What the simulator did before these options existed.
     const SimBusOptions o;
     QCOMPARE(o.lineEnd, SimLineEnd::LfCr);
@@ -143,8 +133,7 @@ void TestSimVariants::defaults()
     QCOMPARE(o.broadcastGapMs, 3);
 }
 
-void TestSimVariants::broadcastAcks_data()
-{
+void TestSimVariants::broadcastAcks_data() {
     QTest::addColumn<bool>("onRs485");
     QTest::addColumn<SimBroadcastAcks>("acks");
     QTest::addColumn<int>("gapMs");
@@ -154,14 +143,14 @@ void TestSimVariants::broadcastAcks_data()
 
     const QByteArray ok = "\nok0\n\r";
     const QByteArray cmd = "#*p1035=0\r";
-    QTest::newRow("rs485 joined") << true << SimBroadcastAcks::Joined << 3 << cmd
-                                  << QList<QByteArray>{ok + ok + ok} << QList<qint64>{0};
-    QTest::newRow("rs485 separate") << true << SimBroadcastAcks::Separate << 3 << cmd
-                                    << QList<QByteArray>{ok, ok, ok} << QList<qint64>{0, 3, 6};
-    QTest::newRow("rs485 separate, gap 10") << true << SimBroadcastAcks::Separate << 10 << cmd
-                                            << QList<QByteArray>{ok, ok, ok} << QList<qint64>{0, 10, 20};
-    QTest::newRow("rs485 separate, gap 0") << true << SimBroadcastAcks::Separate << 0 << cmd
-                                           << QList<QByteArray>{ok, ok, ok} << QList<qint64>{0, 0, 0};
+    QTest::newRow("rs485 joined") << true << SimBroadcastAcks::Joined << 3 << cmd << QList<QByteArray>{ok + ok + ok}
+                                  << QList<qint64>{0};
+    QTest::newRow("rs485 separate") << true << SimBroadcastAcks::Separate << 3 << cmd << QList<QByteArray>{ok, ok, ok}
+                                    << QList<qint64>{0, 3, 6};
+    QTest::newRow("rs485 separate, gap 10")
+        << true << SimBroadcastAcks::Separate << 10 << cmd << QList<QByteArray>{ok, ok, ok} << QList<qint64>{0, 10, 20};
+    QTest::newRow("rs485 separate, gap 0")
+        << true << SimBroadcastAcks::Separate << 0 << cmd << QList<QByteArray>{ok, ok, ok} << QList<qint64>{0, 0, 0};
     const QByteArray echoed = cmd + ok;
     QTest::newRow("rs232 joined") << false << SimBroadcastAcks::Joined << 3 << cmd
                                   << QList<QByteArray>{echoed + echoed + echoed} << QList<qint64>{0};
@@ -172,17 +161,16 @@ void TestSimVariants::broadcastAcks_data()
     QTest::newRow("query joined") << true << SimBroadcastAcks::Joined << 3 << q
                                   << QList<QByteArray>{"\nP1050=7\n\rok0\n\r\nP1050=200\n\rok0\n\r\nP1050=3\n\rok0\n\r"}
                                   << QList<qint64>{0};
-    QTest::newRow("query separate")
-        << true << SimBroadcastAcks::Separate << 3 << q
-        << QList<QByteArray>{"\nP1050=7\n\rok0\n\r", "\nP1050=200\n\rok0\n\r", "\nP1050=3\n\rok0\n\r"}
-        << QList<qint64>{0, 3, 6};
+    QTest::newRow("query separate") << true << SimBroadcastAcks::Separate << 3 << q
+                                    << QList<QByteArray>{"\nP1050=7\n\rok0\n\r", "\nP1050=200\n\rok0\n\r",
+                                                         "\nP1050=3\n\rok0\n\r"}
+                                    << QList<qint64>{0, 3, 6};
     // Addressed to one drive of the bus: no broadcast, the usual ack gap applies.
     QTest::newRow("one drive of the bus") << true << SimBroadcastAcks::Separate << 3 << QByteArray("#200P1050?\r")
                                           << QList<QByteArray>{"\nP1050=200\n\r", "ok0\n\r"} << QList<qint64>{0, 10};
 }
 
-void TestSimVariants::broadcastAcks()
-{
+void TestSimVariants::broadcastAcks() {
     QFETCH(bool, onRs485);
     QFETCH(SimBroadcastAcks, acks);
     QFETCH(int, gapMs);
@@ -198,8 +186,7 @@ void TestSimVariants::broadcastAcks()
     o.ackGapMs = 10;
     Recorder r(o);
     r.bus.feed(command);
-    for (int ms = 0; ms < 100; ++ms)
-        r.bus.advance(1);
+    for (int ms = 0; ms < 100; ++ms) r.bus.advance(1);
     QVERIFY(!r.bus.outputPending());
 
     QList<QByteArray> gotPieces;
@@ -211,12 +198,10 @@ void TestSimVariants::broadcastAcks()
     QCOMPARE(gotPieces, pieces);
     QCOMPARE(gotMs, atMs);
     if (command.contains('='))
-        for (SimDrive* d : r.bus.drives())
-            QCOMPARE(d->valueText(QStringLiteral("P1035")), QStringLiteral("0"));
+        for (SimDrive* d : r.bus.drives()) QCOMPARE(d->valueText(QStringLiteral("P1035")), QStringLiteral("0"));
 }
 
-void TestSimVariants::broadcastGapFollowsPacedPiece()
-{
+void TestSimVariants::broadcastGapFollowsPacedPiece() {
     // Paced, the gap runs from the last byte of one drive's piece to the first of the next.
     SimBusOptions o;
     o.rs485 = true;
@@ -234,25 +219,23 @@ void TestSimVariants::broadcastGapFollowsPacedPiece()
     // With pacing every byte leaves on its own; find each byte's time.
     QList<qint64> at;
     for (const Piece& p : r.pieces)
-        for (int i = 0; i < p.bytes.size(); ++i)
-            at.append(p.us);
+        for (int i = 0; i < p.bytes.size(); ++i) at.append(p.us);
     QCOMPARE(at.size(), 18);
     const qint64 b = byteUs(9600);
     const qint64 received = command.size() * b;
     QVERIFY2(at[0] >= received + b, qPrintable(QString::number(at[0])));
     for (int drive = 1; drive < 3; ++drive) {
-        const qint64 pause = at[6 * drive] - at[6 * drive - 1]; // last byte of one piece to first of the next
+        const qint64 pause = at[6 * drive] - at[6 * drive - 1];  // last byte of one piece to first of the next
         // Each time is taken at the end of a 50 µs step of the clock.
         QVERIFY2(pause > 3000 + b - 50 && pause < 3000 + b + 50, qPrintable(QString::number(pause)));
     }
 }
 
-void TestSimVariants::answerWaitsForCommandWireTime_data()
-{
+void TestSimVariants::answerWaitsForCommandWireTime_data() {
     QTest::addColumn<int>("baud");
-    QTest::addColumn<QList<QByteArray>>("writes"); // what the tool writes, one item per write
-    QTest::addColumn<QList<int>>("writeAtUs");     // when each write arrives
-    QTest::addColumn<int>("wireBytes");            // the answered command ends this many bytes after the first write
+    QTest::addColumn<QList<QByteArray>>("writes");  // what the tool writes, one item per write
+    QTest::addColumn<QList<int>>("writeAtUs");      // when each write arrives
+    QTest::addColumn<int>("wireBytes");             // the answered command ends this many bytes after the first write
     QTest::addColumn<QByteArray>("reply");
 
     const QByteArray ver = "#1ver\r\nVersion 150612\n\rok0\n\r";
@@ -264,15 +247,14 @@ void TestSimVariants::answerWaitsForCommandWireTime_data()
     QTest::newRow("listing at 19200") << 19200 << QList<QByteArray>{"#1listp1.1\r"} << QList<int>{0} << 11
                                       << QByteArray("#1listp1.1\r\n\n\rOFF\n\rok0\n\r");
     // The second part of a command arriving while the first is still on the wire.
-    QTest::newRow("split, second part early") << 1200 << QList<QByteArray>{"#1v", "er\r"} << QList<int>{0, 20000} << 6
-                                              << ver;
+    QTest::newRow("split, second part early")
+        << 1200 << QList<QByteArray>{"#1v", "er\r"} << QList<int>{0, 20000} << 6 << ver;
     // Two commands in one write: the second's wire time follows the first's (which has no answer).
-    QTest::newRow("behind an unanswered command") << 1200 << QList<QByteArray>{"#9ver\r#1ver\r"} << QList<int>{0} << 12
-                                                  << ver;
+    QTest::newRow("behind an unanswered command")
+        << 1200 << QList<QByteArray>{"#9ver\r#1ver\r"} << QList<int>{0} << 12 << ver;
 }
 
-void TestSimVariants::answerWaitsForCommandWireTime()
-{
+void TestSimVariants::answerWaitsForCommandWireTime() {
     QFETCH(int, baud);
     QFETCH(QList<QByteArray>, writes);
     QFETCH(QList<int>, writeAtUs);
@@ -285,8 +267,7 @@ void TestSimVariants::answerWaitsForCommandWireTime()
     Recorder r(o);
     const qint64 step = 50;
     for (int i = 0; i < writes.size(); ++i) {
-        while (r.bus.nowUs() < writeAtUs[i])
-            r.bus.advanceUs(step);
+        while (r.bus.nowUs() < writeAtUs[i]) r.bus.advanceUs(step);
         r.bus.feed(writes[i]);
     }
     r.drain(step);
@@ -296,14 +277,14 @@ void TestSimVariants::answerWaitsForCommandWireTime()
     // answer starts no earlier than the command's wire time from its first byte.
     const qint64 b = byteUs(baud);
     const qint64 wire = qint64(wireBytes) * 10'000'000 / baud;
-    QVERIFY2(r.firstUs() >= wire + b, qPrintable(QStringLiteral("first byte at %1 us, wire time %2 us").arg(r.firstUs()).arg(wire)));
+    QVERIFY2(r.firstUs() >= wire + b,
+             qPrintable(QStringLiteral("first byte at %1 us, wire time %2 us").arg(r.firstUs()).arg(wire)));
     // ... and not much later: the line is not idle for longer than the clock's step.
     QVERIFY2(r.firstUs() <= qint64(wireBytes) * b + b + step,
              qPrintable(QStringLiteral("first byte at %1 us, wire time %2 us").arg(r.firstUs()).arg(wire)));
 }
 
-void TestSimVariants::pacedBothWaysNeverBeatsTheWire_data()
-{
+void TestSimVariants::pacedBothWaysNeverBeatsTheWire_data() {
     QTest::addColumn<int>("baud");
     QTest::addColumn<bool>("onRs485");
     for (int baud : {1200, 19200, 115200}) {
@@ -312,8 +293,7 @@ void TestSimVariants::pacedBothWaysNeverBeatsTheWire_data()
     }
 }
 
-void TestSimVariants::pacedBothWaysNeverBeatsTheWire()
-{
+void TestSimVariants::pacedBothWaysNeverBeatsTheWire() {
     // A round of commands, each written when the answer before it is complete, as the
     // tool's queue does: the total time is at least the wire time of every byte both ways.
     QFETCH(int, baud);
@@ -334,12 +314,11 @@ void TestSimVariants::pacedBothWaysNeverBeatsTheWire()
         bytes += r.out.size() - before;
     }
     const qint64 wire = bytes * 10'000'000 / baud;
-    QVERIFY2(r.lastUs() >= wire, qPrintable(QStringLiteral("%1 us for %2 bytes, wire time %3 us")
-                                                .arg(r.lastUs()).arg(bytes).arg(wire)));
+    QVERIFY2(r.lastUs() >= wire,
+             qPrintable(QStringLiteral("%1 us for %2 bytes, wire time %3 us").arg(r.lastUs()).arg(bytes).arg(wire)));
 }
 
-void TestSimVariants::delayCountsFromTheCommandsEnd()
-{
+void TestSimVariants::delayCountsFromTheCommandsEnd() {
     SimBusOptions o;
     o.pace = true;
     o.baudRate = 1200;

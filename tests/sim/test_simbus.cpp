@@ -11,46 +11,37 @@ namespace {
 
 // These tests look at what the drives say more than when: the ok comes with
 // its value line unless a test sets a gap of its own.
-SimBusOptions whatTheyShow(SimBusOptions o)
-{
-    if (o.ackGapMs == kDefaultAckGapMs)
-        o.ackGapMs = kAckTogether;
+SimBusOptions whatTheyShow(SimBusOptions o) {
+    if (o.ackGapMs == kDefaultAckGapMs) o.ackGapMs = kAckTogether;
     return o;
 }
 
 // A bus with its output collected, and the helpers a test needs to talk to it.
 struct Line {
-    explicit Line(const SimBusOptions& o = {})
-        : bus(whatTheyShow(o))
-    {
+    explicit Line(const SimBusOptions& o = {}) : bus(whatTheyShow(o)) {
         bus.onOutput = [this](const QByteArray& b) {
             out += b;
             pieces.append(b);
         };
     }
-    QByteArray ask(const QByteArray& command, qint64 settleMs = 0)
-    {
+    QByteArray ask(const QByteArray& command, qint64 settleMs = 0) {
         out.clear();
         pieces.clear();
         bus.feed(command);
-        if (settleMs > 0)
-            bus.advance(settleMs);
+        if (settleMs > 0) bus.advance(settleMs);
         return out;
     }
     // The value a query reports, read the way the tool does: after "=", up to the CR.
-    QByteArray value(const QByteArray& command)
-    {
+    QByteArray value(const QByteArray& command) {
         const QByteArray r = ask(command);
         const int eq = r.indexOf('=');
         return eq < 0 ? QByteArray() : r.mid(eq + 1, r.indexOf('\n', eq) - eq - 1);
     }
     // Advances in small steps until the drive at `address` is in position (bounded).
-    bool settle(int address = 1, int maxMs = 60000)
-    {
+    bool settle(int address = 1, int maxMs = 60000) {
         for (int t = 0; t < maxMs; t += 10) {
             bus.advance(10);
-            if (bus.drive(address)->inPosition())
-                return true;
+            if (bus.drive(address)->inPosition()) return true;
         }
         return false;
     }
@@ -60,30 +51,26 @@ struct Line {
     QList<QByteArray> pieces;
 };
 
-SimBusOptions rs485()
-{
+SimBusOptions rs485() {
     SimBusOptions o;
     o.rs485 = true;
     return o;
 }
 
-QByteArray withoutLf(QByteArray b)
-{
+QByteArray withoutLf(QByteArray b) {
     return b.replace('\n', "");
 }
 
-QList<QByteArray> listingLines(const QByteArray& reply, const QByteArray& echo)
-{
+QList<QByteArray> listingLines(const QByteArray& reply, const QByteArray& echo) {
     QByteArray body = withoutLf(reply);
     body.remove(0, echo.size());
-    if (body.startsWith('\r'))
-        body.remove(0, 1);
+    if (body.startsWith('\r')) body.remove(0, 1);
     QList<QByteArray> lines = body.split('\r');
     lines.removeAll(QByteArray());
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 class TestSimBus : public QObject {
     Q_OBJECT
@@ -114,8 +101,7 @@ private slots:
     void relayedEchoIgnored();
 };
 
-void TestSimBus::parameterTable()
-{
+void TestSimBus::parameterTable() {
     const QList<SimParameter> t = simParameterTable();
     QSet<QString> names;
     int listed = 0;
@@ -123,8 +109,7 @@ void TestSimBus::parameterTable()
         QVERIFY2(!names.contains(p.name), qPrintable(p.name));
         names.insert(p.name);
         QVERIFY2(!p.meaning.isEmpty(), qPrintable(p.name));
-        if (p.listed)
-            ++listed;
+        if (p.listed) ++listed;
         // A listing line "name=" must put its "=" within the first 8 characters.
         QVERIFY2(p.name.size() <= 7, qPrintable(p.name));
         if (p.kind != SimParameter::StatusWord && !p.decimal) {
@@ -138,10 +123,10 @@ void TestSimBus::parameterTable()
 
     // Short names and the numbers they stand for.
     const QList<QPair<const char*, int>> aliases = {
-        {"W", 47},      {"V", 91},      {"A", 138},     {"C1", 100},    {"C2", 101},   {"C3", 102},
-        {"R0", 1080},   {"R9", 1089},   {"R10", 1090},  {"R11", 1091},  {"B", 1096},   {"M1", 1101},
-        {"M3", 1103},   {"LP", 1042},   {"X", 1047},    {"ADC", 1046},  {"POS", 336},  {"D", 1100},
-        {"D2", 1164},   {"DB", 1165},   {"O1", 1201},   {"O16", 1216}};
+        {"W", 47},    {"V", 91},    {"A", 138},    {"C1", 100},   {"C2", 101},  {"C3", 102},
+        {"R0", 1080}, {"R9", 1089}, {"R10", 1090}, {"R11", 1091}, {"B", 1096},  {"M1", 1101},
+        {"M3", 1103}, {"LP", 1042}, {"X", 1047},   {"ADC", 1046}, {"POS", 336}, {"D", 1100},
+        {"D2", 1164}, {"DB", 1165}, {"O1", 1201},  {"O16", 1216}};
     for (const auto& [name, number] : aliases) {
         const int i = simParameterIndex(QString::fromLatin1(name));
         QVERIFY2(i >= 0, name);
@@ -149,17 +134,16 @@ void TestSimBus::parameterTable()
         QCOMPARE(simParameterIndex(QStringLiteral("P%1").arg(number)), i);
     }
     // Parameters the tool reads, writes or shows by number.
-    for (int n : {0, 2, 11, 12, 41, 42, 44, 51, 76, 103, 108, 121, 122, 123, 134, 147, 160, 265, 1003, 1004,
-                  1010, 1011, 1014, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1025, 1028, 1029, 1030, 1031,
-                  1034, 1035, 1036, 1037, 1038, 1043, 1045, 1050, 1053, 1054, 1055, 1060, 1066, 1067, 1068,
-                  1092, 1097, 1098, 1099, 1119, 1120, 1125, 1126, 1127, 1128, 1130, 1131, 1132, 1138, 1139,
-                  1140, 1143, 1144, 1145, 1152, 1153, 1154, 1155, 1156, 1158, 1160, 1161, 1162, 1163, 1300, 1716})
+    for (int n : {0,    2,    11,   12,   41,   42,   44,   51,   76,   103,  108,  121,  122,  123,  134,  147,  160,
+                  265,  1003, 1004, 1010, 1011, 1014, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1025, 1028, 1029, 1030,
+                  1031, 1034, 1035, 1036, 1037, 1038, 1043, 1045, 1050, 1053, 1054, 1055, 1060, 1066, 1067, 1068, 1092,
+                  1097, 1098, 1099, 1119, 1120, 1125, 1126, 1127, 1128, 1130, 1131, 1132, 1138, 1139, 1140, 1143, 1144,
+                  1145, 1152, 1153, 1154, 1155, 1156, 1158, 1160, 1161, 1162, 1163, 1300, 1716})
         QVERIFY2(simParameterIndex(QStringLiteral("P%1").arg(n)) >= 0, qPrintable(QString::number(n)));
     QCOMPARE(simParameterIndex(QStringLiteral("P9999")), -1);
 }
 
-void TestSimBus::replyForms_data()
-{
+void TestSimBus::replyForms_data() {
     QTest::addColumn<bool>("onRs485");
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("reply");
@@ -168,7 +152,7 @@ void TestSimBus::replyForms_data()
     QTest::newRow("write rs485") << true << QByteArray("#1P1010=500\r") << QByteArray("\nok0\n\r");
     QTest::newRow("lower-case write") << false << QByteArray("#1p1035=0\r") << QByteArray("#1p1035=0\r\nok0\n\r");
     QTest::newRow("access value") << false << QByteArray("#1p1716=12345678\r")
-                                   << QByteArray("#1p1716=12345678\r\nok0\n\r");
+                                  << QByteArray("#1p1716=12345678\r\nok0\n\r");
     QTest::newRow("query") << false << QByteArray("#1P265?\r") << QByteArray("#1P265?\r\nP265=0\n\rok0\n\r");
     QTest::newRow("query rs485") << true << QByteArray("#1P1017?\r") << QByteArray("\nP1017=2\n\rok0\n\r");
     QTest::newRow("query with unit") << false << QByteArray("#1V?\r") << QByteArray("#1V?\r\nV=1000 Hz\n\rok0\n\r");
@@ -176,7 +160,8 @@ void TestSimBus::replyForms_data()
         << false << QByteArray("#1P51?\r") << QByteArray("#1P51?\r\nP51=0 \n\rok0\n\r");
     QTest::newRow("poll query without address")
         << false << QByteArray("#P336?\r") << QByteArray("#P336?\r\nP336=1\n\rok0\n\r");
-    QTest::newRow("in position by short name") << false << QByteArray("#POS?\r") << QByteArray("#POS?\r\nPOS=1\n\rok0\n\r");
+    QTest::newRow("in position by short name")
+        << false << QByteArray("#POS?\r") << QByteArray("#POS?\r\nPOS=1\n\rok0\n\r");
     QTest::newRow("on/off word") << false << QByteArray("#P134?\r") << QByteArray("#P134?\r\nOFF\n\rok0\n\r");
     QTest::newRow("program state idle") << false << QByteArray("#P0?\r") << QByteArray("#P0?\r\nP0=0\n\rok0\n\r");
     QTest::newRow("output") << false << QByteArray("#O1?\r") << QByteArray("#O1?\r\nO1=0\n\rok0\n\r");
@@ -192,46 +177,43 @@ void TestSimBus::replyForms_data()
     QTest::newRow("program start") << false << QByteArray("#1run\r") << QByteArray("#1run\r\nok2\n\r");
     QTest::newRow("psave") << false << QByteArray("#1psave\r") << QByteArray("#1psave\r\nok3\n\r");
     QTest::newRow("unknown address") << false << QByteArray("#7ver\r") << QByteArray();
-    QTest::newRow("unknown command")
-        << false << QByteArray("#1XYZ\r") << QByteArray("#1XYZ\r\n** unknown command: XYZ\n\r");
-    QTest::newRow("unknown parameter")
-        << false << QByteArray("#1P9999=1\r") << QByteArray("#1P9999=1\r\n** unknown parameter: P9999\n\r");
+    QTest::newRow("unknown command") << false << QByteArray("#1XYZ\r")
+                                     << QByteArray("#1XYZ\r\n** unknown command: XYZ\n\r");
+    QTest::newRow("unknown parameter") << false << QByteArray("#1P9999=1\r")
+                                       << QByteArray("#1P9999=1\r\n** unknown parameter: P9999\n\r");
     QTest::newRow("value out of range") << false << QByteArray("#1P1010=99999\r")
-                                        << QByteArray("#1P1010=99999\r\n** value out of range: P1010=99999 (100..14500)\n\r");
+                                        << QByteArray(
+                                               "#1P1010=99999\r\n** value out of range: P1010=99999 (100..14500)\n\r");
     QTest::newRow("read only") << false << QByteArray("#1P0=1\r")
                                << QByteArray("#1P0=1\r\n** parameter is read only: P0\n\r");
-    QTest::newRow("motion while off") << false << QByteArray("#1e\r")
-                                      << QByteArray("#1e\r\n** power stage is off\n\r");
+    QTest::newRow("motion while off") << false << QByteArray("#1e\r") << QByteArray("#1e\r\n** power stage is off\n\r");
     QTest::newRow("rejected rs485") << true << QByteArray("#1XYZ\r") << QByteArray("\n** unknown command: XYZ\n\r");
 }
 
-void TestSimBus::replyForms()
-{
+void TestSimBus::replyForms() {
     QFETCH(bool, onRs485);
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, reply);
     Line l(onRs485 ? rs485() : SimBusOptions{});
     QCOMPARE(l.ask(command), reply);
     if (reply.contains("ok") && !onRs485)
-        QVERIFY(withoutLf(reply).startsWith(command)); // the reader looks for the command followed by "ok"
+        QVERIFY(withoutLf(reply).startsWith(command));  // the reader looks for the command followed by "ok"
     QVERIFY(!reply.contains("label"));
 }
 
-void TestSimBus::listing_data()
-{
+void TestSimBus::listing_data() {
     QTest::addColumn<bool>("onRs485");
     QTest::newRow("rs232") << false;
     QTest::newRow("rs485") << true;
 }
 
-void TestSimBus::listing()
-{
+void TestSimBus::listing() {
     QFETCH(bool, onRs485);
     Line l(onRs485 ? rs485() : SimBusOptions{});
     const QByteArray reply = l.ask("#1listp\r");
     const QByteArray flat = withoutLf(reply);
     if (onRs485) {
-        QVERIFY(flat.startsWith("OFF\r")); // nothing to strip before the first record
+        QVERIFY(flat.startsWith("OFF\r"));  // nothing to strip before the first record
     } else {
         QVERIFY(flat.startsWith("#1listp\r\rOFF\r"));
     }
@@ -248,20 +230,19 @@ void TestSimBus::listing()
     QVERIFY(lines.contains("O16=0"));
     QVERIFY(lines.contains("P1097=0"));
     QVERIFY(lines.contains("Z=0"));
-    static const QRegularExpression form(QStringLiteral("^(ON|OFF|RS|LS|RF|LF|POSR|POS0|[A-Z][A-Z0-9]{0,6}=-?[0-9.]+.*)$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(ON|OFF|RS|LS|RF|LF|POSR|POS0|[A-Z][A-Z0-9]{0,6}=-?[0-9.]+.*)$"));
     for (int i = 0; i + 1 < lines.size(); ++i) {
         QVERIFY2(form.match(QString::fromLatin1(lines[i])).hasMatch(), lines[i].constData());
         QVERIFY2(!lines[i].startsWith("P3"), lines[i].constData());
     }
 }
 
-void TestSimBus::chunksCoverListing_data()
-{
+void TestSimBus::chunksCoverListing_data() {
     listing_data();
 }
 
-void TestSimBus::chunksCoverListing()
-{
+void TestSimBus::chunksCoverListing() {
     QFETCH(bool, onRs485);
     SimBusOptions o = onRs485 ? rs485() : SimBusOptions{};
     o.addresses = {1, 2};
@@ -272,8 +253,7 @@ void TestSimBus::chunksCoverListing()
     for (int first = 1; first <= 221; first += 20) {
         const QByteArray cmd = "#1listp" + QByteArray::number(first) + ".20\r";
         const QByteArray reply = l.ask(cmd);
-        if (!onRs485)
-            QVERIFY(withoutLf(reply).startsWith(cmd + "\r")); // the reader strips through ".20\r\r"
+        if (!onRs485) QVERIFY(withoutLf(reply).startsWith(cmd + "\r"));  // the reader strips through ".20\r\r"
         QList<QByteArray> lines = listingLines(reply, onRs485 ? QByteArray() : cmd);
         QCOMPARE(lines.takeLast(), QByteArray("ok0"));
         QVERIFY(lines.size() <= 20);
@@ -287,8 +267,7 @@ void TestSimBus::chunksCoverListing()
     QCOMPARE(joined, whole.mid(0, whole.size() - 1));
 }
 
-void TestSimBus::addressQueryOnBus()
-{
+void TestSimBus::addressQueryOnBus() {
     SimBusOptions o = rs485();
     o.addresses = {7, 200, 3};
     Line l(o);
@@ -311,8 +290,7 @@ void TestSimBus::addressQueryOnBus()
     QCOMPARE(l.ask("#*quit\r"), QByteArray("\nok0\n\r\nok0\n\r\nok0\n\r"));
 }
 
-void TestSimBus::addressing()
-{
+void TestSimBus::addressing() {
     SimBusOptions o;
     o.addresses = {1, 5};
     Line l(o);
@@ -336,13 +314,11 @@ void TestSimBus::addressing()
     QCOMPARE(l.value("#1V?\r"), QByteArray("100 Hz"));
 }
 
-void TestSimBus::programTransfer_data()
-{
+void TestSimBus::programTransfer_data() {
     listing_data();
 }
 
-void TestSimBus::programTransfer()
-{
+void TestSimBus::programTransfer() {
     QFETCH(bool, onRs485);
     Line l(onRs485 ? rs485() : SimBusOptions{});
     const QByteArray echo = onRs485 ? QByteArray() : QByteArray("#1new\r");
@@ -365,11 +341,10 @@ void TestSimBus::programTransfer()
     QCOMPARE(lines.takeLast(), QByteArray());
     QCOMPARE(lines.takeLast(), QByteArray("ok0"));
     QCOMPARE(lines, program);
-    QVERIFY(!reply.contains("#1list\r\nok")); // the echo is never followed directly by "ok"
+    QVERIFY(!reply.contains("#1list\r\nok"));  // the echo is never followed directly by "ok"
 }
 
-void TestSimBus::rejectedProgramLineKeepsEntry()
-{
+void TestSimBus::rejectedProgramLineKeepsEntry() {
     Line l;
     l.ask("#1new\r");
     const QByteArray bad = l.ask("#1FOO 3\r");
@@ -382,8 +357,7 @@ void TestSimBus::rejectedProgramLineKeepsEntry()
     QCOMPARE(l.bus.drive(1)->programLines(), QStringList{QStringLiteral("ON")});
 }
 
-void TestSimBus::missingLabel()
-{
+void TestSimBus::missingLabel() {
     Line l;
     l.ask("#1new\r");
     l.ask("#1L1 ON\r");
@@ -396,8 +370,7 @@ void TestSimBus::missingLabel()
     QVERIFY(!l.bus.drive(1)->programEntry());
 }
 
-void TestSimBus::resetRestoresDefaults()
-{
+void TestSimBus::resetRestoresDefaults() {
     Line l;
     l.ask("#1P1010=500 P108=150 P265=1\r");
     QCOMPARE(l.value("#1P1010?\r"), QByteArray("500 mA"));
@@ -412,8 +385,7 @@ void TestSimBus::resetRestoresDefaults()
     QCOMPARE(l.value("#1P1010?\r"), QByteArray("500 mA"));
 }
 
-void TestSimBus::eepromRoundTrip()
-{
+void TestSimBus::eepromRoundTrip() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     SimBusOptions o;
@@ -423,7 +395,7 @@ void TestSimBus::eepromRoundTrip()
         Line l(o);
         l.ask("#3P1010=777 W=-5 P1054=0.5\r");
         QCOMPARE(l.ask("#3psave\r"), QByteArray("#3psave\r\nok3\n\r"));
-        l.ask("#3P1011=5\r"); // changed after psave: not kept
+        l.ask("#3P1011=5\r");  // changed after psave: not kept
         l.ask("#3new\r");
         l.ask("#3ON\r");
         l.ask("#3L2 W=10 E\r");
@@ -445,8 +417,7 @@ void TestSimBus::eepromRoundTrip()
     QCOMPARE(l.bus.drive(3)->programLines().size(), 2);
 }
 
-void TestSimBus::corruptEepromIgnored()
-{
+void TestSimBus::corruptEepromIgnored() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QList<QByteArray> contents = {
@@ -470,8 +441,7 @@ void TestSimBus::corruptEepromIgnored()
     }
 }
 
-void TestSimBus::motionAndStatus()
-{
+void TestSimBus::motionAndStatus() {
     Line l;
     QCOMPARE(l.ask("#1ON\r"), QByteArray("#1ON\r\nok0\n\r"));
     QCOMPARE(l.ask("#P134?\r"), QByteArray("#P134?\r\nON\n\rok0\n\r"));
@@ -524,13 +494,12 @@ void TestSimBus::motionAndStatus()
     QCOMPARE(l.ask("#P134?\r"), QByteArray("#P134?\r\nOFF\n\rok0\n\r"));
 }
 
-void TestSimBus::encoderSetup()
-{
+void TestSimBus::encoderSetup() {
     // The commands of the encoder set-up, and a position read about a second later.
     Line l;
-    for (const QByteArray& c : {QByteArray("#1ON P12=0\r"), QByteArray("#1P51=0\r"),
-                                QByteArray("#1P1029=2 P1053=8 P1054=1\r"), QByteArray("#1P44=2 P76=2 P160=2\r"),
-                                QByteArray("#1V=100 W=360 E\r")})
+    for (const QByteArray& c :
+         {QByteArray("#1ON P12=0\r"), QByteArray("#1P51=0\r"), QByteArray("#1P1029=2 P1053=8 P1054=1\r"),
+          QByteArray("#1P44=2 P76=2 P160=2\r"), QByteArray("#1V=100 W=360 E\r")})
         QVERIFY2(l.ask(c).endsWith("\n\r") && l.out.contains("ok"), c.constData());
     l.bus.advance(1100);
     QCOMPARE(l.value("#1P12?\r"), QByteArray("0"));
@@ -547,20 +516,18 @@ void TestSimBus::encoderSetup()
     QCOMPARE(n.value("#1P51?\r"), QByteArray("0 "));
 }
 
-void TestSimBus::programRunAndTrace()
-{
+void TestSimBus::programRunAndTrace() {
     Line l;
-    for (const QByteArray& c : {QByteArray("#1new\r"), QByteArray("#1ON\r"), QByteArray("#1L1 W=100 E D=2\r"),
-                                QByteArray("#1GS 5 W=0 E\r"), QByteArray("#1END\r"), QByteArray("#1L5 O1=1 RT\r"),
-                                QByteArray("#1quit\r")})
+    for (const QByteArray& c :
+         {QByteArray("#1new\r"), QByteArray("#1ON\r"), QByteArray("#1L1 W=100 E D=2\r"), QByteArray("#1GS 5 W=0 E\r"),
+          QByteArray("#1END\r"), QByteArray("#1L5 O1=1 RT\r"), QByteArray("#1quit\r")})
         l.ask(c);
 
     // A free run: it waits for the move and the delay, calls and returns, and ends.
     l.ask("#1run\r");
     QCOMPARE(l.ask("#P0?\r"), QByteArray("#P0?\r\nRUN\n\rok0\n\r"));
     QVERIFY(l.bus.drive(1)->isMoving());
-    for (int t = 0; t < 10000 && l.bus.drive(1)->programRunning(); t += 10)
-        l.bus.advance(10);
+    for (int t = 0; t < 10000 && l.bus.drive(1)->programRunning(); t += 10) l.bus.advance(10);
     QVERIFY(!l.bus.drive(1)->programRunning());
     QCOMPARE(l.value("#O1?\r"), QByteArray("1"));
     QCOMPARE(l.value("#1P51?\r"), QByteArray("0 "));
@@ -588,16 +555,14 @@ void TestSimBus::programRunAndTrace()
     QVERIFY(!l.bus.drive(1)->traceMode());
 }
 
-void TestSimBus::traceFollowsConditions_data()
-{
+void TestSimBus::traceFollowsConditions_data() {
     QTest::addColumn<int>("inputs");
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("condition holds") << 1 << QByteArray("GT 2");
     QTest::newRow("condition fails") << 0 << QByteArray("O2=1");
 }
 
-void TestSimBus::traceFollowsConditions()
-{
+void TestSimBus::traceFollowsConditions() {
     QFETCH(int, inputs);
     QFETCH(QByteArray, after);
     Line l;
@@ -614,8 +579,7 @@ void TestSimBus::traceFollowsConditions()
     QCOMPARE(l.ask("#1List.\r"), QByteArray("#1List.\r\n\n\rO3=1\n\rok0\n\r"));
 }
 
-void TestSimBus::faults()
-{
+void TestSimBus::faults() {
     // Dropped reply: the second command gets nothing, the others their normal answer.
     {
         SimBusOptions o;
@@ -635,8 +599,7 @@ void TestSimBus::faults()
         QVERIFY(l.out.size() < expected.size());
         l.bus.advance(expected.size() + 1);
         QCOMPARE(l.out, expected);
-        for (const QByteArray& p : l.pieces)
-            QCOMPARE(p.size(), 1);
+        for (const QByteArray& p : l.pieces) QCOMPARE(p.size(), 1);
     }
     // Garbage: meaningless bytes before every second reply, the reply intact behind them.
     {
@@ -649,8 +612,7 @@ void TestSimBus::faults()
         QVERIFY(r.endsWith("#1ver\r\nVersion 150612\n\rok0\n\r"));
         const QByteArray noise = r.left(r.indexOf('#'));
         QVERIFY(!noise.isEmpty());
-        for (char c : noise)
-            QVERIFY(quint8(c) >= 0x80);
+        for (char c : noise) QVERIFY(quint8(c) >= 0x80);
     }
     // Delay: nothing before it has passed.
     {
@@ -685,16 +647,15 @@ void TestSimBus::faults()
     }
 }
 
-void TestSimBus::pacingAndGap()
-{
+void TestSimBus::pacingAndGap() {
     SimBusOptions o;
     o.pace = true;
-    o.baudRate = 1200; // 10 bit times a byte: 8.34 ms
+    o.baudRate = 1200;  // 10 bit times a byte: 8.34 ms
     Line l(o);
     const QByteArray expected = "#1ver\r\nVersion 150612\n\rok0\n\r";
     l.ask("#1ver\r");
     QCOMPARE(l.out, QByteArray());
-    l.bus.advance(50); // the command's own six bytes take 50 ms on the wire
+    l.bus.advance(50);  // the command's own six bytes take 50 ms on the wire
     QCOMPARE(l.out, QByteArray());
     l.bus.advance(9 * 10);
     QCOMPARE(l.out, expected.left(10));
@@ -713,8 +674,7 @@ void TestSimBus::pacingAndGap()
     QCOMPARE(m.ask("#1P265=1\r"), QByteArray("#1P265=1\r\nok0\n\r"));
 }
 
-void TestSimBus::relayedEchoIgnored()
-{
+void TestSimBus::relayedEchoIgnored() {
     // In master mode the tool writes back what it receives; our own echo must not run again.
     Line l;
     QCOMPARE(l.ask("#1run\r\nok2\n\r"), QByteArray());

@@ -19,38 +19,33 @@ namespace {
 class Port {
 public:
     ~Port() { close(); }
-    bool open(const QString& path, speed_t speed)
-    {
+    bool open(const QString& path, speed_t speed) {
         m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         return m_fd >= 0 && setSpeed(speed);
     }
-    bool setSpeed(speed_t speed)
-    {
+    bool setSpeed(speed_t speed) {
         termios tio{};
-        if (::tcgetattr(m_fd, &tio) != 0)
-            return false;
+        if (::tcgetattr(m_fd, &tio) != 0) return false;
         ::cfmakeraw(&tio);
         tio.c_cflag |= CLOCAL | CREAD;
         ::cfsetispeed(&tio, speed);
         ::cfsetospeed(&tio, speed);
         return ::tcsetattr(m_fd, TCSANOW, &tio) == 0;
     }
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    void close() {
+        if (m_fd >= 0) ::close(m_fd);
         m_fd = -1;
     }
-    bool write(const QByteArray& bytes) { return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
+    bool write(const QByteArray& bytes) {
+        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
     // Collects what arrives until `until` has been seen or the deadline passes.
-    QByteArray readUntil(const QByteArray& until, int timeoutMs)
-    {
+    QByteArray readUntil(const QByteArray& until, int timeoutMs) {
         QByteArray got;
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired() && (until.isEmpty() || !got.contains(until))) {
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
-                continue;
+            if (::poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0) continue;
             char buffer[512];
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             if (n > 0)
@@ -68,29 +63,24 @@ private:
 class Sim {
 public:
     ~Sim() { stop(); }
-    bool start(const QStringList& args)
-    {
+    bool start(const QStringList& args) {
         process.setProgram(QStringLiteral(DRIX_SIM_EXE));
         process.setArguments(args);
         process.start();
-        if (!process.waitForStarted(5000))
-            return false;
+        if (!process.waitForStarted(5000)) return false;
         path = nextLine(5000);
         return path.startsWith(QLatin1Char('/'));
     }
-    QString nextLine(int timeoutMs)
-    {
+    QString nextLine(int timeoutMs) {
         QDeadlineTimer deadline(timeoutMs);
         while (!process.canReadLine() && !deadline.hasExpired())
             process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         return QString::fromLocal8Bit(process.readLine()).trimmed();
     }
-    void stop()
-    {
+    void stop() {
         if (process.state() != QProcess::NotRunning) {
             process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
+            if (!process.waitForFinished(5000)) process.kill();
         }
     }
 
@@ -100,7 +90,7 @@ public:
 
 const QByteArray kVersionReply = "#1ver\r\nVersion 150612\n\rok0\n\r";
 
-} // namespace
+}  // namespace
 
 class TestSimPty : public QObject {
     Q_OBJECT
@@ -114,18 +104,17 @@ private slots:
     void rejectsBadVariantOptions();
 };
 
-void TestSimPty::answersOnlyAtItsRate_data()
-{
+void TestSimPty::answersOnlyAtItsRate_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("rightSpeed");
     QTest::addColumn<int>("wrongSpeed");
     QTest::newRow("default 19200") << QStringList() << int(B19200) << int(B9600);
-    QTest::newRow("paced 9600") << QStringList{QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--pace")}
+    QTest::newRow("paced 9600") << QStringList{QStringLiteral("--baud"), QStringLiteral("9600"),
+                                               QStringLiteral("--pace")}
                                 << int(B9600) << int(B19200);
 }
 
-void TestSimPty::answersOnlyAtItsRate()
-{
+void TestSimPty::answersOnlyAtItsRate() {
     QFETCH(QStringList, args);
     QFETCH(int, rightSpeed);
     QFETCH(int, wrongSpeed);
@@ -146,8 +135,7 @@ void TestSimPty::answersOnlyAtItsRate()
     QCOMPARE(port.readUntil("ok0\n\r", 5000), QByteArray("#1P265?\r\nP265=0\n\rok0\n\r"));
 }
 
-void TestSimPty::survivesReopenAndQuitsCleanly()
-{
+void TestSimPty::survivesReopenAndQuitsCleanly() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString link = dir.filePath(QStringLiteral("drix0"));
@@ -173,8 +161,7 @@ void TestSimPty::survivesReopenAndQuitsCleanly()
     QVERIFY(!QFileInfo(link).isSymLink());
 }
 
-void TestSimPty::vanishesAndReturns()
-{
+void TestSimPty::vanishesAndReturns() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString link = dir.filePath(QStringLiteral("drix0"));
@@ -198,8 +185,7 @@ void TestSimPty::vanishesAndReturns()
     QCOMPARE(back.readUntil("ok0\n\r", 5000), kVersionReply);
 }
 
-void TestSimPty::variantOptions()
-{
+void TestSimPty::variantOptions() {
     Sim sim;
     QVERIFY(sim.start({QStringLiteral("--rs485"), QStringLiteral("--drives"), QStringLiteral("7,200,3"),
                        QStringLiteral("--line-end"), QStringLiteral("crlf"), QStringLiteral("--broadcast-acks"),
@@ -226,8 +212,7 @@ void TestSimPty::variantOptions()
     QVERIFY2(clock.elapsed() >= (6 + version.size()) * 25 / 3, qPrintable(QString::number(clock.elapsed())));
 }
 
-void TestSimPty::rejectsBadVariantOptions_data()
-{
+void TestSimPty::rejectsBadVariantOptions_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("line end lf") << QStringList{QStringLiteral("--line-end"), QStringLiteral("lf")};
     QTest::newRow("broadcast acks both") << QStringList{QStringLiteral("--broadcast-acks"), QStringLiteral("both")};
@@ -235,15 +220,14 @@ void TestSimPty::rejectsBadVariantOptions_data()
     QTest::newRow("broadcast gap not a number") << QStringList{QStringLiteral("--broadcast-gap"), QStringLiteral("x")};
 }
 
-void TestSimPty::rejectsBadVariantOptions()
-{
+void TestSimPty::rejectsBadVariantOptions() {
     QFETCH(QStringList, args);
     QProcess process;
     process.start(QStringLiteral(DRIX_SIM_EXE), args);
     QVERIFY(process.waitForFinished(5000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardOutput().isEmpty()); // no terminal was opened
+    QVERIFY(process.readAllStandardOutput().isEmpty());  // no terminal was opened
     QVERIFY(process.readAllStandardError().contains("drix-sim:"));
 }
 

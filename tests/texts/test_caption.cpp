@@ -22,15 +22,24 @@ void TestCaption::caption_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("entryAfter");
 
-    QTest::newRow("old version cut, two blanks before the new")
-        << "BRENKA - DRIX/KDRIX Ansteuerung V2.10" << "BRENKA - DRIX/KDRIX Ansteuerung  V2.13"
-        << "BRENKA - DRIX/KDRIX Ansteuerung ";
-    QTest::newRow("no blank before V: used whole") << "DRIX-Steuerung" << "DRIX-Steuerung V2.13" << "DRIX-Steuerung";
-    QTest::newRow("V without blank before it: used whole") << "DRIXV2.10" << "DRIXV2.10 V2.13" << "DRIXV2.10";
-    QTest::newRow("lower-case v is not a version") << "Steuerung v2.10" << "Steuerung v2.10 V2.13" << "Steuerung v2.10";
-    QTest::newRow("cut starts at the first capital V")
-        << "DRIX Verwaltung V1" << "DRIX  V2.13" << "DRIX ";
-    QTest::newRow("empty entry") << "" << " V2.13" << "";
+    QTest::newRow("old version cut, two blanks before the new") << "BRENKA - DRIX/KDRIX Ansteuerung V2.10"
+                                                                << "BRENKA - DRIX/KDRIX Ansteuerung  V2.13"
+                                                                << "BRENKA - DRIX/KDRIX Ansteuerung ";
+    QTest::newRow("no blank before V: used whole") << "DRIX-Steuerung"
+                                                   << "DRIX-Steuerung V2.13"
+                                                   << "DRIX-Steuerung";
+    QTest::newRow("V without blank before it: used whole") << "DRIXV2.10"
+                                                           << "DRIXV2.10 V2.13"
+                                                           << "DRIXV2.10";
+    QTest::newRow("lower-case v is not a version") << "Steuerung v2.10"
+                                                   << "Steuerung v2.10 V2.13"
+                                                   << "Steuerung v2.10";
+    QTest::newRow("cut starts at the first capital V") << "DRIX Verwaltung V1"
+                                                       << "DRIX  V2.13"
+                                                       << "DRIX ";
+    QTest::newRow("empty entry") << ""
+                                 << " V2.13"
+                                 << "";
 }
 
 void TestCaption::caption() {
@@ -53,27 +62,33 @@ void TestCaption::usesTheCurrentLanguage() {
     QCOMPARE(s->TextCatalogue[1][62], QStringLiteral("DRIX Ansteuerung V2.0"));
 }
 
-
 void TestCaption::addressWord_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("german");
     QTest::addColumn<QString>("english");
-    QTest::newRow("interface line") << "COM1:19200 Baud - address " << "COM1:19200 Baud - Adresse "
+    QTest::newRow("interface line") << "COM1:19200 Baud - address "
+                                    << "COM1:19200 Baud - Adresse "
                                     << "COM1:19200 Baud - address ";
-    QTest::newRow("no blank before the dash") << "COM2:115200 Baud- address " << "COM2:115200 Baud- Adresse "
+    QTest::newRow("no blank before the dash") << "COM2:115200 Baud- address "
+                                              << "COM2:115200 Baud- Adresse "
                                               << "COM2:115200 Baud- address ";
-    QTest::newRow("manual configuration") << "COM4:  9600 baud - address" << "COM4:  9600 baud - Adresse"
+    QTest::newRow("manual configuration") << "COM4:  9600 baud - address"
+                                          << "COM4:  9600 baud - Adresse"
                                           << "COM4:  9600 baud - address";
     QTest::newRow("list title, back from German") << "DRIX-EEProm Parameter - Adresse 7"
-                                                  << "DRIX-EEProm Parameter - Adresse 7" << "DRIX-EEProm Parameter - address 7";
-    QTest::newRow("program title") << "DRIX-EEProm Programm - address 200" << "DRIX-EEProm Programm - Adresse 200"
+                                                  << "DRIX-EEProm Parameter - Adresse 7"
+                                                  << "DRIX-EEProm Parameter - address 7";
+    QTest::newRow("program title") << "DRIX-EEProm Programm - address 200"
+                                   << "DRIX-EEProm Programm - Adresse 200"
                                    << "DRIX-EEProm program - address 200";
     QTest::newRow("a program file name keeps its letters") << "\\...DRIX-EEProm Programm - address.prg"
                                                            << "\\...DRIX-EEProm Programm - address.prg"
                                                            << "\\...DRIX-EEProm Programm - address.prg";
-    QTest::newRow("a file name keeps its letters") << "/home/a/address - address.par" << "/home/a/address - address.par"
+    QTest::newRow("a file name keeps its letters") << "/home/a/address - address.par"
+                                                   << "/home/a/address - address.par"
                                                    << "/home/a/address - address.par";
-    QTest::newRow("longer word is not the address word") << "COM1:19200 Baud - addresses" << "COM1:19200 Baud - addresses"
+    QTest::newRow("longer word is not the address word") << "COM1:19200 Baud - addresses"
+                                                         << "COM1:19200 Baud - addresses"
                                                          << "COM1:19200 Baud - addresses";
 }
 

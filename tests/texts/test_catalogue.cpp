@@ -9,7 +9,9 @@
 
 namespace {
 
-std::unique_ptr<Shared> freshShared() { return std::make_unique<Shared>(); }
+std::unique_ptr<Shared> freshShared() {
+    return std::make_unique<Shared>();
+}
 
 int filledEntries(const Shared& s) {
     int n = 0;
@@ -62,29 +64,28 @@ void TestCatalogue::entryText_data() {
         << QByteArray("T\r\n[1,5]\"Hilfe\" ; Menue\r\n") << 1 << 5 << "Hilfe";
     QTest::newRow("second line for the same entry appends")
         << QByteArray("T\r\n[1,5]\"eins\"\r\n[1,5]\"zwei\"\r\n") << 1 << 5 << "einszwei";
-    QTest::newRow("missing closing quote contributes nothing")
-        << QByteArray("T\r\n[1,5]\"offen\r\n") << 1 << 5 << "";
+    QTest::newRow("missing closing quote contributes nothing") << QByteArray("T\r\n[1,5]\"offen\r\n") << 1 << 5 << "";
     QTest::newRow("plus after an unclosed quote continues")
         << QByteArray("T\r\n[1,5]\"a\" \"offen +\r\n\"b\"\r\n") << 1 << 5 << "a\rb";
     // Long lines are read in one pass: these took minutes when every
     // character rescanned the rest of the line.
     QTest::newRow("megabyte line without closing quote")
-        << "T\r\n[1,5]\"" + QByteArray(1 << 20, 'x') + "\r\n[1,6]\"danach\"\r\n" << 1 << 6 << "danach";
+        << "T\r\n[1,5]\"" + QByteArray(1 << 20, 'x') + "\r\n[1,6]\"danach\"\r\n"
+        << 1 << 6 << "danach";
     QTest::newRow("a hundred thousand pieces on one line")
-        << "T\r\n[1,5]" + QByteArray("\"a\" ").repeated(100000) + "\r\n" << 1 << 5 << QString(100000, 'a');
+        << "T\r\n[1,5]" + QByteArray("\"a\" ").repeated(100000) + "\r\n"
+        << 1 << 5 << QString(100000, 'a');
     QTest::newRow("LF-only file") << QByteArray("T\n[1,5]\"a\" +\n\"b\"\n[1,6]\"c\"\n") << 1 << 5 << "a\rb";
     QTest::newRow("last line without line end is read")
         << QByteArray("T\r\n[1,4]\"x\"\r\n[1,5]\"zuletzt\"") << 1 << 5 << "zuletzt";
-    QTest::newRow("Windows-1252 decoded")
-        << QByteArray("T\r\n[1,5]\"\xdc" "bertragen \x80\"\r\n") << 1 << 5 << QString::fromUtf8("Übertragen €");
-    QTest::newRow("entry 350 is the last")
-        << QByteArray("T\r\n[2,350]\"z\"\r\n") << 2 << 350 << "z";
-    QTest::newRow("empty second line does not end the file")
-        << QByteArray("T\r\n\r\n[1,5]\"x\"\r\n") << 1 << 5 << "x";
+    QTest::newRow("Windows-1252 decoded") << QByteArray("T\r\n[1,5]\"\xdc"
+                                                        "bertragen \x80\"\r\n")
+                                          << 1 << 5 << QString::fromUtf8("Übertragen €");
+    QTest::newRow("entry 350 is the last") << QByteArray("T\r\n[2,350]\"z\"\r\n") << 2 << 350 << "z";
+    QTest::newRow("empty second line does not end the file") << QByteArray("T\r\n\r\n[1,5]\"x\"\r\n") << 1 << 5 << "x";
     QTest::newRow("empty line ends the catalogue")
         << QByteArray("T\r\n[1,4]\"a\"\r\n\r\n[1,5]\"b\"\r\n") << 1 << 5 << "";
-    QTest::newRow("end ends the catalogue")
-        << QByteArray("T\r\n[1,4]\"a\"\r\nend\r\n[1,5]\"b\"\r\n") << 1 << 5 << "";
+    QTest::newRow("end ends the catalogue") << QByteArray("T\r\n[1,4]\"a\"\r\nend\r\n[1,5]\"b\"\r\n") << 1 << 5 << "";
     QTest::newRow("End in capitals is an entry line")
         << QByteArray("T\r\n[1,4]\"a\"\r\nEnd\r\n[1,5]\"b\"\r\n") << 1 << 5 << "b";
 }
@@ -105,15 +106,12 @@ void TestCatalogue::onlyListedEntriesFilled_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("filled");
 
-    QTest::newRow("entry 0 changes nothing")
-        << QByteArray("T\r\n[1,0]\"weg\" \"auch weg\"\r\n[1,1]\"da\"\r\n") << 1;
+    QTest::newRow("entry 0 changes nothing") << QByteArray("T\r\n[1,0]\"weg\" \"auch weg\"\r\n[1,1]\"da\"\r\n") << 1;
     QTest::newRow("entry 0 continuation line is swallowed")
         << QByteArray("T\r\n[1,0]\"weg\" +\r\n[1,1]\"Folgezeile\"\r\n[1,2]\"da\"\r\n") << 1;
-    QTest::newRow("language 0 with entry 0 is no error")
-        << QByteArray("T\r\n[0,0]\"x\"\r\n[2,3]\"da\"\r\n") << 1;
+    QTest::newRow("language 0 with entry 0 is no error") << QByteArray("T\r\n[0,0]\"x\"\r\n[2,3]\"da\"\r\n") << 1;
     QTest::newRow("line without brackets reads as entry 0")
         << QByteArray("T\r\nKommentar \"x\"\r\n[2,3]\"da\"\r\n") << 1;
-
 }
 
 void TestCatalogue::onlyListedEntriesFilled() {
@@ -165,8 +163,8 @@ void TestCatalogue::errorsStopAtTheirLine() {
 void TestCatalogue::damagedFileIsNamed_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("bytes 0 of a binary file") << QByteArray("T\r\n[1,5]\"Hallo\"\r\n\0\x7f\x45\x4c\x46", 22)
-                                              << "keine Textdatei";
+    QTest::newRow("bytes 0 of a binary file")
+        << QByteArray("T\r\n[1,5]\"Hallo\"\r\n\0\x7f\x45\x4c\x46", 22) << "keine Textdatei";
     QTest::newRow("cut inside a text") << QByteArray("T\r\n[1,4]\"a\"\r\n[1,5]\"Hal") << "mitten in einer Zeile";
     QTest::newRow("cut inside the entry number") << QByteArray("T\r\n[1,4]\"a\"\r\n[1,") << "mitten in einer Zeile";
     QTest::newRow("heading only") << QByteArray("Texte\r\n") << "keine Texte";

@@ -16,10 +16,10 @@ class TestCatalogueUsage : public QObject {
     static std::set<int> usedEntries() {
         std::set<int> used;
         const QList<QRegularExpression> patterns = {
-            QRegularExpression("\\btext\\((\\d+)\\)"),                          // S.text(74)
+            QRegularExpression("\\btext\\((\\d+)\\)"),                                // S.text(74)
             QRegularExpression("\\btext\\(\\w+(?:\\.\\w+)* \\? (\\d+) : (\\d+)\\)"),  // text(on ? 156 : 155)
-            QRegularExpression("\\{\"\\w+\", (?:Caption|Hint), (\\d+)\\}"),      // caption tables
-            QRegularExpression("\\{(\\d+), \\{\"P"),                            // basic view headings
+            QRegularExpression("\\{\"\\w+\", (?:Caption|Hint), (\\d+)\\}"),           // caption tables
+            QRegularExpression("\\{(\\d+), \\{\"P"),                                  // basic view headings
         };
         QDirIterator it(QStringLiteral(DRIX_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -47,7 +47,7 @@ private slots:
         QVERIFY(r.fileFound);
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         const std::set<int> used = usedEntries();
-        QVERIFY(used.size() > 80);   // the scan found the tables
+        QVERIFY(used.size() > 80);  // the scan found the tables
         QVERIFY(used.count(74) && used.count(193) && used.count(247) && used.count(156));
         for (int n : used) {
             QVERIFY2(n >= 1 && n <= kTextCount, qPrintable(QString::number(n)));

@@ -14,7 +14,9 @@
 
 namespace {
 
-QString dataFile(const char* name) { return QStringLiteral(DRIX_DATA_DIR "/") + QLatin1String(name); }
+QString dataFile(const char* name) {
+    return QStringLiteral(DRIX_DATA_DIR "/") + QLatin1String(name);
+}
 
 QString expectedKey(const SimParameter& p) {
     return p.number >= 0 ? QStringLiteral("P%1").arg(p.number) : p.name;
@@ -107,7 +109,9 @@ void TestDescriptionFiles::everySimulatedParameterFindsItsRow() {
         }
         QVERIFY2(s_->ParameterDescriptions[1][row].Key == expectedKey(p),
                  qPrintable(QStringLiteral("%1 finds row %2 (%3)")
-                                .arg(p.name).arg(row).arg(s_->ParameterDescriptions[1][row].Key)));
+                                .arg(p.name)
+                                .arg(row)
+                                .arg(s_->ParameterDescriptions[1][row].Key)));
         QVERIFY(!s_->ParameterDescriptions[1][row].Description.isEmpty());
         QVERIFY(!s_->ParameterDescriptions[2][row].Description.isEmpty());
         if (p.listed) next = std::min(row + 1, 200);

@@ -13,7 +13,8 @@ namespace {
 
 QByteArray numberedLines(int count) {
     QByteArray file = "Beschreibungen\r\n";
-    for (int i = 1; i <= count; ++i) file += "Parameter " + QByteArray::number(i) + ":P" + QByteArray::number(i) + ",mm\r\n";
+    for (int i = 1; i <= count; ++i)
+        file += "Parameter " + QByteArray::number(i) + ":P" + QByteArray::number(i) + ",mm\r\n";
     return file;
 }
 
@@ -50,20 +51,36 @@ void TestDescriptions::fields_data() {
     QTest::addColumn<QString>("unit");
 
     const QString kept = QStringLiteral("<alt>");
-    QTest::newRow("description key unit") << QByteArray("Motorstrom:P1010,mA") << "Motorstrom" << "P1010" << "mA";
-    QTest::newRow("alias as third field") << QByteArray("Weg/Position:P47,W") << "Weg/Position" << "P47" << "W";
-    QTest::newRow("blanks are kept") << QByteArray("Strom :P1010, mA ") << "Strom " << "P1010" << " mA ";
-    QTest::newRow("empty third field") << QByteArray("Endstufe:P134,") << "Endstufe" << "P134" << "";
-    QTest::newRow("no comma leaves the unit unset") << QByteArray("Sprache:P265") << "Sprache" << "P265" << kept;
-    QTest::newRow("comma in the description")
-        << QByteArray("Strom, maximal:P1010,mA") << "Strom, maximal" << "" << " maximal:P1010,mA";
-    QTest::newRow("second colon belongs to the key") << QByteArray("a:b:c,d") << "a" << "b:c" << "d";
-    QTest::newRow("no colon") << QByteArray("P1010,mA") << "" << "P1010" << "mA";
-    QTest::newRow("neither colon nor comma") << QByteArray("nur Text") << "" << "nur Text" << kept;
+    QTest::newRow("description key unit") << QByteArray("Motorstrom:P1010,mA") << "Motorstrom"
+                                          << "P1010"
+                                          << "mA";
+    QTest::newRow("alias as third field") << QByteArray("Weg/Position:P47,W") << "Weg/Position"
+                                          << "P47"
+                                          << "W";
+    QTest::newRow("blanks are kept") << QByteArray("Strom :P1010, mA ") << "Strom "
+                                     << "P1010"
+                                     << " mA ";
+    QTest::newRow("empty third field") << QByteArray("Endstufe:P134,") << "Endstufe"
+                                       << "P134"
+                                       << "";
+    QTest::newRow("no comma leaves the unit unset") << QByteArray("Sprache:P265") << "Sprache"
+                                                    << "P265" << kept;
+    QTest::newRow("comma in the description") << QByteArray("Strom, maximal:P1010,mA") << "Strom, maximal"
+                                              << ""
+                                              << " maximal:P1010,mA";
+    QTest::newRow("second colon belongs to the key") << QByteArray("a:b:c,d") << "a"
+                                                     << "b:c"
+                                                     << "d";
+    QTest::newRow("no colon") << QByteArray("P1010,mA") << ""
+                              << "P1010"
+                              << "mA";
+    QTest::newRow("neither colon nor comma") << QByteArray("nur Text") << ""
+                                             << "nur Text" << kept;
     QTest::newRow("60-character fields cut to 50")
-        << QByteArray(60, 'd') + ":" + QByteArray(60, 'k') + "," + QByteArray(60, 'u')
-        << QString(50, QLatin1Char('d')) << QString(50, QLatin1Char('k')) << QString(50, QLatin1Char('u'));
-    QTest::newRow("Windows-1252") << QByteArray("Eing\xe4nge:P1300,") << QString::fromUtf8("Eingänge") << "P1300" << "";
+        << QByteArray(60, 'd') + ":" + QByteArray(60, 'k') + "," + QByteArray(60, 'u') << QString(50, QLatin1Char('d'))
+        << QString(50, QLatin1Char('k')) << QString(50, QLatin1Char('u'));
+    QTest::newRow("Windows-1252") << QByteArray("Eing\xe4nge:P1300,") << QString::fromUtf8("Eingänge") << "P1300"
+                                  << "";
 }
 
 void TestDescriptions::fields() {
@@ -89,8 +106,8 @@ void TestDescriptions::fields() {
 
 void TestDescriptions::rowsFollowDataLines() {
     auto s = std::make_unique<Shared>();
-    const DescriptionLoadResult r = loadDescriptions(
-        "Heading\nSpeed:P91,V\nCurrent:P1010,mA\nLanguage:P265,\n", 2, *s, QStringLiteral("Par-engl.ini"));
+    const DescriptionLoadResult r = loadDescriptions("Heading\nSpeed:P91,V\nCurrent:P1010,mA\nLanguage:P265,\n", 2, *s,
+                                                     QStringLiteral("Par-engl.ini"));
     QCOMPARE(r.rowsRead, 3);
     QCOMPARE(s->ParameterDescriptions[2][2].Key, QStringLiteral("P1010"));
     QCOMPARE(s->ParameterDescriptions[2][3].Description, QStringLiteral("Language"));

@@ -16,9 +16,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("shown");
         QTest::newRow("command") << QByteArray("#1P1010?\r") << "#1P1010?<CR>";
-        QTest::newRow("echo and ok") << QByteArray("#1P1010?\r\nP1010=500\r\nok0\n\r") << "#1P1010?<CR><LF>P1010=500<CR><LF>ok0<LF><CR>";
+        QTest::newRow("echo and ok") << QByteArray("#1P1010?\r\nP1010=500\r\nok0\n\r")
+                                     << "#1P1010?<CR><LF>P1010=500<CR><LF>ok0<LF><CR>";
         QTest::newRow("other control bytes") << QByteArray("\x00\x1b\x7f", 3) << "<00><1B><7F>";
-        QTest::newRow("Windows-1252") << QByteArray("\xdc" "bertragen") << QString::fromUtf8("Übertragen");
+        QTest::newRow("Windows-1252") << QByteArray("\xdc"
+                                                    "bertragen")
+                                      << QString::fromUtf8("Übertragen");
         QTest::newRow("empty") << QByteArray() << "";
     }
     void visibleBytesTable() {
@@ -52,22 +55,22 @@ private slots:
         const auto rx = TrafficDirection::Received;
         QTest::newRow("command") << tx << QList<QByteArray>{"#1p1716=20081014\r"} << QByteArray("#1p1716=********\r");
         QTest::newRow("broadcast") << tx << QList<QByteArray>{"#*p1716=20081014\r"} << QByteArray("#*p1716=********\r");
-        QTest::newRow("upper case") << tx << QList<QByteArray>{"#1P1716=20081014\r"} << QByteArray("#1P1716=********\r");
+        QTest::newRow("upper case") << tx << QList<QByteArray>{"#1P1716=20081014\r"}
+                                    << QByteArray("#1P1716=********\r");
         QTest::newRow("echo whole") << rx << QList<QByteArray>{"#1p1716=20081014\r\nok0\n\r"}
                                     << QByteArray("#1p1716=********\r\nok0\n\r");
-        QTest::newRow("echo split in the value") << rx << QList<QByteArray>{"#1p1716=2008", "1014\r\nok0\n\r"}
-                                                 << QByteArray("#1p1716=********\r\nok0\n\r");
-        QTest::newRow("echo split in the key") << rx << QList<QByteArray>{"#1p17", "16", "=20081014", "\r\nok"}
-                                               << QByteArray("#1p1716=********\r\nok");
-        QTest::newRow("byte by byte") << rx
-                                      << [] {
-                                             QList<QByteArray> l;
-                                             for (char c : QByteArray("#2p1716=20081014\r\n")) l << QByteArray(1, c);
-                                             return l;
-                                         }()
-                                      << QByteArray("#2p1716=********\r\n");
-        QTest::newRow("other parameters untouched") << tx << QList<QByteArray>{"#1p1717=5\r", "#1p17161=3\r", "#1p716=4\r"}
-                                                    << QByteArray("#1p1717=5\r#1p17161=3\r#1p716=4\r");
+        QTest::newRow("echo split in the value")
+            << rx << QList<QByteArray>{"#1p1716=2008", "1014\r\nok0\n\r"} << QByteArray("#1p1716=********\r\nok0\n\r");
+        QTest::newRow("echo split in the key")
+            << rx << QList<QByteArray>{"#1p17", "16", "=20081014", "\r\nok"} << QByteArray("#1p1716=********\r\nok");
+        QTest::newRow("byte by byte") << rx << [] {
+            QList<QByteArray> l;
+            for (char c : QByteArray("#2p1716=20081014\r\n")) l << QByteArray(1, c);
+            return l;
+        }() << QByteArray("#2p1716=********\r\n");
+        QTest::newRow("other parameters untouched")
+            << tx << QList<QByteArray>{"#1p1717=5\r", "#1p17161=3\r", "#1p716=4\r"}
+            << QByteArray("#1p1717=5\r#1p17161=3\r#1p716=4\r");
         QTest::newRow("a query is not a value") << tx << QList<QByteArray>{"#1p1716?\r", "#1P1010=20081014\r"}
                                                 << QByteArray("#1p1716?\r#1P1010=20081014\r");
     }
@@ -91,8 +94,8 @@ private slots:
     void knownValueMaskedWherever() {
         const QByteArray value = "20081014";
         TrafficLog log;
-        for (const QByteArray& p : {QByteArray("** invalid: 2008"), QByteArray("1014\r"), QByteArray("P51=200"),
-                                    QByteArray("5\r")})
+        for (const QByteArray& p :
+             {QByteArray("** invalid: 2008"), QByteArray("1014\r"), QByteArray("P51=200"), QByteArray("5\r")})
             log.record(TrafficDirection::Received, p, value);
         QByteArray all;
         for (const TrafficEntry& e : log.entries()) all += e.bytes;

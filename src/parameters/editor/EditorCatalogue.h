@@ -57,9 +57,9 @@ struct StackedGroup {
     EditorControl group = EditorControl::RadioGroup1;
     int bit = 0;
     QString caption{};
-    QString first{};             // option for a clear bit
-    QString second{};            // option for a set bit
-    QString hint{};              // empty: hint emptied
+    QString first{};               // option for a clear bit
+    QString second{};              // option for a set bit
+    QString hint{};                // empty: hint emptied
     bool placeLikeGroup4 = false;  // left and width as RadioGroup4
 };
 
@@ -70,15 +70,15 @@ struct EditorEntry {
 
     // Texts (patterns).
     QString caption{};
-    QString hint{};              // empty: an option editor's hint is emptied
-    QStringList options{};       // options in order, or box captions from bit 0
+    QString hint{};         // empty: an option editor's hint is emptied
+    QStringList options{};  // options in order, or box captions from bit 0
 
     // Layout of RadioGroup1 (options) or GroupBox1 (bits); kKeep for the
     // common layout (top 100; RadioGroup1 height 129).
     int columns = 1;
     int top = kKeep;
     int height = kKeep;
-    int afterOkTop = kKeep;    // RadioGroup1 after OK (1053, 1143)
+    int afterOkTop = kKeep;  // RadioGroup1 after OK (1053, 1143)
     int afterOkHeight = kKeep;
 
     // ValueSet.

@@ -9,8 +9,7 @@ namespace editor {
 namespace {
 
 // Positions outside 0..count-1: none below, the last one above.
-int clampOption(long long p, int count, bool& exact)
-{
+int clampOption(long long p, int count, bool& exact) {
     if (p < 0) {
         exact = false;
         return -1;
@@ -22,13 +21,11 @@ int clampOption(long long p, int count, bool& exact)
     return int(p);
 }
 
-int lowBits(int value, int bits)
-{
+int lowBits(int value, int bits) {
     return value & ((1 << bits) - 1);
 }
 
-EditorState bitState(const EditorEntry& entry, std::optional<int> v)
-{
+EditorState bitState(const EditorEntry& entry, std::optional<int> v) {
     EditorState s;
     if (!v) {
         s.exact = false;
@@ -41,8 +38,7 @@ EditorState bitState(const EditorEntry& entry, std::optional<int> v)
     return s;
 }
 
-EditorState threeWayState(std::optional<int> v)
-{
+EditorState threeWayState(std::optional<int> v) {
     EditorState s;
     if (!v || *v < 0 || *v > 15 || (*v & 3) == 3) {
         // None of the three; the two bit boxes unchecked too: they only
@@ -58,8 +54,7 @@ EditorState threeWayState(std::optional<int> v)
     return s;
 }
 
-EditorState stackedState(const EditorEntry& entry, std::optional<int> v)
-{
+EditorState stackedState(const EditorEntry& entry, std::optional<int> v) {
     EditorState s;
     int known = 0;
     for (const StackedGroup& g : entry.groups) {
@@ -72,33 +67,29 @@ EditorState stackedState(const EditorEntry& entry, std::optional<int> v)
 
 }
 
-std::optional<int> readInteger(const QString& valueText)
-{
+std::optional<int> readInteger(const QString& valueText) {
     bool ok = false;
     const int v = valueText.trimmed().toInt(&ok, 10);
     if (!ok) return std::nullopt;
     return v;
 }
 
-int optionForValue(const EditorEntry& entry, int v, bool* exactOut)
-{
+int optionForValue(const EditorEntry& entry, int v, bool* exactOut) {
     bool exact = true;
     const int count = entry.optionCount();
     int p = -1;
     switch (entry.mapping) {
-    case ValueMapping::Position:
-        p = clampOption(v, count, exact);
-        break;
+    case ValueMapping::Position: p = clampOption(v, count, exact); break;
     case ValueMapping::ValueSet: {
         const qsizetype i = entry.values.indexOf(v);
-        if (i >= 0) p = int(i);
-        else p = entry.otherPosition == kValueIsPosition ? v : entry.otherPosition;
+        if (i >= 0)
+            p = int(i);
+        else
+            p = entry.otherPosition == kValueIsPosition ? v : entry.otherPosition;
         p = clampOption(p, count, exact);
         break;
     }
-    case ValueMapping::Offset:
-        p = clampOption(static_cast<long long>(v) - entry.offset, count, exact);
-        break;
+    case ValueMapping::Offset: p = clampOption(static_cast<long long>(v) - entry.offset, count, exact); break;
     case ValueMapping::Signed: {
         const int r = entry.hiddenPosition;
         const int lastNegative = count - 1;  // the most negative value is -(count - 1 - r)
@@ -116,38 +107,31 @@ int optionForValue(const EditorEntry& entry, int v, bool* exactOut)
         }
         break;
     }
-    default:
-        exact = false;
-        break;
+    default: exact = false; break;
     }
     if (exactOut) *exactOut = exact;
     return p;
 }
 
-std::optional<QString> valueForOption(const EditorEntry& entry, int p)
-{
+std::optional<QString> valueForOption(const EditorEntry& entry, int p) {
     if (p < 0 || p >= entry.optionCount()) return std::nullopt;
     switch (entry.mapping) {
-    case ValueMapping::Position:
-        return QString::number(p);
+    case ValueMapping::Position: return QString::number(p);
     case ValueMapping::ValueSet:
         if (p >= entry.values.size()) return std::nullopt;
         return QString::number(entry.values.at(p));
-    case ValueMapping::Offset:
-        return QString::number(p + entry.offset);
+    case ValueMapping::Offset: return QString::number(p + entry.offset);
     case ValueMapping::Signed: {
         const int r = entry.hiddenPosition;
         if (p < r) return QString::number(p);
         if (p == r) return QStringLiteral("0");
         return QStringLiteral("-") + QString::number(p - r);
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
-EditorState stateForValue(const EditorEntry& entry, const QString& valueText)
-{
+EditorState stateForValue(const EditorEntry& entry, const QString& valueText) {
     const std::optional<int> v = readInteger(valueText);
     switch (entry.mapping) {
     case ValueMapping::Position:
@@ -162,12 +146,9 @@ EditorState stateForValue(const EditorEntry& entry, const QString& valueText)
         s.option = optionForValue(entry, *v, &s.exact);
         return s;
     }
-    case ValueMapping::BitSum:
-        return bitState(entry, v);
-    case ValueMapping::ThreeWay:
-        return threeWayState(v);
-    case ValueMapping::StackedBitSum:
-        return stackedState(entry, v);
+    case ValueMapping::BitSum: return bitState(entry, v);
+    case ValueMapping::ThreeWay: return threeWayState(v);
+    case ValueMapping::StackedBitSum: return stackedState(entry, v);
     default: {
         EditorState s;
         s.exact = false;
@@ -176,14 +157,12 @@ EditorState stateForValue(const EditorEntry& entry, const QString& valueText)
     }
 }
 
-std::optional<QString> valueForState(const EditorEntry& entry, const EditorState& state)
-{
+std::optional<QString> valueForState(const EditorEntry& entry, const EditorState& state) {
     switch (entry.mapping) {
     case ValueMapping::Position:
     case ValueMapping::ValueSet:
     case ValueMapping::Offset:
-    case ValueMapping::Signed:
-        return valueForOption(entry, state.option);
+    case ValueMapping::Signed: return valueForOption(entry, state.option);
     case ValueMapping::BitSum: {
         int sum = 0;
         for (int k = 0; k < std::clamp(entry.bits, 0, kMaxBits); ++k)
@@ -202,23 +181,19 @@ std::optional<QString> valueForState(const EditorEntry& entry, const EditorState
         }
         return QString::number(sum);
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
-QByteArray frame(const QByteArray& address, const QByteArray& body)
-{
+QByteArray frame(const QByteArray& address, const QByteArray& body) {
     return "#" + address + body + "\r";
 }
 
-QByteArray parameterBody(int parameter, const QString& value)
-{
+QByteArray parameterBody(int parameter, const QString& value) {
     return "P" + QByteArray::number(parameter) + "=" + cp1252::encode(value);
 }
 
-QList<Command> writeCommands(int parameter, const QByteArray& address, const QString& value)
-{
+QList<Command> writeCommands(int parameter, const QByteArray& address, const QString& value) {
     QList<Command> commands;
     const EditorEntry& entry = editorEntry(parameter);
     if (!entry.writeFirst.isEmpty()) commands << Command{frame(address, entry.writeFirst), rkPlain};
@@ -226,13 +201,11 @@ QList<Command> writeCommands(int parameter, const QByteArray& address, const QSt
     return commands;
 }
 
-Command resendCommand(int parameter, const QByteArray& address, const QString& value)
-{
+Command resendCommand(int parameter, const QByteArray& address, const QString& value) {
     return {frame(address, parameterBody(parameter, value)), rkPlain};
 }
 
-Command commandOf(const EditorEntry& entry, const QByteArray& address)
-{
+Command commandOf(const EditorEntry& entry, const QByteArray& address) {
     return {frame(address, entry.commandBody), rkPlain};
 }
 

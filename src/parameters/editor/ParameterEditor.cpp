@@ -36,7 +36,7 @@ const C kRadioGroups[] = {C::RadioGroup1, C::RadioGroup2, C::RadioGroup3, C::Rad
                           C::RadioGroup7, C::RadioGroup8, C::RadioGroup9, C::RadioGroup10};
 
 // Window_enable: what the open editor disables.
-const C kWindowControls[] = {C::StringGrid2, C::ManualWindow, C::Button3,  C::Button5,  C::Button8,
+const C kWindowControls[] = {C::StringGrid2, C::ManualWindow, C::Button3,    C::Button5,  C::Button8,
                              C::Sprache1,    C::Datei1,       C::Parameter1, C::Manuell1, C::Achse1,
                              C::Terminal1,   C::Beenden2,     C::Master1};
 
@@ -47,21 +47,18 @@ struct HelpTail {
     int context;
 };
 const HelpTail kHelpTail[] = {
-    {"R", true, 1080}, {"D", true, 1100}, {"O", true, 1201},
-    {"A", false, 138}, {"V", false, 91},  {"W", false, 47}, {"B", false, 1096},
+    {"R", true, 1080}, {"D", true, 1100}, {"O", true, 1201},  {"A", false, 138},
+    {"V", false, 91},  {"W", false, 47},  {"B", false, 1096},
 };
 
-bool opensEditor(const QString& name)
-{
-    return name.startsWith(QLatin1Char('P')) || name.startsWith(QLatin1Char('R')) || name == QLatin1String("V")
-           || name == QLatin1String("W") || name == QLatin1String("A") || name == QLatin1String("B");
+bool opensEditor(const QString& name) {
+    return name.startsWith(QLatin1Char('P')) || name.startsWith(QLatin1Char('R')) || name == QLatin1String("V") ||
+           name == QLatin1String("W") || name == QLatin1String("A") || name == QLatin1String("B");
 }
 
-bool selectsOnKey(const QString& name)
-{
-    return name != QLatin1String("P0")
-           && (name.startsWith(QLatin1Char('P')) || name == QLatin1String("A") || name == QLatin1String("V")
-               || name == QLatin1String("W"));
+bool selectsOnKey(const QString& name) {
+    return name != QLatin1String("P0") && (name.startsWith(QLatin1Char('P')) || name == QLatin1String("A") ||
+                                           name == QLatin1String("V") || name == QLatin1String("W"));
 }
 
 }
@@ -69,19 +66,14 @@ bool selectsOnKey(const QString& name)
 ParameterEditor::ParameterEditor(ParametersShared& params, TextsShared& texts, LinkShared& link,
                                  ControllerShared& controller, const ServiceShared& service, ParamGrid& grid,
                                  ParameterEditorView& view, SendFn send, PortOpenFn portOpen)
-    : params_(params), texts_(texts), link_(link), controller_(controller), service_(service), grid_(grid),
-      view_(view), send_(std::move(send)), portOpen_(std::move(portOpen))
-{
-}
+    : params_(params), texts_(texts), link_(link), controller_(controller), service_(service), grid_(grid), view_(view),
+      send_(std::move(send)), portOpen_(std::move(portOpen)) {}
 
 ParameterEditor::ParameterEditor(Shared& s, ParamGrid& grid, ParameterEditorView& view, SendFn send,
                                  PortOpenFn portOpen)
-    : ParameterEditor(s, s, s, s, s, grid, view, std::move(send), std::move(portOpen))
-{
-}
+    : ParameterEditor(s, s, s, s, s, grid, view, std::move(send), std::move(portOpen)) {}
 
-std::optional<int> ParameterEditor::parameterOfName(const QString& name)
-{
+std::optional<int> ParameterEditor::parameterOfName(const QString& name) {
     const QString p = params::inverseAlias(name);
     if (p.size() < 2) return std::nullopt;
     bool ok = false;
@@ -92,8 +84,7 @@ std::optional<int> ParameterEditor::parameterOfName(const QString& name)
 
 // ---------------------------------------------------------------- opening
 
-void ParameterEditor::StringGrid2Click(int col, int row)
-{
+void ParameterEditor::StringGrid2Click(int col, int row) {
     if (isOpen()) return;  // the grid is disabled while an editor is open
     const QString name = grid_.cell(ParamGrid::colName, row);
     if (col == ParamGrid::colDescription) {
@@ -114,30 +105,15 @@ void ParameterEditor::StringGrid2Click(int col, int row)
             row_ = row;
             bool opened = false;
             switch (e.kind) {
-            case EditorKind::None:
-                break;
-            case EditorKind::DisplayOnly:
-                openDisplayOnly(e);
-                break;
-            case EditorKind::Numeric:
-                opened = openNumeric(e);
-                break;
+            case EditorKind::None: break;
+            case EditorKind::DisplayOnly: openDisplayOnly(e); break;
+            case EditorKind::Numeric: opened = openNumeric(e); break;
             case EditorKind::Options:
-            case EditorKind::SignedChoice:
-                opened = openOptions(e);
-                break;
-            case EditorKind::Bits:
-                opened = openBits(e);
-                break;
-            case EditorKind::ThreeWayBits:
-                opened = openThreeWay(e);
-                break;
-            case EditorKind::StackedBits:
-                opened = openStacked(e);
-                break;
-            case EditorKind::Command:
-                runCommand(e);
-                break;
+            case EditorKind::SignedChoice: opened = openOptions(e); break;
+            case EditorKind::Bits: opened = openBits(e); break;
+            case EditorKind::ThreeWayBits: opened = openThreeWay(e); break;
+            case EditorKind::StackedBits: opened = openStacked(e); break;
+            case EditorKind::Command: runCommand(e); break;
             }
             if (opened) {
                 open_ = &e;
@@ -148,8 +124,7 @@ void ParameterEditor::StringGrid2Click(int col, int row)
     helpTail(name);
 }
 
-void ParameterEditor::commonLayout()
-{
+void ParameterEditor::commonLayout() {
     view_.setColumns(C::RadioGroup1, 1);
     view_.setHeight(C::RadioGroup1, kOptionListHeight);
     view_.setTop(C::RadioGroup1, kEditorTop);
@@ -164,14 +139,13 @@ void ParameterEditor::commonLayout()
     view_.setLeft(C::Button10, button9 + view_.geometry(C::Button9).width + kButtonGap);
 }
 
-void ParameterEditor::applyHelp(const EditorEntry& e, EditorControl editorControl)
-{
-    if (e.editorHelp != kKeep) view_.setHelpContext(editorControl, e.editorHelp == kOwnNumber ? e.parameter : e.editorHelp);
+void ParameterEditor::applyHelp(const EditorEntry& e, EditorControl editorControl) {
+    if (e.editorHelp != kKeep)
+        view_.setHelpContext(editorControl, e.editorHelp == kOwnNumber ? e.parameter : e.editorHelp);
     if (e.mainHelp != kKeep) view_.setHelpContext(C::MainWindow, e.mainHelp);
 }
 
-void ParameterEditor::helpTail(const QString& name)
-{
+void ParameterEditor::helpTail(const QString& name) {
     for (const HelpTail& t : kHelpTail) {
         const QLatin1String n(t.name);
         if (t.prefix ? name.startsWith(n) : name == n) {
@@ -181,23 +155,20 @@ void ParameterEditor::helpTail(const QString& name)
     }
 }
 
-bool ParameterEditor::openDisplayOnly(const EditorEntry& e)
-{
+bool ParameterEditor::openDisplayOnly(const EditorEntry& e) {
     view_.setEnabled(C::StringGrid2, false);
     view_.setEnabled(C::StringGrid2, true);
     applyHelp(e, C::StringGrid2);
     return false;
 }
 
-void ParameterEditor::placeButtonsAt(int panelTop)
-{
+void ParameterEditor::placeButtonsAt(int panelTop) {
     view_.setTop(C::Panel1, panelTop);
     view_.setTop(C::Button9, panelTop + kButtonsBelowPanel);
     view_.setTop(C::Button10, panelTop + kButtonsBelowPanel);
 }
 
-bool ParameterEditor::openNumeric(const EditorEntry& e)
-{
+bool ParameterEditor::openNumeric(const EditorEntry& e) {
     view_.setTop(C::GroupBox2, kNumericTop);
     view_.setText(C::Edit1, grid_.cell(ParamGrid::colValue, row_));
     view_.showEntryProblem({});
@@ -212,8 +183,7 @@ bool ParameterEditor::openNumeric(const EditorEntry& e)
     return true;
 }
 
-bool ParameterEditor::openOptions(const EditorEntry& e)
-{
+bool ParameterEditor::openOptions(const EditorEntry& e) {
     init_parameter_aendern(true);
     view_.setCaption(C::RadioGroup1, resolveText(e.caption, texts_));
     view_.setHint(C::RadioGroup1, resolveText(e.hint, texts_));
@@ -239,16 +209,14 @@ bool ParameterEditor::openOptions(const EditorEntry& e)
     return true;
 }
 
-int ParameterEditor::locateRow(const QString& name, int hint) const
-{
+int ParameterEditor::locateRow(const QString& name, int hint) const {
     if (hint >= 1 && hint <= params::kListRows && grid_.cell(ParamGrid::colName, hint) == name) return hint;
     for (int r = 1; r <= params::kListRows; ++r)
         if (grid_.cell(ParamGrid::colName, r) == name) return r;
     return 0;
 }
 
-void ParameterEditor::setBoxesShown(int count, int width)
-{
+void ParameterEditor::setBoxesShown(int count, int width) {
     for (int k = 0; k < kMaxBits; ++k) {
         const C box = checkBoxForBit(k);
         const bool used = k < count;
@@ -261,8 +229,7 @@ void ParameterEditor::setBoxesShown(int count, int width)
     }
 }
 
-bool ParameterEditor::openBits(const EditorEntry& e)
-{
+bool ParameterEditor::openBits(const EditorEntry& e) {
     if (e.fullViewFirst && !params_.FullViewShown) {
         // The full view first, then the row where this parameter stands in it.
         view_.showFullView();
@@ -296,8 +263,7 @@ bool ParameterEditor::openBits(const EditorEntry& e)
     return true;
 }
 
-bool ParameterEditor::openThreeWay(const EditorEntry& e)
-{
+bool ParameterEditor::openThreeWay(const EditorEntry& e) {
     init_parameter_aendern(false);
     if (e.top != kKeep) view_.setTop(C::GroupBox1, e.top);
     view_.setCaption(C::GroupBox1, resolveText(e.caption, texts_));
@@ -313,8 +279,7 @@ bool ParameterEditor::openThreeWay(const EditorEntry& e)
     return true;
 }
 
-bool ParameterEditor::openStacked(const EditorEntry& e)
-{
+bool ParameterEditor::openStacked(const EditorEntry& e) {
     init_parameter_aendern(true);
     const int h = view_.smallGroupHeight();
     const Rect group4 = view_.geometry(C::RadioGroup4);
@@ -347,8 +312,7 @@ bool ParameterEditor::openStacked(const EditorEntry& e)
     return true;
 }
 
-void ParameterEditor::runCommand(const EditorEntry& e)
-{
+void ParameterEditor::runCommand(const EditorEntry& e) {
     if (service_.MasterMode) return;
     const int parameter = e.parameter;
     view_.ask(EditorQuestion::YesNo, texts_.text(e.confirmText), [this, parameter](bool yes) {
@@ -362,14 +326,11 @@ void ParameterEditor::runCommand(const EditorEntry& e)
 
 // ---------------------------------------------------------------- OK, Cancel
 
-EditorState ParameterEditor::readState(const EditorEntry& e) const
-{
+EditorState ParameterEditor::readState(const EditorEntry& e) const {
     EditorState s;
     switch (e.kind) {
     case EditorKind::Options:
-    case EditorKind::SignedChoice:
-        s.option = view_.selectedOption(C::RadioGroup1);
-        break;
+    case EditorKind::SignedChoice: s.option = view_.selectedOption(C::RadioGroup1); break;
     case EditorKind::Bits:
     case EditorKind::ThreeWayBits:
         for (int k = 0; k < e.bits && k < kMaxBits; ++k) s.boxes[k] = view_.isChecked(checkBoxForBit(k));
@@ -377,14 +338,12 @@ EditorState ParameterEditor::readState(const EditorEntry& e) const
     case EditorKind::StackedBits:
         for (const StackedGroup& g : e.groups) s.choices << view_.selectedOption(g.group);
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }
 
-void ParameterEditor::Button9Click()
-{
+void ParameterEditor::Button9Click() {
     if (!open_) return;
     const EditorEntry& e = *open_;
 
@@ -428,13 +387,11 @@ void ParameterEditor::Button9Click()
     for (const Command& c : writeCommands(SelectedParameter, link_.DriveAddress, *value)) send(c);
 }
 
-void ParameterEditor::Button10Click()
-{
+void ParameterEditor::Button10Click() {
     closeEditor(false);
 }
 
-void ParameterEditor::closeEditor(bool afterOk)
-{
+void ParameterEditor::closeEditor(bool afterOk) {
     view_.setHelpContext(C::MainWindow, kIdleHelp);
     for (C c : {C::Button9, C::Button10, C::Panel1, C::Panel2, C::Panel3}) view_.setVisible(c, false);
     for (C g : kRadioGroups) view_.setVisible(g, false);
@@ -468,8 +425,7 @@ void ParameterEditor::closeEditor(bool afterOk)
 
 // ---------------------------------------------------------------- keys, clicks
 
-bool ParameterEditor::Edit1KeyPress(QChar key)
-{
+bool ParameterEditor::Edit1KeyPress(QChar key) {
     if (service_.MasterMode) return false;
     if (key == kEnter) {
         Button9Click();
@@ -482,8 +438,7 @@ bool ParameterEditor::Edit1KeyPress(QChar key)
     return false;
 }
 
-void ParameterEditor::StringGrid2KeyPress(int row, QChar key)
-{
+void ParameterEditor::StringGrid2KeyPress(int row, QChar key) {
     if (isOpen()) return;
     const QString name = grid_.cell(ParamGrid::colName, row);
     std::optional<int> parameter;
@@ -498,13 +453,11 @@ void ParameterEditor::StringGrid2KeyPress(int row, QChar key)
     send(resendCommand(*parameter, link_.DriveAddress, value));
 }
 
-void ParameterEditor::RadioGroupClick(EditorControl)
-{
+void ParameterEditor::RadioGroupClick(EditorControl) {
     if (open_) touched_ = true;
 }
 
-void ParameterEditor::CheckBoxClick(EditorControl box)
-{
+void ParameterEditor::CheckBoxClick(EditorControl box) {
     if (!open_) return;
     touched_ = true;
     if (open_->kind != EditorKind::ThreeWayBits) return;
@@ -517,8 +470,7 @@ void ParameterEditor::CheckBoxClick(EditorControl box)
 
 // ---------------------------------------------------------------- restore
 
-void ParameterEditor::restorePreviousValue()
-{
+void ParameterEditor::restorePreviousValue() {
     if (!link_.EditorWriteFailed) return;
     if (!writtenName_.isEmpty() || writtenRow_ != 0) {
         const int r = locateRow(writtenName_, writtenRow_);
@@ -528,31 +480,26 @@ void ParameterEditor::restorePreviousValue()
     link_.EditorWriteFailed = false;
 }
 
-void ParameterEditor::setValueCell(int row, const QString& value)
-{
+void ParameterEditor::setValueCell(int row, const QString& value) {
     grid_.setCell(ParamGrid::colValue, row, value);
     view_.setGridCell(ParamGrid::colValue, row, value);
 }
 
-void ParameterEditor::storeValue(const QString& name, const QString& value)
-{
+void ParameterEditor::storeValue(const QString& name, const QString& value) {
     params::Parameterwert_in_Par_Text(texts_, value, name);
 }
 
-void ParameterEditor::send(const Command& c)
-{
+void ParameterEditor::send(const Command& c) {
     if (send_) send_(c);
 }
 
 // ---------------------------------------------------------------- routines
 
-void ParameterEditor::Window_enable(bool on)
-{
+void ParameterEditor::Window_enable(bool on) {
     for (C c : kWindowControls) view_.setEnabled(c, on);
 }
 
-void ParameterEditor::init_parameter_aendern(bool useOptions)
-{
+void ParameterEditor::init_parameter_aendern(bool useOptions) {
     view_.setVisible(C::RadioGroup1, useOptions);
     view_.setVisible(C::GroupBox1, !useOptions);
     view_.setFocus(useOptions ? C::RadioGroup1 : C::GroupBox1);
@@ -562,26 +509,22 @@ void ParameterEditor::init_parameter_aendern(bool useOptions)
     Window_enable(false);
 }
 
-void ParameterEditor::checkbox_werte(int v)
-{
+void ParameterEditor::checkbox_werte(int v) {
     for (int k = 0; k < kMaxBits; ++k) view_.setChecked(checkBoxForBit(k), (v >> k) & 1);
 }
 
-void ParameterEditor::checkbox10_17_visible(bool on)
-{
-    const int width = on ? view_.geometry(C::CheckBox10).left - kLeftColumnGap
-                         : view_.geometry(C::GroupBox1).width - kBoxMargin;
+void ParameterEditor::checkbox10_17_visible(bool on) {
+    const int width =
+        on ? view_.geometry(C::CheckBox10).left - kLeftColumnGap : view_.geometry(C::GroupBox1).width - kBoxMargin;
     for (int k = 0; k < 8; ++k) view_.setWidth(checkBoxForBit(k), width);
     for (int k = 6; k < kMaxBits; ++k) view_.setVisible(checkBoxForBit(k), on);
 }
 
-void ParameterEditor::Platzieren_RadioGroup()
-{
+void ParameterEditor::Platzieren_RadioGroup() {
     placeButtonsAt(view_.geometry(C::RadioGroup1).bottom());
 }
 
-void ParameterEditor::Platzieren_Groupbox()
-{
+void ParameterEditor::Platzieren_Groupbox() {
     placeButtonsAt(view_.geometry(C::GroupBox1).bottom());
 }
 

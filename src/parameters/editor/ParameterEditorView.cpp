@@ -2,15 +2,14 @@
 
 namespace editor {
 
-EditorControl checkBoxForBit(int k)
-{
+EditorControl checkBoxForBit(int k) {
     if (k < 0) k = 0;
     if (k > 15) k = 15;
-    return k < 8 ? EditorControl(int(EditorControl::CheckBox1) + k) : EditorControl(int(EditorControl::CheckBox10) + k - 8);
+    return k < 8 ? EditorControl(int(EditorControl::CheckBox1) + k)
+                 : EditorControl(int(EditorControl::CheckBox10) + k - 8);
 }
 
-QString controlName(EditorControl c)
-{
+QString controlName(EditorControl c) {
     switch (c) {
     case EditorControl::MainWindow: return QStringLiteral("TForm1");
     case EditorControl::StringGrid2: return QStringLiteral("StringGrid2");

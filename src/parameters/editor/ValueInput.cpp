@@ -3,18 +3,15 @@
 namespace valueinput {
 
 namespace {
-bool isAsciiDigit(QChar c)
-{
+bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
-bool isSign(QChar c)
-{
+bool isSign(QChar c) {
     return c == QLatin1Char('-') || c == QLatin1Char('+');
 }
 }
 
-Check checkNumericEntry(const QString& text)
-{
+Check checkNumericEntry(const QString& text) {
     if (text.isEmpty()) return {Verdict::Empty, -1};
     bool digit = false;
     bool point = false;
@@ -37,12 +34,10 @@ Check checkNumericEntry(const QString& text)
     return {};
 }
 
-QString reasonText(Verdict verdict, int language)
-{
+QString reasonText(Verdict verdict, int language) {
     const bool german = language == 1;
     switch (verdict) {
-    case Verdict::Accepted:
-        return {};
+    case Verdict::Accepted: return {};
     case Verdict::Empty:
         return german ? QStringLiteral("Bitte einen Wert eingeben") : QStringLiteral("Please enter a value");
     case Verdict::NoDigit:

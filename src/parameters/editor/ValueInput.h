@@ -40,7 +40,9 @@ struct Check {
 
 // The rule. The text is taken exactly as typed: nothing is trimmed.
 Check checkNumericEntry(const QString& text);
-inline bool isNumericEntry(const QString& text) { return checkNumericEntry(text).ok(); }
+inline bool isNumericEntry(const QString& text) {
+    return checkNumericEntry(text).ok();
+}
 
 // A short default text for a verdict, in German (language 1) or English
 // (any other language); empty for Accepted. Fixed in the program because

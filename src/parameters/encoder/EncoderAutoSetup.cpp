@@ -11,8 +11,7 @@ namespace {
 
 // The value of a complete answer line "name=value" CR in `text`; none while
 // the line is not complete.
-std::optional<QString> valueLine(const QString& text, const QString& nameAndEquals)
-{
+std::optional<QString> valueLine(const QString& text, const QString& nameAndEquals) {
     const qsizetype at = text.indexOf(nameAndEquals);
     if (at < 0) return std::nullopt;
     const qsizetype from = at + nameAndEquals.size();
@@ -24,16 +23,14 @@ std::optional<QString> valueLine(const QString& text, const QString& nameAndEqua
 }
 
 EncoderAutoSetup::EncoderAutoSetup(Shared& shared, ParamGrid& grid, EncoderSetupView& view, Send send)
-    : s_(shared), grid_(grid), view_(view), send_(std::move(send))
-{
+    : s_(shared), grid_(grid), view_(view), send_(std::move(send)) {
     Timer17.setSingleShot(true);
     GuardTimer.setSingleShot(true);
     QObject::connect(&Timer17, &QTimer::timeout, &Timer17, [this] { Timer17Timer(); });
     QObject::connect(&GuardTimer, &QTimer::timeout, &GuardTimer, [this] { GuardTimerTimer(); });
 }
 
-void EncoderAutoSetup::EncoderAutoset1Click()
-{
+void EncoderAutoSetup::EncoderAutoset1Click() {
     if (s_.EncoderSetupActive) return;
     SavedP44 = listValue(QStringLiteral("P44"));
     SavedP76 = listValue(QStringLiteral("P76"));
@@ -52,8 +49,7 @@ void EncoderAutoSetup::EncoderAutoset1Click()
     GuardTimer.start(ArmTimeoutMs);
 }
 
-void EncoderAutoSetup::EncoderAutoset_Strings()
-{
+void EncoderAutoSetup::EncoderAutoset_Strings() {
     if (!s_.EncoderSetupActive || EncoderStarted) return;
     EncoderStarted = true;
     // The position before the test state sets P51 to 0 and moves the motor;
@@ -66,15 +62,13 @@ void EncoderAutoSetup::EncoderAutoset_Strings()
     GuardTimer.start(StepTimeoutMs + 1000);
 }
 
-void EncoderAutoSetup::statusAnswer(const QByteArray& reply)
-{
+void EncoderAutoSetup::statusAnswer(const QByteArray& reply) {
     const manual::StatusDisplay d = manual::readStatusReply(reply, s_);
     if (d.position) LastPosition = d.position->trimmed();
     if (d.item == manual::StatusItem::Inputs) EncoderAutoset_Strings();
 }
 
-void EncoderAutoSetup::Timer17Timer()
-{
+void EncoderAutoSetup::Timer17Timer() {
     Timer17.stop();
     if (!s_.EncoderSetupActive) return;
     if (EncoderStep == 0 && motionQueued_) {
@@ -95,8 +89,7 @@ void EncoderAutoSetup::Timer17Timer()
     GuardTimer.start(StepTimeoutMs);
 }
 
-ReplyUse EncoderAutoSetup::encoderReply(const QByteArray& rxText)
-{
+ReplyUse EncoderAutoSetup::encoderReply(const QByteArray& rxText) {
     const QString text = cp1252::decode(rxText);
     const std::optional<QString> p12 = valueLine(text, QStringLiteral("P12="));
     const std::optional<QString> p51 = p12 ? std::nullopt : valueLine(text, QStringLiteral("P51="));
@@ -110,16 +103,14 @@ ReplyUse EncoderAutoSetup::encoderReply(const QByteArray& rxText)
     return ReplyUse::Done;
 }
 
-void EncoderAutoSetup::readP12(const QString& value)
-{
+void EncoderAutoSetup::readP12(const QString& value) {
     if (encoder::leadingNumber(value) == 32.0) sendAll({QStringLiteral("P12=0")});
     EncoderStep = 1;
     Timer17.start(100);
     GuardTimer.start(StepTimeoutMs + 100);
 }
 
-void EncoderAutoSetup::readP51(const QString& value)
-{
+void EncoderAutoSetup::readP51(const QString& value) {
     const std::optional<double> position = encoder::leadingNumber(value);
     const encoder::EncoderSavedValues saved = savedValues();
     if (!position) {
@@ -152,8 +143,7 @@ void EncoderAutoSetup::readP51(const QString& value)
     finish();
 }
 
-void EncoderAutoSetup::GuardTimerTimer()
-{
+void EncoderAutoSetup::GuardTimerTimer() {
     GuardTimer.stop();
     if (!s_.EncoderSetupActive) return;
     QStringList leftOut;
@@ -174,13 +164,11 @@ void EncoderAutoSetup::GuardTimerTimer()
     finish();
 }
 
-void EncoderAutoSetup::sendAll(const QStringList& bodies)
-{
+void EncoderAutoSetup::sendAll(const QStringList& bodies) {
     for (const QString& body : bodies) send_(params::framedCommand(s_.DriveAddress, body));
 }
 
-void EncoderAutoSetup::finish()
-{
+void EncoderAutoSetup::finish() {
     Timer17.stop();
     GuardTimer.stop();
     s_.EncoderSetupActive = false;
@@ -188,13 +176,11 @@ void EncoderAutoSetup::finish()
     view_.closeTerminal();
 }
 
-encoder::EncoderSavedValues EncoderAutoSetup::savedValues() const
-{
+encoder::EncoderSavedValues EncoderAutoSetup::savedValues() const {
     return {SavedP44, SavedP76, SavedP160, SavedPosition, SavedV, SavedW};
 }
 
-QString EncoderAutoSetup::listValue(const QString& name) const
-{
+QString EncoderAutoSetup::listValue(const QString& name) const {
     const int plane = params::languagePlane(s_);
     for (int r = 1; r < s_.ParamRowCount && r <= params::kListRows; ++r) {
         const ParameterRow& row = s_.ParameterDescriptions[plane][r];
@@ -203,10 +189,9 @@ QString EncoderAutoSetup::listValue(const QString& name) const
     return {};
 }
 
-QString EncoderAutoSetup::withLeftOut(const QString& text, const QStringList& leftOut) const
-{
+QString EncoderAutoSetup::withLeftOut(const QString& text, const QStringList& leftOut) const {
     if (leftOut.isEmpty()) return text;
-    return text + QLatin1Char('\n')
-        + (s_.Language == 1 ? QStringLiteral("Nicht zurückgesetzt: ") : QStringLiteral("Not restored: "))
-        + leftOut.join(QStringLiteral(", "));
+    return text + QLatin1Char('\n') +
+           (s_.Language == 1 ? QStringLiteral("Nicht zurückgesetzt: ") : QStringLiteral("Not restored: ")) +
+           leftOut.join(QStringLiteral(", "));
 }

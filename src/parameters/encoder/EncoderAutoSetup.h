@@ -20,15 +20,15 @@
 class EncoderSetupView {
 public:
     virtual ~EncoderSetupView() = default;
-    virtual void openTerminal() = 0;               // Terminal1Click
-    virtual void closeTerminal() = 0;              // Button13Click
+    virtual void openTerminal() = 0;                   // Terminal1Click
+    virtual void closeTerminal() = 0;                  // Button13Click
     virtual void showResult(const QString& text) = 0;  // TForm4: Label1 := text, start its Timer1
-    virtual void gridChanged() = 0;                // mirror the ParamGrid into StringGrid2
-    virtual void holdLinkWatchdog() = 0;           // Timer9 off, its interval 10000 ms
-    virtual void resumeLink() = 0;                 // Timer3 on; Timer9 on with 10000 ms
+    virtual void gridChanged() = 0;                    // mirror the ParamGrid into StringGrid2
+    virtual void holdLinkWatchdog() = 0;               // Timer9 off, its interval 10000 ms
+    virtual void resumeLink() = 0;                     // Timer3 on; Timer9 on with 10000 ms
     // For the guard: an unanswered query at the head of SendQueue is dropped.
     virtual bool headIsEncoderQuery() const = 0;
-    virtual void releaseQueueHead() = 0;           // RxText emptied, Liste_aktualisieren
+    virtual void releaseQueueHead() = 0;  // RxText emptied, Liste_aktualisieren
     // Commands still wait in SendQueue: on a slow line the test state and
     // the motion may not have reached the drive yet.
     virtual bool commandsWaiting() const = 0;
@@ -56,12 +56,12 @@ public:
     // The position of the last status answer (what Label5 shows), without blanks.
     QString LastPosition;
     QString EncoderResultText;
-    QTimer Timer17;       // one-shot: the next query
+    QTimer Timer17;  // one-shot: the next query
     // The motion's second counts from when the test state and the motion
     // were acknowledged; until then Timer17 looks again this often.
     static constexpr int kQueueCheckMs = 50;
     static constexpr int kMotionWaitMs = 1000;
-    QTimer GuardTimer;    // one-shot: the set-up got no answer
+    QTimer GuardTimer;  // one-shot: the set-up got no answer
 
     // Menu "Encoder Auto Setup". Ignored while a set-up runs. The values to
     // give back are taken from the list as last read, loaded or edited, so

@@ -6,38 +6,33 @@
 
 namespace encoder {
 
-const QList<FactorWindow>& factorTable()
-{
+const QList<FactorWindow>& factorTable() {
     static const QList<FactorWindow> table = {
-        {0.989, 1.011, 1.0},      {1.27, 1.3, 0.78125},     {1.97, 2.03, 0.5},      {2.53, 2.59, 0.39062},
-        {3.95, 4.05, 0.25},       {5.06, 5.18, 0.19531},    {7.9, 8.1, 0.125},      {9.8, 10.12, 0.1},
-        {10.12, 10.4, 0.09766},   {15.83, 16.17, 0.0625},   {19.7, 20.25, 0.05},    {20.26, 20.7, 0.04883},
-        {39.5, 40.5, 0.025},      {40.51, 41.4, 0.02441},   {79.1, 80.9, 0.0125},   {98, 101.3, 0.01},
-        {101.3, 103.5, 0.00976},  {158.3, 161.7, 0.00625},  {197, 203, 0.005},      {253, 259, 0.00391},
+        {0.989, 1.011, 1.0},     {1.27, 1.3, 0.78125},    {1.97, 2.03, 0.5},    {2.53, 2.59, 0.39062},
+        {3.95, 4.05, 0.25},      {5.06, 5.18, 0.19531},   {7.9, 8.1, 0.125},    {9.8, 10.12, 0.1},
+        {10.12, 10.4, 0.09766},  {15.83, 16.17, 0.0625},  {19.7, 20.25, 0.05},  {20.26, 20.7, 0.04883},
+        {39.5, 40.5, 0.025},     {40.51, 41.4, 0.02441},  {79.1, 80.9, 0.0125}, {98, 101.3, 0.01},
+        {101.3, 103.5, 0.00976}, {158.3, 161.7, 0.00625}, {197, 203, 0.005},    {253, 259, 0.00391},
     };
     return table;
 }
 
-std::optional<double> tableFactor(double x)
-{
+std::optional<double> tableFactor(double x) {
     for (const FactorWindow& w : factorTable())
         if (w.lower < x && x < w.upper) return w.factor;
     return std::nullopt;
 }
 
-QString factorText(double r)
-{
+QString factorText(double r) {
     return QString::asprintf("%3.5f", r);
 }
 
-QString incrementsText(double r)
-{
+QString incrementsText(double r) {
     const double n = r == 0 ? 0 : 50 / std::fabs(r);
     return QStringLiteral("%1").arg(std::round(n), 5, 'f', 0);
 }
 
-EncoderResult encoderResult(double position, int language)
-{
+EncoderResult encoderResult(double position, int language) {
     const bool german = language == 1;
     EncoderResult result;
     const double x = position / kTestMove;
@@ -58,14 +53,12 @@ EncoderResult encoderResult(double position, int language)
     return result;
 }
 
-QStringList testStateBodies()
-{
+QStringList testStateBodies() {
     return {QStringLiteral("ON P12=0"), QStringLiteral("P51=0"), QStringLiteral("P1029=2 P1053=8 P1054=1"),
             QStringLiteral("P44=2 P76=2 P160=2"), QStringLiteral("V=100 W=360 E")};
 }
 
-RestoreList restoreList(const EncoderSavedValues& saved)
-{
+RestoreList restoreList(const EncoderSavedValues& saved) {
     RestoreList list;
     const auto fit = [&list](const QString& name, const QString& value) {
         if (valueinput::isNumericEntry(value)) return true;
@@ -85,21 +78,18 @@ RestoreList restoreList(const EncoderSavedValues& saved)
     return list;
 }
 
-QStringList noEncoderBodies()
-{
+QStringList noEncoderBodies() {
     return {QStringLiteral("P1054=1"), QStringLiteral("P1029=0"), QStringLiteral("P1053=0")};
 }
 
-RestoreList resultBodies(const EncoderResult& result, const EncoderSavedValues& saved)
-{
+RestoreList resultBodies(const EncoderResult& result, const EncoderSavedValues& saved) {
     RestoreList list = restoreList(saved);
     list.bodies.prepend(QStringLiteral("P1054=") + result.factorText);
     if (result.noEncoder) list.bodies << noEncoderBodies();
     return list;
 }
 
-std::optional<double> leadingNumber(const QString& text)
-{
+std::optional<double> leadingNumber(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
     const qsizetype start = i;

@@ -32,11 +32,11 @@ QString factorText(double r);
 QString incrementsText(double r);
 
 struct EncoderResult {
-    double ratio = 0;       // |v| / 360
-    double factor = 0;      // signed like v
-    QString factorText;     // what P1054 is set to
-    bool noEncoder = false; // the encoder did not count
-    QString message;        // EncoderResultText
+    double ratio = 0;        // |v| / 360
+    double factor = 0;       // signed like v
+    QString factorText;      // what P1054 is set to
+    bool noEncoder = false;  // the encoder did not count
+    QString message;         // EncoderResultText
 };
 
 // The result for a position v read back after the test move; language 1

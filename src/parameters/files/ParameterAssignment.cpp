@@ -4,8 +4,7 @@
 
 namespace params {
 
-Command framedCommand(const QByteArray& driveAddress, const QString& body, ReplyKind kind)
-{
+Command framedCommand(const QByteArray& driveAddress, const QString& body, ReplyKind kind) {
     return Command{"#" + driveAddress + cp1252::encode(body) + "\r", kind};
 }
 }

@@ -16,8 +16,7 @@ namespace {
 // Position of the ":" that ends the description: the last ":" that is
 // followed by a name without ":" and then "=". Names hold neither ":" nor
 // "=", descriptions may hold both. Without such a ":", the first ":".
-qsizetype descriptionEnd(const QString& line)
-{
+qsizetype descriptionEnd(const QString& line) {
     qsizetype end = -1;
     for (qsizetype c = line.indexOf(QLatin1Char(':')); c >= 0; c = line.indexOf(QLatin1Char(':'), c + 1)) {
         const qsizetype equals = line.indexOf(QLatin1Char('='), c + 1);
@@ -30,15 +29,13 @@ qsizetype descriptionEnd(const QString& line)
 
 }
 
-QString parameterFileLine(const ParameterFileRow& row)
-{
+QString parameterFileLine(const ParameterFileRow& row) {
     QString line = row.description + QLatin1Char(':') + row.name + QLatin1Char('=') + row.value;
     if (!row.unit.isEmpty()) line += QLatin1String(" [") + row.unit + QLatin1Char(']');
     return line;
 }
 
-ParameterFileRow parseParameterFileLine(const QString& line)
-{
+ParameterFileRow parseParameterFileLine(const QString& line) {
     ParameterFileRow row;
     const qsizetype colon = descriptionEnd(line);
     if (colon >= 0) row.description = line.left(colon);
@@ -77,18 +74,15 @@ QByteArray parameterFileText(const ParamGrid& grid, int paramRowCount) {
     return cp1252::encode(parameterFileString(grid, paramRowCount));
 }
 
-QString fileNameLabel(const QString& path)
-{
+QString fileNameLabel(const QString& path) {
     return path.size() >= 27 ? QLatin1String("\\...") + path.right(26) : path;
 }
 
-QString parameterFileFilter(const QString& allFilesText)
-{
+QString parameterFileFilter(const QString& allFilesText) {
     return QLatin1String("DRIX Parameter Files (*.par);;") + allFilesText + QLatin1String(" (*)");
 }
 
-QString saveParameterFile(const QString& path, const ParamGrid& grid, int paramRowCount)
-{
+QString saveParameterFile(const QString& path, const ParamGrid& grid, int paramRowCount) {
     const QString text = parameterFileString(grid, paramRowCount);
     // A list without a parameter (none read, or a listing refused) would
     // replace a file with its header alone.
@@ -150,8 +144,7 @@ ParameterFileLoad applyParameterFile(const QByteArray& bytes, ParamGrid& grid, S
     return result;
 }
 
-ParameterFileLoad loadParameterFile(const QString& path, ParamGrid& grid, Shared& s)
-{
+ParameterFileLoad loadParameterFile(const QString& path, ParamGrid& grid, Shared& s) {
     ParameterFileLoad result;
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
@@ -166,9 +159,9 @@ ParameterFileLoad loadParameterFile(const QString& path, ParamGrid& grid, Shared
         return result;
     }
     if (bytes.size() > kParameterFileMaxBytes) {
-        result.error = fileErrorText(name, QStringLiteral("ist keine Parameterdatei"),
-                                     QStringLiteral("is not a parameter file"), QStringLiteral("too large"),
-                                     QStringLiteral("zu groß"));
+        result.error =
+            fileErrorText(name, QStringLiteral("ist keine Parameterdatei"), QStringLiteral("is not a parameter file"),
+                          QStringLiteral("too large"), QStringLiteral("zu groß"));
         return result;
     }
     return applyParameterFile(bytes, grid, s, name);

@@ -4,22 +4,19 @@
 #include "parameters/files/ParameterFile.h"
 
 ParameterSets::ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid& grid, ParameterSetsView& view)
-    : s_(s), link_(link), poll_(poll), grid_(grid), view_(view)
-{
+    : s_(s), link_(link), poll_(poll), grid_(grid), view_(view) {
     // The poll's own watchdog interval: long enough for any answer at the slowest rate.
     TransferWatchdog.setInterval(10000);
     QObject::connect(&TransferWatchdog, &QTimer::timeout, &TransferWatchdog, [this] { TransferWatchdogTimer(); });
 }
 
-void ParameterSets::Button3Click()
-{
+void ParameterSets::Button3Click() {
     if (!s_.Connected || !view_.portOpen()) return;
     const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("psave"));
     link_.Senden_Zeichensatz(c.text, c.kind);
 }
 
-void ParameterSets::ResetParameter1Click()
-{
+void ParameterSets::ResetParameter1Click() {
     if (!s_.MasterMode && view_.confirmReset(s_.text(102)) && view_.confirmResetWarning(s_.text(103))) {
         const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("P1004=3"));
         link_.Senden_Zeichensatz(c.text, c.kind);
@@ -28,21 +25,18 @@ void ParameterSets::ResetParameter1Click()
     view_.reloadList();
 }
 
-void ParameterSets::ParameterSpeichern1Click()
-{
+void ParameterSets::ParameterSpeichern1Click() {
     view_.showFullView();
     const QString path = view_.chooseSaveFile(params::parameterFileFilter(s_.text(75)));
     if (!path.isEmpty()) saveTo(path);
 }
 
-void ParameterSets::Parameterffnen1Click()
-{
+void ParameterSets::Parameterffnen1Click() {
     const QString path = view_.chooseOpenFile(params::parameterFileFilter(s_.text(75)));
     if (!path.isEmpty()) loadFrom(path);
 }
 
-bool ParameterSets::saveTo(const QString& path)
-{
+bool ParameterSets::saveTo(const QString& path) {
     const QString error = params::saveParameterFile(path, grid_, s_.ParamRowCount);
     if (!error.isEmpty()) {
         view_.showError(error);
@@ -52,8 +46,7 @@ bool ParameterSets::saveTo(const QString& path)
     return true;
 }
 
-bool ParameterSets::loadFrom(const QString& path)
-{
+bool ParameterSets::loadFrom(const QString& path) {
     const params::ParameterFileLoad load = params::loadParameterFile(path, grid_, s_);
     if (load.status == params::ParameterFileLoad::Unreadable) {
         view_.showError(load.error);
@@ -74,8 +67,7 @@ bool ParameterSets::loadFrom(const QString& path)
     return true;
 }
 
-void ParameterSets::Button8Click()
-{
+void ParameterSets::Button8Click() {
     if (!view_.portOpen()) return;
     poll_.hold();
     link_.Timer9.stop();
@@ -102,8 +94,7 @@ void ParameterSets::Button8Click()
     TransferWatchdog.start();
 }
 
-void ParameterSets::TransferWatchdogTimer()
-{
+void ParameterSets::TransferWatchdogTimer() {
     if (!TransferActive) {
         TransferWatchdog.stop();
         return;
@@ -125,8 +116,7 @@ void ParameterSets::TransferWatchdogTimer()
     link_.Timer9Timer();
 }
 
-ReplyUse ParameterSets::transferReply(const Reply& reply)
-{
+ReplyUse ParameterSets::transferReply(const Reply& reply) {
     switch (reply.event) {
     case Reply::Acknowledged:
         if (TransferActive) endTransfer();
@@ -147,25 +137,25 @@ ReplyUse ParameterSets::transferReply(const Reply& reply)
     case Reply::MessageConfirmed:
         if (lastRejected_) endTransfer();
         return ReplyUse::Done;
-    case Reply::Answer:
-        break;
+    case Reply::Answer: break;
     }
     return ReplyUse::Wait;
 }
 
-bool ParameterSets::abortTransfer()
-{
+bool ParameterSets::abortTransfer() {
     if (!TransferActive) return false;
-    const int n = link_.Queue.dropWaiting([this](const Senden_Zeichenliste& r) { return rowsQueued_.contains(r.Text); });
+    const int n =
+        link_.Queue.dropWaiting([this](const Senden_Zeichenliste& r) { return rowsQueued_.contains(r.Text); });
     transferFailed();
-    view_.showNotice(s_.Language == 1
-                         ? QStringLiteral("Die Übertragung wurde abgebrochen; %1 Zeilen wurden nicht in die DRIX geschrieben.").arg(n)
-                         : QStringLiteral("The transfer was aborted; %1 rows were not written to the DRIX.").arg(n));
+    view_.showNotice(
+        s_.Language == 1
+            ? QStringLiteral("Die Übertragung wurde abgebrochen; %1 Zeilen wurden nicht in die DRIX geschrieben.")
+                  .arg(n)
+            : QStringLiteral("The transfer was aborted; %1 rows were not written to the DRIX.").arg(n));
     return true;
 }
 
-void ParameterSets::transferFailed()
-{
+void ParameterSets::transferFailed() {
     TransferWatchdog.stop();
     TransferActive = false;
     lastRejected_ = false;
@@ -174,8 +164,7 @@ void ParameterSets::transferFailed()
     poll_.resume();
 }
 
-void ParameterSets::endTransfer()
-{
+void ParameterSets::endTransfer() {
     TransferWatchdog.stop();
     TransferActive = false;
     lastRejected_ = false;
@@ -186,8 +175,7 @@ void ParameterSets::endTransfer()
     view_.reloadList();
 }
 
-QString ParameterSets::refusedNotice(const QList<params::RefusedRow>& refused) const
-{
+QString ParameterSets::refusedNotice(const QList<params::RefusedRow>& refused) const {
     const QString head =
         s_.Language == 1
             ? QStringLiteral(

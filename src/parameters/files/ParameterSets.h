@@ -29,7 +29,7 @@ public:
     virtual void showLoadedPage(const QString& label, bool transferButton) = 0;
     // Sprachauswahl(Language, 0): the loaded rows shown in the file's language.
     virtual void applyLanguage() = 0;
-    virtual void reloadList() = 0;                        // neulesen1Click
+    virtual void reloadList() = 0;  // neulesen1Click
     virtual void showError(const QString& text) = 0;
     virtual void showNotice(const QString& text) = 0;
     // The trace stop sequence, Label9 and Label10 hidden.
@@ -44,7 +44,7 @@ class ParameterSets {
 public:
     ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid& grid, ParameterSetsView& view);
 
-    void Button3Click();              // store in EEPROM
+    void Button3Click();  // store in EEPROM
     void ResetParameter1Click();
     void ParameterSpeichern1Click();  // save to a file
     void Parameterffnen1Click();      // load a file

@@ -14,14 +14,12 @@ namespace {
 // Values the controller reports but does not take: status, warnings, limit
 // switches, reference state, analogue input, internal words, the reset, and
 // the live position P336 (POS), which it refuses.
-const char* const kNotWritten[] = {"P0",    "Z",     "P2",    "P11",   "P12",   "P1031", "WR",
-                                   "WA",    "P1043", "P1046", "ADC",   "P1119", "P1120", "P1097",
-                                   "P1098", "P103",  "WP",    "P1004", "P336"};
+const char* const kNotWritten[] = {"P0",  "Z",     "P2",    "P11",   "P12",   "P1031", "WR", "WA",    "P1043", "P1046",
+                                   "ADC", "P1119", "P1120", "P1097", "P1098", "P103",  "WP", "P1004", "P336"};
 
 }
 
-bool skippedInTransfer(const QString& name, const QString& value)
-{
+bool skippedInTransfer(const QString& name, const QString& value) {
     if (name.isEmpty() || value.isEmpty()) return true;
     // Any form the controller reads as one of them: "p1004" and "P01004" are the reset too.
     const QString canonical = canonicalName(name);
@@ -30,8 +28,8 @@ bool skippedInTransfer(const QString& name, const QString& value)
     for (const char* n : kNotWritten)
         if (canonical == QLatin1String(n)) return true;
     if (canonical.contains(QLatin1String("P1034")) && value == QLatin1String("6")) return true;
-    return value.contains(QLatin1String("POS0")) || value.contains(QLatin1String("ON"))
-        || value.contains(QLatin1String("OFF"));
+    return value.contains(QLatin1String("POS0")) || value.contains(QLatin1String("ON")) ||
+           value.contains(QLatin1String("OFF"));
 }
 
 bool keptFromFiles(const QString& name) {
@@ -87,8 +85,7 @@ ParameterTransfer parameterTransferCommands(const ParamGrid& grid, int paramRowC
     return t;
 }
 
-QString refusedRowsMessage(const QList<RefusedRow>& refused, int language)
-{
+QString refusedRowsMessage(const QList<RefusedRow>& refused, int language) {
     const bool german = language == 1;
     QStringList lines;
     for (const RefusedRow& r : refused) {

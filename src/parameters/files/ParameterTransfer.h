@@ -25,7 +25,7 @@ namespace params {
 
 struct RefusedRow {
     int row = 0;
-    QString name;   // as shown in the grid
+    QString name;  // as shown in the grid
     QString value;
     bool inName = false;  // the name is not a parameter name (else the value is not a number)
     valueinput::Verdict verdict = valueinput::Verdict::Accepted;  // why the value is refused

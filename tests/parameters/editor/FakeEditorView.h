@@ -41,14 +41,13 @@ public:
     int fullViewShown = 0;
     int groupHeight = 45;
     QList<Question> questions;
-    QList<bool> answers;                 // answers to give, in order; true when empty
+    QList<bool> answers;  // answers to give, in order; true when empty
     QList<editor::EditorNotice> notices;
     valueinput::Check entryProblem;
     QList<std::pair<C, bool>> enableLog;
     std::function<void()> onShowFullView;
 
-    FakeEditorView()
-    {
+    FakeEditorView() {
         controls[C::MainWindow].rect = {0, 0, 1000, 700};
         controls[C::StringGrid2].rect = {8, 40, 408, 600};  // right edge 416
         controls[C::GroupBox1].rect = {416, 100, 250, 150};
@@ -73,8 +72,7 @@ public:
     Control at(C c) const { return controls.value(c); }
     bool shown(C c) const { return controls.value(c).visible; }
     bool enabled(C c) const { return controls.value(c).enabled; }
-    int visibleBoxes() const
-    {
+    int visibleBoxes() const {
         int n = 0;
         for (int k = 0; k < 16; ++k) n += shown(editor::checkBoxForBit(k));
         return n;
@@ -89,8 +87,7 @@ public:
     void setWidth(C c, int v) override { controls[c].rect.width = v; }
     void setHeight(C c, int v) override { controls[c].rect.height = v; }
     void setVisible(C c, bool on) override { controls[c].visible = on; }
-    void setEnabled(C c, bool on) override
-    {
+    void setEnabled(C c, bool on) override {
         controls[c].enabled = on;
         enableLog << std::make_pair(c, on);
     }
@@ -100,8 +97,7 @@ public:
     void setHelpContext(C c, int context) override { controls[c].help = context; }
     void setColumns(C g, int n) override { controls[g].columns = n; }
     void addOption(C g, const QString& t) override { controls[g].options << t; }
-    void removeOptions(C g, int count) override
-    {
+    void removeOptions(C g, int count) override {
         QStringList& o = controls[g].options;
         for (int i = 0; i < count && !o.isEmpty(); ++i) o.removeLast();
         if (controls[g].selected >= o.size()) controls[g].selected = -1;
@@ -116,14 +112,12 @@ public:
     void showEntryProblem(const valueinput::Check& check) override { entryProblem = check; }
     void setGridCell(int col, int row, const QString& t) override { gridCells[{col, row}] = t; }
     void selectGridRow(int row) override { selectedRow = row; }
-    void showFullView() override
-    {
+    void showFullView() override {
         ++fullViewShown;
         if (onShowFullView) onShowFullView();
     }
     int smallGroupHeight() const override { return groupHeight; }
-    void ask(editor::EditorQuestion kind, const QString& t, std::function<void(bool)> answer) override
-    {
+    void ask(editor::EditorQuestion kind, const QString& t, std::function<void(bool)> answer) override {
         questions << Question{kind, t};
         answer(answers.isEmpty() ? true : answers.takeFirst());
     }

@@ -14,8 +14,7 @@ Q_DECLARE_METATYPE(editor::EditorKind)
 namespace {
 
 // Text n of both languages is "t<n>" / "e<n>".
-std::unique_ptr<Shared> numberedTexts()
-{
+std::unique_ptr<Shared> numberedTexts() {
     auto s = std::make_unique<Shared>();
     for (int n = 1; n <= kTextCount; ++n) {
         s->TextCatalogue[1][n] = QStringLiteral("t%1").arg(n);
@@ -24,34 +23,29 @@ std::unique_ptr<Shared> numberedTexts()
     return s;
 }
 
-QString written(int parameter, const EditorState& state)
-{
+QString written(int parameter, const EditorState& state) {
     return valueForState(editorEntry(parameter), state).value_or(QStringLiteral("<none>"));
 }
 
-EditorState opened(int parameter, const QString& value)
-{
+EditorState opened(int parameter, const QString& value) {
     return stateForValue(editorEntry(parameter), value);
 }
 
 // The boxes of a state as a bit set (bit k = box k).
-int boxBits(const EditorState& s)
-{
+int boxBits(const EditorState& s) {
     int bits = 0;
     for (int k = 0; k < kMaxBits; ++k)
         if (s.boxes[k]) bits |= 1 << k;
     return bits;
 }
 
-EditorState boxesState(int bits)
-{
+EditorState boxesState(int bits) {
     EditorState s;
     for (int k = 0; k < kMaxBits; ++k) s.boxes[k] = (bits >> k) & 1;
     return s;
 }
 
-EditorState optionState(int option)
-{
+EditorState optionState(int option) {
     EditorState s;
     s.option = option;
     return s;
@@ -103,19 +97,18 @@ private slots:
 
 // ------------------------------------------------------------------ table
 
-void TestEditorCatalogue::kinds_data()
-{
+void TestEditorCatalogue::kinds_data() {
     QTest::addColumn<int>("parameter");
     QTest::addColumn<EditorKind>("kind");
     for (int p : {0, 11, 12, 336, 403, 1013}) QTest::addRow("display %d", p) << p << EditorKind::DisplayOnly;
-    for (int p : {41, 42, 47, 51, 91, 100, 101, 102, 103, 108, 121, 122, 123, 138, 1002, 1003, 1005, 1006, 1007,
-                  1008, 1010, 1012, 1018, 1019, 1020, 1024, 1026, 1030, 1037, 1039, 1040, 1041, 1044, 1054, 1055,
-                  1059, 1080, 1085, 1091, 1096, 1135, 1138, 1139, 1144, 1145, 1148, 1153, 1155, 1159, 1161, 1163,
-                  1166, 1168, 1171})
+    for (int p :
+         {41,   42,   47,   51,   91,   100,  101,  102,  103,  108,  121,  122,  123,  138,  1002, 1003, 1005, 1006,
+          1007, 1008, 1010, 1012, 1018, 1019, 1020, 1024, 1026, 1030, 1037, 1039, 1040, 1041, 1044, 1054, 1055, 1059,
+          1080, 1085, 1091, 1096, 1135, 1138, 1139, 1144, 1145, 1148, 1153, 1155, 1159, 1161, 1163, 1166, 1168, 1171})
         QTest::addRow("numeric %d", p) << p << EditorKind::Numeric;
-    for (int p : {44, 76, 160, 1001, 1009, 1014, 1017, 1023, 1029, 1032, 1033, 1034, 1045, 1130, 1053, 1143, 1058,
-                  1092, 1093, 1094, 1095, 1101, 1102, 1103, 1117, 1121, 1129, 1127, 1134, 1136, 1141, 1142, 1149,
-                  1150, 1152, 1162, 1201, 1208, 1216})
+    for (int p : {44,   76,   160,  1001, 1009, 1014, 1017, 1023, 1029, 1032, 1033, 1034, 1045,
+                  1130, 1053, 1143, 1058, 1092, 1093, 1094, 1095, 1101, 1102, 1103, 1117, 1121,
+                  1129, 1127, 1134, 1136, 1141, 1142, 1149, 1150, 1152, 1162, 1201, 1208, 1216})
         QTest::addRow("options %d", p) << p << EditorKind::Options;
     for (int p : kSignedParameters) QTest::addRow("signed %d", p) << p << EditorKind::SignedChoice;
     for (int p : {1011, 1021, 1022, 1098, 1060, 1063, 1066, 1070, 1073})
@@ -128,16 +121,14 @@ void TestEditorCatalogue::kinds_data()
         QTest::addRow("none %d", p) << p << EditorKind::None;
 }
 
-void TestEditorCatalogue::kinds()
-{
+void TestEditorCatalogue::kinds() {
     QFETCH(int, parameter);
     QFETCH(EditorKind, kind);
     QCOMPARE(editorEntry(parameter).kind, kind);
     if (kind != EditorKind::None) QCOMPARE(editorEntry(parameter).parameter, parameter);
 }
 
-void TestEditorCatalogue::everyEntryIsConsistent()
-{
+void TestEditorCatalogue::everyEntryIsConsistent() {
     int count = 0;
     for (const auto& [p, e] : editorCatalogue()) {
         ++count;
@@ -146,8 +137,8 @@ void TestEditorCatalogue::everyEntryIsConsistent()
         case EditorKind::Options:
             QVERIFY2(e.optionCount() >= 2, qPrintable(QString::number(p)));
             QVERIFY(!e.caption.isEmpty());
-            QVERIFY(e.mapping == ValueMapping::Position || e.mapping == ValueMapping::ValueSet
-                    || e.mapping == ValueMapping::Offset);
+            QVERIFY(e.mapping == ValueMapping::Position || e.mapping == ValueMapping::ValueSet ||
+                    e.mapping == ValueMapping::Offset);
             if (e.mapping == ValueMapping::ValueSet) QCOMPARE(e.values.size(), e.options.size());
             break;
         case EditorKind::SignedChoice:
@@ -161,22 +152,20 @@ void TestEditorCatalogue::everyEntryIsConsistent()
             QCOMPARE(e.mapping, ValueMapping::BitSum);
             QVERIFY(e.bits >= 1 && e.bits <= 16);
             QCOMPARE(e.boxRows, e.bits > 8 ? 8 : e.bits);
-            if (e.namesFirst == 0) QCOMPARE(e.optionCount(), e.bits);
-            else QCOMPARE(e.optionCount(), 0);
+            if (e.namesFirst == 0)
+                QCOMPARE(e.optionCount(), e.bits);
+            else
+                QCOMPARE(e.optionCount(), 0);
             break;
-        case EditorKind::Numeric:
-            QCOMPARE(e.mapping, ValueMapping::Text);
-            break;
-        default:
-            break;
+        case EditorKind::Numeric: QCOMPARE(e.mapping, ValueMapping::Text); break;
+        default: break;
         }
     }
     // 6 display, 63 numeric, 52 options, 10 signed, 15 bits, 1038, 147, 1140, 1004.
     QCOMPARE(count, 6 + 63 + 52 + 10 + 15 + 1 + 2 + 1);
 }
 
-void TestEditorCatalogue::everyTextExistsInBothLanguages()
-{
+void TestEditorCatalogue::everyTextExistsInBothLanguages() {
     auto s = std::make_unique<Shared>();
     const CatalogueLoadResult loaded = loadCatalogueFile(QStringLiteral(DRIX_DATA_DIR "/DRIX-Texte.ini"), *s);
     QVERIFY(loaded.fileFound);
@@ -197,8 +186,7 @@ void TestEditorCatalogue::everyTextExistsInBothLanguages()
     }
 }
 
-void TestEditorCatalogue::texts()
-{
+void TestEditorCatalogue::texts() {
     auto s = numberedTexts();
     const auto options = [&s](int p) { return optionTexts(editorEntry(p), *s, *s); };
 
@@ -217,7 +205,8 @@ void TestEditorCatalogue::texts()
     QCOMPARE(options(1009), QStringList({"Sinus", "QMA/QMB", "Sinus*Sinus", "QMC", "t242", "t243"}));
     QCOMPARE(options(1045), QStringList({"I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8", "t255"}));
     QCOMPARE(options(1130), QStringList({"t255", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"}));
-    QCOMPARE(options(1053), QStringList({"t131", "t180", "t181", "t182", "t183", "t184", "t185", "t186", "t187", "t228"}));
+    QCOMPARE(options(1053),
+             QStringList({"t131", "t180", "t181", "t182", "t183", "t184", "t185", "t186", "t187", "t228"}));
     QCOMPARE(options(1152), QStringList({"t283", "t206", "t326"}));
     QCOMPARE(options(1213), QStringList({"t133", "t132"}));
     QCOMPARE(resolveText(editorEntry(1213).caption, *s), QStringLiteral("t220"));
@@ -228,17 +217,19 @@ void TestEditorCatalogue::texts()
     QCOMPARE(options(1025), QStringList({"t131", "O1 : t132", "O2 : t132", "O3 : t132", "O4 : t132", "t1341 : t132",
                                          "t1342 : t132", "t1343 : t132", "t131", "O1: t133", "O2: t133", "O3: t133",
                                          "O4: t133", "t1341 : t133", "t1342 : t133", "t1343 : t133"}));
-    QCOMPARE(options(1125), QStringList({"t131", "O1 : t132", "O2 : t132", "O3 : t132", "O4 : t132", "t131",
-                                         "O1: t133", "O2: t133", "O3: t133", "O4: t133"}));
+    QCOMPARE(options(1125), QStringList({"t131", "O1 : t132", "O2 : t132", "O3 : t132", "O4 : t132", "t131", "O1: t133",
+                                         "O2: t133", "O3: t133", "O4: t133"}));
     QCOMPARE(options(1036), options(1125));
     QCOMPARE(resolveText(editorEntry(1132).caption, *s), QStringLiteral("t258"));
-    QCOMPARE(options(1160), QStringList({"t131", "O1 : t329", "O2 : t329", "O3 : t329", "O4 : t329", "O1 : t331",
-                                         "O2 : t331", "O3 : t331", "O4 : t331", "t131", "O1 : t330", "O2 : t330",
-                                         "O3 : t330", "O4 : t330", "O1 : t332", "O2 : t332", "O3 : t332", "O4 : t332"}));
+    QCOMPARE(options(1160),
+             QStringList({"t131", "O1 : t329", "O2 : t329", "O3 : t329", "O4 : t329", "O1 : t331", "O2 : t331",
+                          "O3 : t331", "O4 : t331", "t131", "O1 : t330", "O2 : t330", "O3 : t330", "O4 : t330",
+                          "O1 : t332", "O2 : t332", "O3 : t332", "O4 : t332"}));
 
     // Bit captions.
     QCOMPARE(options(1011), QStringList({"t107", "t108", "t109", "t235", "t336", "t337"}));
-    QCOMPARE(options(1021), QStringList({"t116", "t117", "t118", "t119", "t120", "t121", "I7 : STOP", "I8 : START Programm"}));
+    QCOMPARE(options(1021),
+             QStringList({"t116", "t117", "t118", "t119", "t120", "t121", "I7 : STOP", "I8 : START Programm"}));
     QCOMPARE(options(1022).first(), QStringLiteral("I1 : max. 2 Progr. / t123 L2"));
     QCOMPARE(options(1022).last(), QStringLiteral("I7 : max. 128 Progr. / t123 L128"));
     QCOMPARE(options(1098).at(7), QStringLiteral("I8 -> L8"));
@@ -265,8 +256,8 @@ void TestEditorCatalogue::texts()
     // Stacked groups.
     const EditorEntry& p147 = editorEntry(147);
     QCOMPARE(p147.groups.size(), 9);
-    const EditorControl order[] = {EditorControl::RadioGroup4, EditorControl::RadioGroup7, EditorControl::RadioGroup1,
-                                   EditorControl::RadioGroup8, EditorControl::RadioGroup2, EditorControl::RadioGroup3,
+    const EditorControl order[] = {EditorControl::RadioGroup4, EditorControl::RadioGroup7,  EditorControl::RadioGroup1,
+                                   EditorControl::RadioGroup8, EditorControl::RadioGroup2,  EditorControl::RadioGroup3,
                                    EditorControl::RadioGroup9, EditorControl::RadioGroup10, EditorControl::RadioGroup5};
     for (int i = 0; i < 9; ++i) {
         QCOMPARE(p147.groups.at(i).group, order[i]);
@@ -291,8 +282,7 @@ void TestEditorCatalogue::texts()
     QCOMPARE(options(1023), QStringList({"e127", "e128"}));
 }
 
-void TestEditorCatalogue::layoutAndHelp()
-{
+void TestEditorCatalogue::layoutAndHelp() {
     QCOMPARE(editorEntry(1034).height, 200);
     QCOMPARE(editorEntry(1053).top, 190);
     QCOMPARE(editorEntry(1053).height, 179);
@@ -353,8 +343,7 @@ void TestEditorCatalogue::layoutAndHelp()
 
 // ------------------------------------------------------------------ options
 
-void TestEditorCatalogue::optionPositions()
-{
+void TestEditorCatalogue::optionPositions() {
     int checked = 0;
     for (const auto& [p, e] : editorCatalogue()) {
         if (e.kind != EditorKind::Options || e.mapping != ValueMapping::Position) continue;
@@ -372,8 +361,7 @@ void TestEditorCatalogue::optionPositions()
     QVERIFY(checked > 100);
 }
 
-void TestEditorCatalogue::outsideTheOptions_data()
-{
+void TestEditorCatalogue::outsideTheOptions_data() {
     QTest::addColumn<int>("parameter");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("option");
@@ -397,8 +385,7 @@ void TestEditorCatalogue::outsideTheOptions_data()
     QTest::newRow("1216 1") << 1216 << "1" << 1 << true;
 }
 
-void TestEditorCatalogue::outsideTheOptions()
-{
+void TestEditorCatalogue::outsideTheOptions() {
     QFETCH(int, parameter);
     QFETCH(QString, value);
     QFETCH(int, option);
@@ -409,8 +396,7 @@ void TestEditorCatalogue::outsideTheOptions()
     if (option < 0) QCOMPARE(valueForState(editorEntry(parameter), s), std::nullopt);
 }
 
-void TestEditorCatalogue::encoderValueSets_data()
-{
+void TestEditorCatalogue::encoderValueSets_data() {
     QTest::addColumn<int>("parameter");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("option");
@@ -436,8 +422,7 @@ void TestEditorCatalogue::encoderValueSets_data()
     }
 }
 
-void TestEditorCatalogue::encoderValueSets()
-{
+void TestEditorCatalogue::encoderValueSets() {
     QFETCH(int, parameter);
     QFETCH(QString, value);
     QFETCH(int, option);
@@ -453,8 +438,7 @@ void TestEditorCatalogue::encoderValueSets()
     QCOMPARE(written(parameter, optionState(6)), QStringLiteral("<none>"));
 }
 
-void TestEditorCatalogue::modelLines1034_data()
-{
+void TestEditorCatalogue::modelLines1034_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("option");
     QTest::addColumn<bool>("exact");
@@ -470,8 +454,7 @@ void TestEditorCatalogue::modelLines1034_data()
     QTest::newRow("-1") << "-1" << -1 << false << "<none>";
 }
 
-void TestEditorCatalogue::modelLines1034()
-{
+void TestEditorCatalogue::modelLines1034() {
     QFETCH(QString, value);
     QFETCH(int, option);
     QFETCH(bool, exact);
@@ -483,8 +466,7 @@ void TestEditorCatalogue::modelLines1034()
     QCOMPARE(editorEntry(1034).optionCount(), 8);
 }
 
-void TestEditorCatalogue::offsets_data()
-{
+void TestEditorCatalogue::offsets_data() {
     QTest::addColumn<int>("parameter");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("option");
@@ -502,8 +484,7 @@ void TestEditorCatalogue::offsets_data()
     QTest::newRow("1130 -1") << 1130 << "-1" << -1 << false << "<none>";
 }
 
-void TestEditorCatalogue::offsets()
-{
+void TestEditorCatalogue::offsets() {
     QFETCH(int, parameter);
     QFETCH(QString, value);
     QFETCH(int, option);
@@ -517,8 +498,7 @@ void TestEditorCatalogue::offsets()
 
 // ------------------------------------------------------------------ signed
 
-void TestEditorCatalogue::signedChoices_data()
-{
+void TestEditorCatalogue::signedChoices_data() {
     QTest::addColumn<int>("parameter");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("option");
@@ -539,17 +519,16 @@ void TestEditorCatalogue::signedChoices_data()
         QTest::newRow(n + " above R") << p << QString::number(r + 1) << r - 1 << false << QString::number(r - 1);
         QTest::newRow(n + " far above") << p << "1000" << r - 1 << false << QString::number(r - 1);
         QTest::newRow(n + " -1") << p << "-1" << r + 1 << true << "-1";
-        QTest::newRow(n + " most negative") << p << QString::number(-most) << lastNegative << true
-                                            << QString::number(-most);
-        QTest::newRow(n + " below most negative") << p << QString::number(-most - 1) << lastNegative << false
-                                                  << QString::number(-most);
+        QTest::newRow(n + " most negative")
+            << p << QString::number(-most) << lastNegative << true << QString::number(-most);
+        QTest::newRow(n + " below most negative")
+            << p << QString::number(-most - 1) << lastNegative << false << QString::number(-most);
         QTest::newRow(n + " min") << p << "-2147483648" << lastNegative << false << QString::number(-most);
         QTest::newRow(n + " empty") << p << "" << -1 << false << "<none>";
     }
 }
 
-void TestEditorCatalogue::signedChoices()
-{
+void TestEditorCatalogue::signedChoices() {
     QFETCH(int, parameter);
     QFETCH(QString, value);
     QFETCH(int, option);
@@ -562,8 +541,7 @@ void TestEditorCatalogue::signedChoices()
     QCOMPARE(written(parameter, s), writes);
 }
 
-void TestEditorCatalogue::signedRoundTrip()
-{
+void TestEditorCatalogue::signedRoundTrip() {
     for (int p : kSignedParameters) {
         const EditorEntry& e = editorEntry(p);
         const int most = e.optionCount() - 1 - e.hiddenPosition;
@@ -575,14 +553,14 @@ void TestEditorCatalogue::signedRoundTrip()
     }
 }
 
-void TestEditorCatalogue::signedPositionsWrite()
-{
+void TestEditorCatalogue::signedPositionsWrite() {
     for (int p : kSignedParameters) {
         const EditorEntry& e = editorEntry(p);
         const int r = e.hiddenPosition;
         for (int pos = 0; pos < e.optionCount(); ++pos) {
-            const QString expected = pos < r ? QString::number(pos) : pos == r ? QStringLiteral("0")
-                                                                              : "-" + QString::number(pos - r);
+            const QString expected = pos < r    ? QString::number(pos)
+                                     : pos == r ? QStringLiteral("0")
+                                                : "-" + QString::number(pos - r);
             QCOMPARE(written(p, optionState(pos)), expected);
         }
         QCOMPARE(written(p, optionState(-1)), QStringLiteral("<none>"));
@@ -592,8 +570,7 @@ void TestEditorCatalogue::signedPositionsWrite()
 
 // ------------------------------------------------------------------ bits
 
-void TestEditorCatalogue::bitEditors_data()
-{
+void TestEditorCatalogue::bitEditors_data() {
     QTest::addColumn<int>("parameter");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("boxes");
@@ -631,8 +608,7 @@ void TestEditorCatalogue::bitEditors_data()
     QTest::newRow("1011 -1") << 1011 << "-1" << 0x3F << false << "63";
 }
 
-void TestEditorCatalogue::bitEditors()
-{
+void TestEditorCatalogue::bitEditors() {
     QFETCH(int, parameter);
     QFETCH(QString, value);
     QFETCH(int, boxes);
@@ -644,8 +620,7 @@ void TestEditorCatalogue::bitEditors()
     QCOMPARE(written(parameter, s), writes);
 }
 
-void TestEditorCatalogue::bitRoundTrip()
-{
+void TestEditorCatalogue::bitRoundTrip() {
     for (int p : {1011, 1021, 1022, 1098, 1061, 1071}) {
         const EditorEntry& e = editorEntry(p);
         for (int v = 0; v < (1 << e.bits); ++v) {
@@ -659,8 +634,7 @@ void TestEditorCatalogue::bitRoundTrip()
     }
 }
 
-void TestEditorCatalogue::p1038_data()
-{
+void TestEditorCatalogue::p1038_data() {
     // Boxes CheckBox1..CheckBox5 as bits 0..4, enabled CheckBox1..3 as bits 0..2.
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("boxes");
@@ -678,8 +652,7 @@ void TestEditorCatalogue::p1038_data()
     QTest::newRow("-1") << -1 << 0 << 0b111 << false;
 }
 
-void TestEditorCatalogue::p1038()
-{
+void TestEditorCatalogue::p1038() {
     QFETCH(int, value);
     QFETCH(int, boxes);
     QFETCH(int, enabled);
@@ -695,8 +668,7 @@ void TestEditorCatalogue::p1038()
     if (exact) QCOMPARE(written(1038, s), QString::number(value));
 }
 
-void TestEditorCatalogue::p1038Writes()
-{
+void TestEditorCatalogue::p1038Writes() {
     // m + 4 * CheckBox4 + 8 * CheckBox5, m = 0 for CheckBox1, 1 for 2, 2 for 3, else 0.
     for (int boxes = 0; boxes < 32; ++boxes) {
         const int m = (boxes & 1) ? 0 : (boxes & 2) ? 1 : (boxes & 4) ? 2 : 0;
@@ -709,8 +681,7 @@ void TestEditorCatalogue::p1038Writes()
 
 // ------------------------------------------------------------------ stacked
 
-void TestEditorCatalogue::stacked_data()
-{
+void TestEditorCatalogue::stacked_data() {
     QTest::addColumn<int>("parameter");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QList<int>>("choices");
@@ -732,8 +703,7 @@ void TestEditorCatalogue::stacked_data()
     QTest::newRow("1140 7") << 1140 << "7" << QList<int>{1, 1} << false << "3";
 }
 
-void TestEditorCatalogue::stacked()
-{
+void TestEditorCatalogue::stacked() {
     QFETCH(int, parameter);
     QFETCH(QString, value);
     QFETCH(QList<int>, choices);
@@ -745,8 +715,7 @@ void TestEditorCatalogue::stacked()
     QCOMPARE(written(parameter, s), writes);
 }
 
-void TestEditorCatalogue::stackedRoundTrip()
-{
+void TestEditorCatalogue::stackedRoundTrip() {
     for (int v = 0; v < 512; ++v) QCOMPARE(written(147, opened(147, QString::number(v))), QString::number(v));
     for (int v = 0; v < 4; ++v) QCOMPARE(written(1140, opened(1140, QString::number(v))), QString::number(v));
     // A group with nothing selected names no value.
@@ -757,8 +726,7 @@ void TestEditorCatalogue::stackedRoundTrip()
     QCOMPARE(written(1140, s), QStringLiteral("<none>"));
 }
 
-void TestEditorCatalogue::edgeCasesOfPart64()
-{
+void TestEditorCatalogue::edgeCasesOfPart64() {
     auto s = numberedTexts();
     // P44 with the value 5 opens with the third option and writes "2" unchanged.
     QCOMPARE(opened(44, "5").option, 2);
@@ -784,33 +752,28 @@ void TestEditorCatalogue::edgeCasesOfPart64()
 
 // ------------------------------------------------------------------ commands
 
-void TestEditorCatalogue::commands()
-{
+void TestEditorCatalogue::commands() {
     QCOMPARE(writeCommands(1010, "0", "5"), QList<Command>({{"#0P1010=5\r", rkEditorWrite}}));
     QCOMPARE(writeCommands(1025, "200", "-3"), QList<Command>({{"#200P1025=-3\r", rkEditorWrite}}));
-    QCOMPARE(writeCommands(1152, "7", "2"),
-             QList<Command>({{"#7P1053=0\r", rkPlain}, {"#7P1152=2\r", rkEditorWrite}}));
+    QCOMPARE(writeCommands(1152, "7", "2"), QList<Command>({{"#7P1053=0\r", rkPlain}, {"#7P1152=2\r", rkEditorWrite}}));
     QCOMPARE(resendCommand(1010, "0", "5"), (Command{"#0P1010=5\r", rkPlain}));
     QCOMPARE(commandOf(editorEntry(1004), "3"), (Command{"#3P1004=3\r", rkPlain}));
     QCOMPARE(frame("0", "psave"), QByteArray("#0psave\r"));
     QCOMPARE(parameterBody(47, "360"), QByteArray("P47=360"));
 }
 
-void TestEditorCatalogue::enterResendList()
-{
-    const QList<int> list = {0,    41,   42,   47,   51,   91,   100,  101,  102,  103,  108,  121,  122,
-                             123,  138,  1003, 1005, 1006, 1007, 1008, 1010, 1012, 1018, 1019, 1020, 1024,
-                             1026, 1030, 1037, 1039, 1040, 1041, 1044, 1054, 1055, 1059, 1060, 1061, 1062,
-                             1063, 1064, 1065, 1066, 1067, 1068, 1070, 1071, 1072, 1073, 1144, 1145, 1148,
-                             1153, 1155, 1159, 1161, 1163, 1166, 1168, 1171};
+void TestEditorCatalogue::enterResendList() {
+    const QList<int> list = {0,    41,   42,   47,   51,   91,   100,  101,  102,  103,  108,  121,  122,  123,  138,
+                             1003, 1005, 1006, 1007, 1008, 1010, 1012, 1018, 1019, 1020, 1024, 1026, 1030, 1037, 1039,
+                             1040, 1041, 1044, 1054, 1055, 1059, 1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068,
+                             1070, 1071, 1072, 1073, 1144, 1145, 1148, 1153, 1155, 1159, 1161, 1163, 1166, 1168, 1171};
     QCOMPARE(enterResendParameters(), list);
     for (int p = -1; p <= 1300; ++p) QCOMPARE(resendsOnEnter(p), list.contains(p));
     QVERIFY(resendsOnEnter(1010));
     QVERIFY(!resendsOnEnter(1009));
 }
 
-void TestEditorCatalogue::readInteger_data()
-{
+void TestEditorCatalogue::readInteger_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("value");
@@ -826,8 +789,7 @@ void TestEditorCatalogue::readInteger_data()
     QTest::newRow("too big") << "2147483648" << false << 0;
 }
 
-void TestEditorCatalogue::readInteger()
-{
+void TestEditorCatalogue::readInteger() {
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(int, value);

@@ -19,44 +19,43 @@ namespace {
 
 // The rows of the grid: name and value.
 const std::pair<const char*, const char*> kRows[] = {
-    {"P1010", "3"},        // 1  numeric
-    {"P1009", "2"},        // 2  options
-    {"P1011", "5"},        // 3  6 bits
-    {"P1070", "1"},        // 4  16 bits
-    {"P44", "5"},          // 5  value set
-    {"P1025", "-3"},       // 6  signed
-    {"P1038", "7"},        // 7  three-way
-    {"P147", "5"},         // 8  stacked
-    {"P1140", "2"},        // 9  stacked
-    {"P1004", "0"},        // 10 command
-    {"P0", "1"},           // 11 display only
-    {"P1017", "0"},        // 12 options, P1017Is2
-    {"P1152", "0"},        // 13 options, P1053=0 first
-    {"P1023", "7"},        // 14 options, value past the list
-    {"D", "12"},           // 15 bare alias, no editor
-    {"P1083 (R3)", "100"}, // 16 numeric by alias
-    {"V", "1000"},         // 17 bare alias
-    {"P1053", "3"},        // 18 options, placed lower
-    {"", ""},              // 19 heading
-    {"P1061", "3"},        // 20 16 bits, names as captions
-    {"P1148", "5"},        // 21 numeric, main window help
-    {"P12", "x"},          // 22 display only
-    {"P47 (W)", "360"},    // 23 numeric by alias
-    {"P1034", "99"},       // 24 options, value past the list
-    {"P1099", "1"},        // 25 not in the catalogue
-    {"O5", "1"},           // 26 bare output name
-    {"P1021", "3"},        // 27 8 bits
+    {"P1010", "3"},         // 1  numeric
+    {"P1009", "2"},         // 2  options
+    {"P1011", "5"},         // 3  6 bits
+    {"P1070", "1"},         // 4  16 bits
+    {"P44", "5"},           // 5  value set
+    {"P1025", "-3"},        // 6  signed
+    {"P1038", "7"},         // 7  three-way
+    {"P147", "5"},          // 8  stacked
+    {"P1140", "2"},         // 9  stacked
+    {"P1004", "0"},         // 10 command
+    {"P0", "1"},            // 11 display only
+    {"P1017", "0"},         // 12 options, P1017Is2
+    {"P1152", "0"},         // 13 options, P1053=0 first
+    {"P1023", "7"},         // 14 options, value past the list
+    {"D", "12"},            // 15 bare alias, no editor
+    {"P1083 (R3)", "100"},  // 16 numeric by alias
+    {"V", "1000"},          // 17 bare alias
+    {"P1053", "3"},         // 18 options, placed lower
+    {"", ""},               // 19 heading
+    {"P1061", "3"},         // 20 16 bits, names as captions
+    {"P1148", "5"},         // 21 numeric, main window help
+    {"P12", "x"},           // 22 display only
+    {"P47 (W)", "360"},     // 23 numeric by alias
+    {"P1034", "99"},        // 24 options, value past the list
+    {"P1099", "1"},         // 25 not in the catalogue
+    {"O5", "1"},            // 26 bare output name
+    {"P1021", "3"},         // 27 8 bits
 };
 constexpr int kRowCount = int(std::size(kRows));
 
-int rowOf(const char* name)
-{
+int rowOf(const char* name) {
     for (int r = 0; r < kRowCount; ++r)
         if (QLatin1String(kRows[r].first) == QLatin1String(name)) return r + 1;
     return 0;
 }
 
-const C kWindowControls[] = {C::StringGrid2, C::ManualWindow, C::Button3,  C::Button5,  C::Button8,
+const C kWindowControls[] = {C::StringGrid2, C::ManualWindow, C::Button3,    C::Button5,  C::Button8,
                              C::Sprache1,    C::Datei1,       C::Parameter1, C::Manuell1, C::Achse1,
                              C::Terminal1,   C::Beenden2,     C::Master1};
 
@@ -68,8 +67,7 @@ struct Rig {
     bool portOpen = true;
     std::unique_ptr<ParameterEditor> ed;
 
-    Rig()
-    {
+    Rig() {
         for (int n = 1; n <= kTextCount; ++n) {
             s->TextCatalogue[1][n] = QStringLiteral("t%1").arg(n);
             s->TextCatalogue[2][n] = QStringLiteral("e%1").arg(n);
@@ -87,33 +85,27 @@ struct Rig {
         s->FullViewShown = true;
         s->DriveAddress = "0";
         s->Connected = true;
-        ed = std::make_unique<ParameterEditor>(*s, grid, view, [this](const Command& c) { sent << c; },
-                                               [this] { return portOpen; });
+        ed = std::make_unique<ParameterEditor>(
+            *s, grid, view, [this](const Command& c) { sent << c; }, [this] { return portOpen; });
     }
 
     void click(const char* name, int col = ParamGrid::colName) { ed->StringGrid2Click(col, rowOf(name)); }
     QString value(const char* name) const { return grid.cell(ParamGrid::colValue, rowOf(name)); }
-    QString tableValue(int plane, const char* name) const
-    {
-        return s->ParameterDescriptions[plane][rowOf(name)].Value;
-    }
-    bool windowEnabled() const
-    {
+    QString tableValue(int plane, const char* name) const { return s->ParameterDescriptions[plane][rowOf(name)].Value; }
+    bool windowEnabled() const {
         for (C c : kWindowControls)
             if (!view.enabled(c)) return false;
         return true;
     }
-    bool windowDisabled() const
-    {
+    bool windowDisabled() const {
         for (C c : kWindowControls)
             if (view.enabled(c)) return false;
         return true;
     }
-    bool nothingShown() const
-    {
+    bool nothingShown() const {
         for (C c : {C::RadioGroup1, C::RadioGroup2, C::RadioGroup3, C::RadioGroup4, C::RadioGroup5, C::RadioGroup7,
-                    C::RadioGroup8, C::RadioGroup9, C::RadioGroup10, C::GroupBox1, C::GroupBox2, C::Panel1,
-                    C::Panel2, C::Panel3, C::Button9, C::Button10})
+                    C::RadioGroup8, C::RadioGroup9, C::RadioGroup10, C::GroupBox1, C::GroupBox2, C::Panel1, C::Panel2,
+                    C::Panel3, C::Button9, C::Button10})
             if (view.shown(c)) return false;
         return true;
     }
@@ -183,8 +175,7 @@ private slots:
 
 // ------------------------------------------------------------------ clicks
 
-void TestParameterEditor::descriptionColumnSetsHelpOnly()
-{
+void TestParameterEditor::descriptionColumnSetsHelpOnly() {
     Rig rig;
     rig.click("P1010", ParamGrid::colDescription);
     QCOMPARE(rig.ed->SelectedParameter, 1010);
@@ -198,8 +189,7 @@ void TestParameterEditor::descriptionColumnSetsHelpOnly()
     QCOMPARE(rig.ed->SelectedParameter, 1010);
 }
 
-void TestParameterEditor::helpTail_data()
-{
+void TestParameterEditor::helpTail_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("gridHelp");
     QTest::addColumn<bool>("opens");
@@ -210,8 +200,7 @@ void TestParameterEditor::helpTail_data()
     QTest::newRow("P47 (W)") << "P47 (W)" << 47 << true;
 }
 
-void TestParameterEditor::helpTail()
-{
+void TestParameterEditor::helpTail() {
     QFETCH(QString, name);
     QFETCH(int, gridHelp);
     QFETCH(bool, opens);
@@ -228,8 +217,7 @@ void TestParameterEditor::helpTail()
     QCOMPARE(r2.view.at(C::StringGrid2).help, 1080);
 }
 
-void TestParameterEditor::displayOnly()
-{
+void TestParameterEditor::displayOnly() {
     Rig rig;
     rig.click("P0");
     QVERIFY(!rig.ed->isOpen());
@@ -244,8 +232,7 @@ void TestParameterEditor::displayOnly()
     QVERIFY(rig.sent.isEmpty());
 }
 
-void TestParameterEditor::notInCatalogue()
-{
+void TestParameterEditor::notInCatalogue() {
     Rig rig;
     rig.click("P1099");
     QVERIFY(!rig.ed->isOpen());
@@ -257,8 +244,7 @@ void TestParameterEditor::notInCatalogue()
 
 // ------------------------------------------------------------------ numeric
 
-void TestParameterEditor::numericOpensAndWrites()
-{
+void TestParameterEditor::numericOpensAndWrites() {
     Rig rig;
     rig.click("P1010");
     QVERIFY(rig.ed->isOpen());
@@ -298,8 +284,7 @@ void TestParameterEditor::numericOpensAndWrites()
     rig.ed->Button10Click();
 }
 
-void TestParameterEditor::numericByAlias()
-{
+void TestParameterEditor::numericByAlias() {
     Rig rig;
     rig.click("P47 (W)");
     QCOMPARE(rig.ed->SelectedParameter, 47);
@@ -309,8 +294,7 @@ void TestParameterEditor::numericByAlias()
     QCOMPARE(rig.tableValue(1, "P47 (W)"), QStringLiteral("-720.5"));
 }
 
-void TestParameterEditor::numericRefusedSendsNothing_data()
-{
+void TestParameterEditor::numericRefusedSendsNothing_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<valueinput::Verdict>("verdict");
     QTest::newRow("CR") << "5\r" << valueinput::Verdict::InvalidCharacter;
@@ -324,8 +308,7 @@ void TestParameterEditor::numericRefusedSendsNothing_data()
     QTest::newRow("sign after") << "5-" << valueinput::Verdict::MisplacedSign;
 }
 
-void TestParameterEditor::numericRefusedSendsNothing()
-{
+void TestParameterEditor::numericRefusedSendsNothing() {
     QFETCH(QString, typed);
     QFETCH(valueinput::Verdict, verdict);
     Rig rig;
@@ -351,8 +334,7 @@ void TestParameterEditor::numericRefusedSendsNothing()
     QVERIFY(rig.view.entryProblem.ok());
 }
 
-void TestParameterEditor::editKeys()
-{
+void TestParameterEditor::editKeys() {
     Rig rig;
     rig.click("P1010");
     rig.view.setText(C::Edit1, "6");
@@ -372,8 +354,7 @@ void TestParameterEditor::editKeys()
     QVERIFY(rig.nothingShown());
 }
 
-void TestParameterEditor::editKeysIgnoredInMasterMode()
-{
+void TestParameterEditor::editKeysIgnoredInMasterMode() {
     Rig rig;
     rig.s->MasterMode = true;
     rig.click("P1010");
@@ -384,8 +365,7 @@ void TestParameterEditor::editKeysIgnoredInMasterMode()
     QVERIFY(rig.sent.isEmpty());
 }
 
-void TestParameterEditor::okWithLineClosedKeepsValue()
-{
+void TestParameterEditor::okWithLineClosedKeepsValue() {
     Rig rig;
     rig.portOpen = false;
     rig.click("P1010");
@@ -400,8 +380,7 @@ void TestParameterEditor::okWithLineClosedKeepsValue()
     QVERIFY(rig.windowEnabled());
 }
 
-void TestParameterEditor::okWithLineClosedOptions()
-{
+void TestParameterEditor::okWithLineClosedOptions() {
     Rig rig;
     rig.portOpen = false;
     rig.click("P1009");
@@ -414,8 +393,7 @@ void TestParameterEditor::okWithLineClosedOptions()
     QCOMPARE(rig.view.optionCount(C::RadioGroup1), 0);
 }
 
-void TestParameterEditor::okWhileNotConnectedStillWrites()
-{
+void TestParameterEditor::okWhileNotConnectedStillWrites() {
     // Without a connection (a parameter file being edited) the value still goes
     // into the grid and the queue: only a closed port while connected holds it back.
     Rig rig;
@@ -430,8 +408,7 @@ void TestParameterEditor::okWhileNotConnectedStillWrites()
 
 // ------------------------------------------------------------------ options
 
-void TestParameterEditor::optionsOpenAndWrite()
-{
+void TestParameterEditor::optionsOpenAndWrite() {
     Rig rig;
     rig.click("P1009");
     QVERIFY(rig.ed->isOpen());
@@ -468,8 +445,7 @@ void TestParameterEditor::optionsOpenAndWrite()
     QCOMPARE(rig.sent, QList<Command>({{"#0P1009=4\r", rkEditorWrite}}));
 }
 
-void TestParameterEditor::cancelSendsNothingAndLeavesNoOption()
-{
+void TestParameterEditor::cancelSendsNothingAndLeavesNoOption() {
     Rig rig;
     rig.click("P1009");
     rig.view.choose(C::RadioGroup1, 5);
@@ -497,8 +473,7 @@ void TestParameterEditor::cancelSendsNothingAndLeavesNoOption()
     QCOMPARE(rig.view.optionCount(C::RadioGroup1), 0);
 }
 
-void TestParameterEditor::valuePastTheListWritesOnlyWhenChosen()
-{
+void TestParameterEditor::valuePastTheListWritesOnlyWhenChosen() {
     Rig rig;
     rig.click("P1023");  // value 7, two options
     QCOMPARE(rig.view.at(C::RadioGroup1).selected, 1);
@@ -525,8 +500,7 @@ void TestParameterEditor::valuePastTheListWritesOnlyWhenChosen()
     QCOMPARE(rig.value("P1034"), QStringLiteral("99"));
 }
 
-void TestParameterEditor::valueBelowTheListSelectsNone()
-{
+void TestParameterEditor::valueBelowTheListSelectsNone() {
     Rig rig;
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1009"), "-1");
     rig.click("P1009");
@@ -550,8 +524,7 @@ void TestParameterEditor::valueBelowTheListSelectsNone()
     QCOMPARE(rig.sent, QList<Command>({{"#0P1009=3\r", rkEditorWrite}}));
 }
 
-void TestParameterEditor::p44UnchangedWritesTwo()
-{
+void TestParameterEditor::p44UnchangedWritesTwo() {
     Rig rig;
     rig.click("P44");
     QCOMPARE(rig.view.at(C::RadioGroup1).selected, 2);
@@ -566,8 +539,7 @@ void TestParameterEditor::p44UnchangedWritesTwo()
     QCOMPARE(rig.sent, QList<Command>({{"#0P44=66\r", rkEditorWrite}}));
 }
 
-void TestParameterEditor::p1017SetsFlag()
-{
+void TestParameterEditor::p1017SetsFlag() {
     Rig rig;
     rig.click("P1017");
     rig.view.choose(C::RadioGroup1, 2);
@@ -591,8 +563,7 @@ void TestParameterEditor::p1017SetsFlag()
     QVERIFY(rig.s->P1017Is2);
 }
 
-void TestParameterEditor::p1152SendsP1053First()
-{
+void TestParameterEditor::p1152SendsP1053First() {
     Rig rig;
     rig.s->DriveAddress = "12";
     rig.click("P1152");
@@ -602,8 +573,7 @@ void TestParameterEditor::p1152SendsP1053First()
     QCOMPARE(rig.sent, QList<Command>({{"#12P1053=0\r", rkPlain}, {"#12P1152=2\r", rkEditorWrite}}));
 }
 
-void TestParameterEditor::p1053PlacedAndMovedAfterOk()
-{
+void TestParameterEditor::p1053PlacedAndMovedAfterOk() {
     Rig rig;
     rig.click("P1053");
     QCOMPARE(rig.view.at(C::RadioGroup1).rect.top, 190);
@@ -620,8 +590,7 @@ void TestParameterEditor::p1053PlacedAndMovedAfterOk()
 
 // ------------------------------------------------------------------ signed
 
-void TestParameterEditor::signedChoiceLayout()
-{
+void TestParameterEditor::signedChoiceLayout() {
     Rig rig;
     rig.click("P1025");
     const auto list = rig.view.at(C::RadioGroup1);
@@ -650,8 +619,7 @@ void TestParameterEditor::signedChoiceLayout()
     QCOMPARE(rig.sent, QList<Command>({{"#0P1025=4\r", rkEditorWrite}}));
 }
 
-void TestParameterEditor::signedChoiceNarrowWindow()
-{
+void TestParameterEditor::signedChoiceNarrowWindow() {
     Rig rig;
     rig.view.controls[C::MainWindow].rect.width = 900;
     rig.grid.setCell(ParamGrid::colName, rowOf("P1025"), "P1126");
@@ -670,8 +638,7 @@ void TestParameterEditor::signedChoiceNarrowWindow()
 
 // ------------------------------------------------------------------ bits
 
-void TestParameterEditor::sixteenBitsThenSixShowsSix()
-{
+void TestParameterEditor::sixteenBitsThenSixShowsSix() {
     Rig rig;
     rig.click("P1070");
     QCOMPARE(rig.view.visibleBoxes(), 16);
@@ -706,8 +673,7 @@ void TestParameterEditor::sixteenBitsThenSixShowsSix()
     QCOMPARE(rig.view.visibleBoxes(), 6);
 }
 
-void TestParameterEditor::threeWayThenSixShowsSix()
-{
+void TestParameterEditor::threeWayThenSixShowsSix() {
     Rig rig;
     rig.click("P1038");
     QCOMPARE(rig.view.visibleBoxes(), 5);
@@ -720,8 +686,7 @@ void TestParameterEditor::threeWayThenSixShowsSix()
     QCOMPARE(rig.view.at(C::GroupBox1).rect.top, 100);
 }
 
-void TestParameterEditor::bitsWrite()
-{
+void TestParameterEditor::bitsWrite() {
     Rig rig;
     rig.click("P1021");
     QCOMPARE(rig.view.visibleBoxes(), 8);
@@ -738,8 +703,7 @@ void TestParameterEditor::bitsWrite()
     QVERIFY(!rig.view.shown(C::CheckBox10));
 }
 
-void TestParameterEditor::bitsBeyondTheBoxesNotWrittenUnlessTouched()
-{
+void TestParameterEditor::bitsBeyondTheBoxesNotWrittenUnlessTouched() {
     Rig rig;
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1011"), "69");  // 64 + 5: bit 6 has no box
     rig.click("P1011");
@@ -755,8 +719,7 @@ void TestParameterEditor::bitsBeyondTheBoxesNotWrittenUnlessTouched()
     QCOMPARE(rig.sent, QList<Command>({{"#0P1011=7\r", rkEditorWrite}}));
 }
 
-void TestParameterEditor::fullViewFirstForMasks()
-{
+void TestParameterEditor::fullViewFirstForMasks() {
     Rig rig;
     rig.s->FullViewShown = false;
     rig.view.onShowFullView = [&rig] { params::Alle_Parameter_Anzeigen(rig.grid, *rig.s); };
@@ -782,8 +745,7 @@ void TestParameterEditor::fullViewFirstForMasks()
     rig.ed->Button10Click();
 }
 
-void TestParameterEditor::fullViewFirstFindsMovedRow()
-{
+void TestParameterEditor::fullViewFirstFindsMovedRow() {
     // The basic view shows P1061 at row 2; the full list has it at row 20.
     Rig rig;
     rig.s->FullViewShown = false;
@@ -816,8 +778,7 @@ void TestParameterEditor::fullViewFirstFindsMovedRow()
     QVERIFY(none.windowEnabled());
 }
 
-void TestParameterEditor::p1038ExclusiveBoxes()
-{
+void TestParameterEditor::p1038ExclusiveBoxes() {
     Rig rig;
     rig.click("P1038");  // 7: none of the three, CheckBox4 unchecked
     for (C b : {C::CheckBox1, C::CheckBox2, C::CheckBox3, C::CheckBox4, C::CheckBox5}) {
@@ -852,7 +813,8 @@ void TestParameterEditor::p1038ExclusiveBoxes()
     rig.sent.clear();
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1038"), "13");
     rig.click("P1038");
-    QVERIFY(rig.view.at(C::CheckBox2).checked && rig.view.at(C::CheckBox4).checked && rig.view.at(C::CheckBox5).checked);
+    QVERIFY(rig.view.at(C::CheckBox2).checked && rig.view.at(C::CheckBox4).checked &&
+            rig.view.at(C::CheckBox5).checked);
     QVERIFY(!rig.view.enabled(C::CheckBox1) && !rig.view.enabled(C::CheckBox3));
     rig.ed->Button10Click();
     QVERIFY(rig.view.enabled(C::CheckBox1) && rig.view.enabled(C::CheckBox3));
@@ -866,11 +828,10 @@ void TestParameterEditor::p1038ExclusiveBoxes()
 
 // ------------------------------------------------------------------ stacked
 
-void TestParameterEditor::stacked147()
-{
+void TestParameterEditor::stacked147() {
     Rig rig;
     rig.click("P147");  // 5: bits 0 and 2
-    const C order[] = {C::RadioGroup4, C::RadioGroup7, C::RadioGroup1, C::RadioGroup8, C::RadioGroup2,
+    const C order[] = {C::RadioGroup4, C::RadioGroup7, C::RadioGroup1,  C::RadioGroup8, C::RadioGroup2,
                        C::RadioGroup3, C::RadioGroup9, C::RadioGroup10, C::RadioGroup5};
     for (int i = 0; i < 9; ++i) {
         const auto g = rig.view.at(order[i]);
@@ -907,8 +868,7 @@ void TestParameterEditor::stacked147()
     QCOMPARE(rig.ed->OptionCount(), 0);
 }
 
-void TestParameterEditor::stacked1140()
-{
+void TestParameterEditor::stacked1140() {
     Rig rig;
     rig.view.groupHeight = 60;
     rig.click("P1140");  // 2: bit 1
@@ -931,8 +891,7 @@ void TestParameterEditor::stacked1140()
     QCOMPARE(rig.sent, QList<Command>({{"#0P1140=3\r", rkEditorWrite}}));
 }
 
-void TestParameterEditor::stackedCancel()
-{
+void TestParameterEditor::stackedCancel() {
     Rig rig;
     rig.click("P147");
     rig.ed->Button10Click();
@@ -951,8 +910,7 @@ void TestParameterEditor::stackedCancel()
 
 // ------------------------------------------------------------------ P1004
 
-void TestParameterEditor::resetConfirmedTwice()
-{
+void TestParameterEditor::resetConfirmedTwice() {
     Rig rig;
     rig.click("P1004");
     QCOMPARE(rig.view.questions.size(), 2);
@@ -966,16 +924,14 @@ void TestParameterEditor::resetConfirmedTwice()
     QVERIFY(rig.windowEnabled());
 }
 
-void TestParameterEditor::resetDeclined_data()
-{
+void TestParameterEditor::resetDeclined_data() {
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<int>("questions");
     QTest::newRow("No") << QList<bool>{false} << 1;
     QTest::newRow("Yes, Cancel") << QList<bool>{true, false} << 2;
 }
 
-void TestParameterEditor::resetDeclined()
-{
+void TestParameterEditor::resetDeclined() {
     QFETCH(QList<bool>, answers);
     QFETCH(int, questions);
     Rig rig;
@@ -985,8 +941,7 @@ void TestParameterEditor::resetDeclined()
     QVERIFY(rig.sent.isEmpty());
 }
 
-void TestParameterEditor::resetIgnoredInMasterMode()
-{
+void TestParameterEditor::resetIgnoredInMasterMode() {
     Rig rig;
     rig.s->MasterMode = true;
     rig.click("P1004");
@@ -996,8 +951,7 @@ void TestParameterEditor::resetIgnoredInMasterMode()
 
 // ------------------------------------------------------------------ Enter
 
-void TestParameterEditor::enterResends_data()
-{
+void TestParameterEditor::enterResends_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("command");  // empty: nothing sent
     QTest::newRow("P1010") << "P1010" << QByteArray("#0P1010=3\r");
@@ -1013,8 +967,7 @@ void TestParameterEditor::enterResends_data()
     QTest::newRow("P12 text value") << "P12" << QByteArray();
 }
 
-void TestParameterEditor::enterResends()
-{
+void TestParameterEditor::enterResends() {
     QFETCH(QString, name);
     QFETCH(QByteArray, command);
     Rig rig;
@@ -1022,16 +975,17 @@ void TestParameterEditor::enterResends()
     rig.click("P1010", ParamGrid::colDescription);
     const int row = name.isEmpty() ? 19 : rowOf(name.toLatin1().constData());
     rig.ed->StringGrid2KeyPress(row, QLatin1Char('\r'));
-    if (command.isEmpty()) QVERIFY(rig.sent.isEmpty());
-    else QCOMPARE(rig.sent, QList<Command>({{command, rkPlain}}));
+    if (command.isEmpty())
+        QVERIFY(rig.sent.isEmpty());
+    else
+        QCOMPARE(rig.sent, QList<Command>({{command, rkPlain}}));
     // Another key sends nothing.
     rig.sent.clear();
     rig.ed->StringGrid2KeyPress(row, QLatin1Char('x'));
     QVERIFY(rig.sent.isEmpty());
 }
 
-void TestParameterEditor::enterNeedsConnectionAndPort()
-{
+void TestParameterEditor::enterNeedsConnectionAndPort() {
     Rig rig;
     rig.ed->StringGrid2KeyPress(rowOf("P1009"), QLatin1Char('a'));
     QCOMPARE(rig.ed->SelectedParameter, 1009);
@@ -1055,8 +1009,7 @@ void TestParameterEditor::enterNeedsConnectionAndPort()
     QCOMPARE(rig.sent, QList<Command>({{"#0P1010=12\r", rkPlain}}));
 }
 
-void TestParameterEditor::enterIgnoredWhileEditorOpen()
-{
+void TestParameterEditor::enterIgnoredWhileEditorOpen() {
     Rig rig;
     rig.click("P1009");
     rig.ed->StringGrid2KeyPress(rowOf("P1010"), QLatin1Char('\r'));
@@ -1066,8 +1019,7 @@ void TestParameterEditor::enterIgnoredWhileEditorOpen()
 
 // ------------------------------------------------------------------ restore
 
-void TestParameterEditor::rejectedWriteRestoresPreviousValue()
-{
+void TestParameterEditor::rejectedWriteRestoresPreviousValue() {
     Rig rig;
     rig.click("P1010");
     rig.view.setText(C::Edit1, "99999");
@@ -1085,8 +1037,7 @@ void TestParameterEditor::rejectedWriteRestoresPreviousValue()
     QCOMPARE(rig.sent.size(), 1);  // the restore sends nothing
 }
 
-void TestParameterEditor::rejectedWriteRestoresTheWrittenRow()
-{
+void TestParameterEditor::rejectedWriteRestoresTheWrittenRow() {
     Rig rig;
     rig.click("P1009");
     rig.view.choose(C::RadioGroup1, 5);
@@ -1102,8 +1053,7 @@ void TestParameterEditor::rejectedWriteRestoresTheWrittenRow()
     QCOMPARE(rig.tableValue(1, "P1010"), QStringLiteral("3"));
 }
 
-void TestParameterEditor::restoreWithoutFailureChangesNothing()
-{
+void TestParameterEditor::restoreWithoutFailureChangesNothing() {
     Rig rig;
     rig.click("P1010");
     rig.view.setText(C::Edit1, "5");
@@ -1120,8 +1070,7 @@ void TestParameterEditor::restoreWithoutFailureChangesNothing()
 
 // ------------------------------------------------------------------ routines
 
-void TestParameterEditor::routines()
-{
+void TestParameterEditor::routines() {
     Rig rig;
     rig.ed->Window_enable(false);
     QVERIFY(rig.windowDisabled());

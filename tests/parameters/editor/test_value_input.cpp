@@ -18,8 +18,7 @@ private slots:
     void reasonTexts();
 };
 
-void TestValueInput::rule_data()
-{
+void TestValueInput::rule_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Verdict>("verdict");
     QTest::addColumn<int>("position");
@@ -80,8 +79,7 @@ void TestValueInput::rule_data()
     QTest::newRow("point then sign") << ".-5" << Verdict::MisplacedSign << 1;
 }
 
-void TestValueInput::rule()
-{
+void TestValueInput::rule() {
     QFETCH(QString, text);
     QFETCH(Verdict, verdict);
     QFETCH(int, position);
@@ -92,8 +90,7 @@ void TestValueInput::rule()
     QCOMPARE(valueinput::isNumericEntry(text), verdict == Verdict::Accepted);
 }
 
-void TestValueInput::lengthLimit()
-{
+void TestValueInput::lengthLimit() {
     const QString longest(valueinput::kMaxLength, QLatin1Char('9'));
     QVERIFY(valueinput::isNumericEntry(longest));
     QVERIFY(valueinput::isNumericEntry("-" + longest.left(valueinput::kMaxLength - 1)));
@@ -102,8 +99,7 @@ void TestValueInput::lengthLimit()
     QCOMPARE(valueinput::checkNumericEntry(longest + "\r"), (Check{Verdict::InvalidCharacter, valueinput::kMaxLength}));
 }
 
-void TestValueInput::reasonTexts()
-{
+void TestValueInput::reasonTexts() {
     QVERIFY(valueinput::reasonText(Verdict::Accepted, 1).isEmpty());
     QVERIFY(valueinput::reasonText(Verdict::Accepted, 2).isEmpty());
     for (Verdict v : {Verdict::Empty, Verdict::NoDigit, Verdict::InvalidCharacter, Verdict::MisplacedSign,

@@ -22,8 +22,7 @@ private slots:
     void leadingNumber();
 };
 
-void TestEncoderFactor::windowBounds_data()
-{
+void TestEncoderFactor::windowBounds_data() {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("factor");  // NaN: no window
     const double none = std::nan("");
@@ -32,11 +31,11 @@ void TestEncoderFactor::windowBounds_data()
     };
     // Lower, upper, factor of each encoder resolution.
     const Window windows[] = {
-        {0.989, 1.011, 1.0},     {1.27, 1.3, 0.78125},    {1.97, 2.03, 0.5},     {2.53, 2.59, 0.39062},
-        {3.95, 4.05, 0.25},      {5.06, 5.18, 0.19531},   {7.9, 8.1, 0.125},     {9.8, 10.12, 0.1},
-        {10.12, 10.4, 0.09766},  {15.83, 16.17, 0.0625},  {19.7, 20.25, 0.05},   {20.26, 20.7, 0.04883},
-        {39.5, 40.5, 0.025},     {40.51, 41.4, 0.02441},  {79.1, 80.9, 0.0125},  {98, 101.3, 0.01},
-        {101.3, 103.5, 0.00976}, {158.3, 161.7, 0.00625}, {197, 203, 0.005},     {253, 259, 0.00391},
+        {0.989, 1.011, 1.0},     {1.27, 1.3, 0.78125},    {1.97, 2.03, 0.5},    {2.53, 2.59, 0.39062},
+        {3.95, 4.05, 0.25},      {5.06, 5.18, 0.19531},   {7.9, 8.1, 0.125},    {9.8, 10.12, 0.1},
+        {10.12, 10.4, 0.09766},  {15.83, 16.17, 0.0625},  {19.7, 20.25, 0.05},  {20.26, 20.7, 0.04883},
+        {39.5, 40.5, 0.025},     {40.51, 41.4, 0.02441},  {79.1, 80.9, 0.0125}, {98, 101.3, 0.01},
+        {101.3, 103.5, 0.00976}, {158.3, 161.7, 0.00625}, {197, 203, 0.005},    {253, 259, 0.00391},
     };
     const double step = 1e-6;
     for (const Window& w : windows) {
@@ -54,8 +53,7 @@ void TestEncoderFactor::windowBounds_data()
     QTest::newRow("zero") << 0.0 << none;
 }
 
-void TestEncoderFactor::windowBounds()
-{
+void TestEncoderFactor::windowBounds() {
     QFETCH(double, x);
     QFETCH(double, factor);
     const std::optional<double> found = tableFactor(x);
@@ -65,38 +63,48 @@ void TestEncoderFactor::windowBounds()
         QCOMPARE(found, std::optional<double>(factor));
 }
 
-void TestEncoderFactor::result_data()
-{
+void TestEncoderFactor::result_data() {
     QTest::addColumn<double>("position");
     QTest::addColumn<QString>("factorText");
     QTest::addColumn<QString>("german");
     QTest::addColumn<QString>("english");
     QTest::addColumn<bool>("noEncoder");
-    QTest::newRow("1440: four counts a unit") << 1440.0 << "0.25000" << "Encoder mit  200 Strichen"
+    QTest::newRow("1440: four counts a unit") << 1440.0 << "0.25000"
+                                              << "Encoder mit  200 Strichen"
                                               << "Encoder with  200 increments" << false;
-    QTest::newRow("-720: negative") << -720.0 << "-0.50000" << "Encoder mit  100 Strichen"
+    QTest::newRow("-720: negative") << -720.0 << "-0.50000"
+                                    << "Encoder mit  100 Strichen"
                                     << "Encoder with  100 increments" << false;
-    QTest::newRow("1000: no window") << 1000.0 << "0.36000" << "Encoder mit  139 Strichen"
+    QTest::newRow("1000: no window") << 1000.0 << "0.36000"
+                                     << "Encoder mit  139 Strichen"
                                      << "Encoder with  139 increments" << false;
-    QTest::newRow("0: no encoder") << 0.0 << "0.00000" << "Kein Encoder gefunden" << "   No Encoder found" << true;
-    QTest::newRow("360: one count a unit") << 360.0 << "1.00000" << "Encoder mit   50 Strichen"
+    QTest::newRow("0: no encoder") << 0.0 << "0.00000"
+                                   << "Kein Encoder gefunden"
+                                   << "   No Encoder found" << true;
+    QTest::newRow("360: one count a unit") << 360.0 << "1.00000"
+                                           << "Encoder mit   50 Strichen"
                                            << "Encoder with   50 increments" << false;
-    QTest::newRow("3686.4: 512 lines") << 3686.4 << "0.09766" << "Encoder mit  512 Strichen"
+    QTest::newRow("3686.4: 512 lines") << 3686.4 << "0.09766"
+                                       << "Encoder mit  512 Strichen"
                                        << "Encoder with  512 increments" << false;
-    QTest::newRow("-28800: 4000 lines") << -28800.0 << "-0.01250" << "Encoder mit 4000 Strichen"
+    QTest::newRow("-28800: 4000 lines") << -28800.0 << "-0.01250"
+                                        << "Encoder mit 4000 Strichen"
                                         << "Encoder with 4000 increments" << false;
-    QTest::newRow("255 counts a unit: five digits keep a blank") << 91800.0 << "0.00391" << "Encoder mit 12788 Strichen"
+    QTest::newRow("255 counts a unit: five digits keep a blank") << 91800.0 << "0.00391"
+                                                                 << "Encoder mit 12788 Strichen"
                                                                  << "Encoder with 12788 increments" << false;
-    QTest::newRow("93600: wider than 5") << 93600.0 << "0.00385" << "Encoder mit 13000 Strichen"
+    QTest::newRow("93600: wider than 5") << 93600.0 << "0.00385"
+                                         << "Encoder mit 13000 Strichen"
                                          << "Encoder with 13000 increments" << false;
-    QTest::newRow("7.2: large factor") << 7.2 << "50.00000" << "Encoder mit    1 Strichen"
+    QTest::newRow("7.2: large factor") << 7.2 << "50.00000"
+                                       << "Encoder mit    1 Strichen"
                                        << "Encoder with    1 increments" << false;
-    QTest::newRow("huge count") << 3.6e9 << "0.00000" << "Encoder mit 500000000 Strichen"
+    QTest::newRow("huge count") << 3.6e9 << "0.00000"
+                                << "Encoder mit 500000000 Strichen"
                                 << "Encoder with 500000000 increments" << false;
 }
 
-void TestEncoderFactor::result()
-{
+void TestEncoderFactor::result() {
     QFETCH(double, position);
     QFETCH(QString, factorText);
     QFETCH(QString, german);
@@ -109,30 +117,31 @@ void TestEncoderFactor::result()
     QCOMPARE(encoderResult(position, 2).message, english);
 }
 
-void TestEncoderFactor::commandsAfterTheRead_data()
-{
+void TestEncoderFactor::commandsAfterTheRead_data() {
     QTest::addColumn<double>("position");
     QTest::addColumn<QStringList>("saved");  // P44, P76, P160, position, V, W
     QTest::addColumn<QStringList>("bodies");
     QTest::addColumn<QStringList>("leftOut");
     const QStringList saved{"1", "3", "0", "1000", "2000", "50"};
     QTest::newRow("encoder found") << 1440.0 << saved
-        << QStringList{"P1054=0.25000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"} << QStringList{};
-    QTest::newRow("no encoder: factor 1, inputs off") << 0.0 << saved
-        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0",
-                       "P1053=0"}
+                                   << QStringList{"P1054=0.25000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"}
+                                   << QStringList{};
+    QTest::newRow("no encoder: factor 1, inputs off")
+        << 0.0 << saved
+        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0", "P1053=0"}
         << QStringList{};
-    QTest::newRow("value not in the list") << 1440.0 << QStringList{"1", "", "0", "1000", "2000", ""}
+    QTest::newRow("value not in the list")
+        << 1440.0 << QStringList{"1", "", "0", "1000", "2000", ""}
         << QStringList{"P1054=0.25000", "P44=1P160=0", "V=2000", "P51=1000"} << QStringList{"P76", "W"};
-    QTest::newRow("values that would change the command") << 1440.0
-        << QStringList{"1\r#*P1004=3", "3", "0#", "10\n", "5\r", "#*E"} << QStringList{"P1054=0.25000", "P76=3"}
-        << QStringList{"P44", "P160", "V", "W", "P51"};
-    QTest::newRow("nothing to give back") << -720.0 << QStringList{"", "", "", "", "", ""}
-        << QStringList{"P1054=-0.50000"} << QStringList{"P44", "P76", "P160", "V", "W", "P51"};
+    QTest::newRow("values that would change the command")
+        << 1440.0 << QStringList{"1\r#*P1004=3", "3", "0#", "10\n", "5\r", "#*E"}
+        << QStringList{"P1054=0.25000", "P76=3"} << QStringList{"P44", "P160", "V", "W", "P51"};
+    QTest::newRow("nothing to give back")
+        << -720.0 << QStringList{"", "", "", "", "", ""} << QStringList{"P1054=-0.50000"}
+        << QStringList{"P44", "P76", "P160", "V", "W", "P51"};
 }
 
-void TestEncoderFactor::commandsAfterTheRead()
-{
+void TestEncoderFactor::commandsAfterTheRead() {
     QFETCH(double, position);
     QFETCH(QStringList, saved);
     QFETCH(QStringList, bodies);
@@ -143,8 +152,7 @@ void TestEncoderFactor::commandsAfterTheRead()
     QCOMPARE(list.leftOut, leftOut);
 }
 
-void TestEncoderFactor::leadingNumber_data()
-{
+void TestEncoderFactor::leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("number");  // NaN: none
     const double none = std::nan("");
@@ -161,8 +169,7 @@ void TestEncoderFactor::leadingNumber_data()
     QTest::newRow("other digits") << QStringLiteral("\u0661\u0662") << none;
 }
 
-void TestEncoderFactor::leadingNumber()
-{
+void TestEncoderFactor::leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, number);
     const std::optional<double> read = encoder::leadingNumber(text);

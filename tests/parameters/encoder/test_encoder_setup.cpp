@@ -37,10 +37,9 @@ struct Fixture {
     QList<Command> sent;
     EncoderAutoSetup setup{*s, grid, view, [this](const Command& c) { sent << c; }};
 
-    explicit Fixture(const QString& p44 = QStringLiteral("1"))
-    {
+    explicit Fixture(const QString& p44 = QStringLiteral("1")) {
         s->DriveAddress = "1";
-        const QStringList rows[] = {{"P44", p44},     {"P76", "3"},    {"P160", "0"},         {"P1054", "1"},
+        const QStringList rows[] = {{"P44", p44},        {"P76", "3"},      {"P160", "0"}, {"P1054", "1"},
                                     {"P91 (V)", "2000"}, {"P47 (W)", "50"}, {"P44", "9"}};
         int r = 1;
         for (const QStringList& row : rows) {
@@ -54,29 +53,25 @@ struct Fixture {
     }
 
     // An answer as the link hands it; a complete one frees the head.
-    void reply(const QByteArray& rx)
-    {
+    void reply(const QByteArray& rx) {
         if (setup.encoderReply(rx) == ReplyUse::Done) ++view.released;
     }
 
-    QList<QByteArray> sentSince(qsizetype from) const
-    {
+    QList<QByteArray> sentSince(qsizetype from) const {
         QList<QByteArray> texts;
         for (qsizetype i = from; i < sent.size(); ++i) texts << sent[i].text;
         return texts;
     }
 
     // Armed, test state queued, P12 asked.
-    void untilP12Asked()
-    {
+    void untilP12Asked() {
         setup.EncoderAutoset1Click();
         setup.EncoderAutoset_Strings();
         setup.Timer17Timer();
     }
 };
 
-QList<QByteArray> framed(const QStringList& bodies)
-{
+QList<QByteArray> framed(const QStringList& bodies) {
     QList<QByteArray> texts;
     for (const QString& b : bodies) texts << "#1" + b.toLatin1() + "\r";
     return texts;
@@ -93,8 +88,7 @@ private slots:
     void guardEndsASilentSetup();
 };
 
-void TestEncoderSetup::wholeSetup_data()
-{
+void TestEncoderSetup::wholeSetup_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("rs485");
     QTest::addColumn<QString>("p44");
@@ -106,31 +100,38 @@ void TestEncoderSetup::wholeSetup_data()
 
     const QStringList found{"P1054=0.25000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"};
     QTest::newRow("1440 in two pieces") << 1 << false << "1" << QByteArray("0")
-        << QList<QByteArray>{"#1P51?\rP51=14", "40 \r"} << found << "Encoder mit  200 Strichen" << "0.25000";
-    QTest::newRow("P12 of 32 clears the warnings") << 2 << false << "1" << QByteArray("32")
-        << QList<QByteArray>{"#1P51?\rP51=1440 \r"} << found << "Encoder with  200 increments" << "0.25000";
-    QTest::newRow("acknowledgement in the same piece") << 1 << false << "1" << QByteArray("0")
-        << QList<QByteArray>{"#1P51?\rP51=1440 \rok\r"} << found << "Encoder mit  200 Strichen" << "0.25000";
-    QTest::newRow("RS-485 without echo, -720") << 1 << true << "1" << QByteArray("0")
-        << QList<QByteArray>{"P51=-72", "0 \r"} << QStringList{"P1054=-0.50000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"}
-        << "Encoder mit  100 Strichen" << "-0.50000";
-    QTest::newRow("no encoder: P1054 back to 1") << 2 << false << "1" << QByteArray("0")
-        << QList<QByteArray>{"#1P51?\rP51=0 \r"}
-        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0",
-                       "P1053=0"}
-        << "   No Encoder found" << "1";
-    QTest::newRow("P44 from a loaded file that would change the command") << 1 << false << "1\r#*P1004=3"
-        << QByteArray("0") << QList<QByteArray>{"#1P51?\rP51=1440 \r"}
+                                        << QList<QByteArray>{"#1P51?\rP51=14", "40 \r"} << found
+                                        << "Encoder mit  200 Strichen"
+                                        << "0.25000";
+    QTest::newRow("P12 of 32 clears the warnings")
+        << 2 << false << "1" << QByteArray("32") << QList<QByteArray>{"#1P51?\rP51=1440 \r"} << found
+        << "Encoder with  200 increments"
+        << "0.25000";
+    QTest::newRow("acknowledgement in the same piece")
+        << 1 << false << "1" << QByteArray("0") << QList<QByteArray>{"#1P51?\rP51=1440 \rok\r"} << found
+        << "Encoder mit  200 Strichen"
+        << "0.25000";
+    QTest::newRow("RS-485 without echo, -720")
+        << 1 << true << "1" << QByteArray("0") << QList<QByteArray>{"P51=-72", "0 \r"}
+        << QStringList{"P1054=-0.50000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"} << "Encoder mit  100 Strichen"
+        << "-0.50000";
+    QTest::newRow("no encoder: P1054 back to 1")
+        << 2 << false << "1" << QByteArray("0") << QList<QByteArray>{"#1P51?\rP51=0 \r"}
+        << QStringList{"P1054=0.00000", "P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0", "P1053=0"}
+        << "   No Encoder found"
+        << "1";
+    QTest::newRow("P44 from a loaded file that would change the command")
+        << 1 << false << "1\r#*P1004=3" << QByteArray("0") << QList<QByteArray>{"#1P51?\rP51=1440 \r"}
         << QStringList{"P1054=0.25000", "P76=3P160=0", "V=2000 W=50", "P51=1000"}
         << QStringLiteral("Encoder mit  200 Strichen\nNicht zurückgesetzt: P44") << "0.25000";
-    QTest::newRow("position not a number") << 2 << false << "1" << QByteArray("0")
-        << QList<QByteArray>{"#1P51?\rP51=abc\r"}
+    QTest::newRow("position not a number")
+        << 2 << false << "1" << QByteArray("0") << QList<QByteArray>{"#1P51?\rP51=abc\r"}
         << QStringList{"P44=1P76=3P160=0", "V=2000 W=50", "P51=1000", "P1054=1", "P1029=0", "P1053=0"}
-        << "Position not readable: abc" << "1";
+        << "Position not readable: abc"
+        << "1";
 }
 
-void TestEncoderSetup::wholeSetup()
-{
+void TestEncoderSetup::wholeSetup() {
     QFETCH(int, language);
     QFETCH(bool, rs485);
     QFETCH(QString, p44);
@@ -160,8 +161,8 @@ void TestEncoderSetup::wholeSetup()
     QCOMPARE(f.sent.size(), 2);
     setup.statusAnswer("#P1300?\rP1300=5\r");
     setup.statusAnswer("#P1300?\rP1300=5\r");
-    QCOMPARE(f.sentSince(2), framed({"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
-                                     "V=100 W=360 E"}));
+    QCOMPARE(f.sentSince(2),
+             framed({"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2", "V=100 W=360 E"}));
     QVERIFY(setup.Timer17.isActive());
     QCOMPARE(setup.Timer17.interval(), 1000);
 
@@ -219,26 +220,23 @@ void TestEncoderSetup::wholeSetup()
     QVERIFY(!setup.EncoderStarted);
 }
 
-void TestEncoderSetup::guardEndsASilentSetup_data()
-{
+void TestEncoderSetup::guardEndsASilentSetup_data() {
     QTest::addColumn<int>("stage");  // 0 armed, 1 P12 asked, 2 P51 asked
     QTest::addColumn<bool>("headIsQuery");
     QTest::addColumn<QStringList>("sentAtTheEnd");
     QTest::addColumn<int>("released");
     QTest::addColumn<QString>("result");
     const QStringList back{"P1054=1", "P1029=0", "P1053=0"};
-    QTest::newRow("no input status answer") << 0 << false << QStringList{} << 0
-        << "Encoder Auto Setup: keine Antwort der DRIX";
-    QTest::newRow("P12 stuck behind another head") << 1 << false << (QStringList{"P44=1P76=3P160=0", "V=2000 W=50"} + back)
-        << 0
+    QTest::newRow("no input status answer")
+        << 0 << false << QStringList{} << 0 << "Encoder Auto Setup: keine Antwort der DRIX";
+    QTest::newRow("P12 stuck behind another head")
+        << 1 << false << (QStringList{"P44=1P76=3P160=0", "V=2000 W=50"} + back) << 0
         << QStringLiteral("Encoder Auto Setup: keine Antwort der DRIX\nNicht zurückgesetzt: P51");
     QTest::newRow("P51 unanswered") << 2 << true << (QStringList{"P44=1P76=3P160=0", "V=2000 W=50", "P51=1000"} + back)
-        << 2
-        << "Encoder Auto Setup: keine Antwort der DRIX";
+                                    << 2 << "Encoder Auto Setup: keine Antwort der DRIX";
 }
 
-void TestEncoderSetup::guardEndsASilentSetup()
-{
+void TestEncoderSetup::guardEndsASilentSetup() {
     QFETCH(int, stage);
     QFETCH(bool, headIsQuery);
     QFETCH(QStringList, sentAtTheEnd);

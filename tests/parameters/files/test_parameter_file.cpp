@@ -21,30 +21,26 @@ Q_DECLARE_METATYPE(params::ParameterFileRow)
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
+bool writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-void setRow(ParamGrid& grid, int r, const ParameterFileRow& row)
-{
+void setRow(ParamGrid& grid, int r, const ParameterFileRow& row) {
     grid.setCell(ParamGrid::colDescription, r, row.description);
     grid.setCell(ParamGrid::colName, r, row.name);
     grid.setCell(ParamGrid::colUnit, r, row.unit);
     grid.setCell(ParamGrid::colValue, r, row.value);
 }
 
-ParameterFileRow rowOf(const ParamGrid& grid, int r)
-{
-    return {grid.cell(ParamGrid::colDescription, r), grid.cell(ParamGrid::colName, r),
-            grid.cell(ParamGrid::colUnit, r), grid.cell(ParamGrid::colValue, r)};
+ParameterFileRow rowOf(const ParamGrid& grid, int r) {
+    return {grid.cell(ParamGrid::colDescription, r), grid.cell(ParamGrid::colName, r), grid.cell(ParamGrid::colUnit, r),
+            grid.cell(ParamGrid::colValue, r)};
 }
 
 // While it lives, files of this process cannot grow past `bytes`: a write
@@ -53,16 +49,14 @@ struct DiskFullAfter {
     rlimit saved{};
     void (*previousHandler)(int) = SIG_DFL;
     bool active = false;
-    explicit DiskFullAfter(rlim_t bytes)
-    {
+    explicit DiskFullAfter(rlim_t bytes) {
         if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return;
         previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = saved;
         small.rlim_cur = bytes;
         active = setrlimit(RLIMIT_FSIZE, &small) == 0;
     }
-    ~DiskFullAfter()
-    {
+    ~DiskFullAfter() {
         if (active) setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
     }
@@ -80,8 +74,7 @@ const QList<ParameterFileRow> kList = {
     {"Programmstatus (1 = Programm läuft)", "P0", "", "0"},
 };
 
-QByteArray fileOf(const QList<QByteArray>& rowLines)
-{
+QByteArray fileOf(const QList<QByteArray>& rowLines) {
     QByteArray bytes = "DRIX-Parameter\r\n";
     for (const QByteArray& l : rowLines) bytes += l + "\r\n";
     return bytes;
@@ -115,8 +108,7 @@ private slots:
     void textLoadingWouldRefuseIsNotSaved();
 };
 
-void TestParameterFile::lineFormat_data()
-{
+void TestParameterFile::lineFormat_data() {
     QTest::addColumn<ParameterFileRow>("row");
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("unit with leading blank") << ParameterFileRow{"Geschwindigkeit", "P91 (V)", " Hz", "1000"}
@@ -126,8 +118,7 @@ void TestParameterFile::lineFormat_data()
                                   << QByteArray("Z\xe4hler:P100=1 [\xb0]");
 }
 
-void TestParameterFile::lineFormat()
-{
+void TestParameterFile::lineFormat() {
     QFETCH(ParameterFileRow, row);
     QFETCH(QByteArray, line);
     ParamGrid grid;
@@ -135,13 +126,13 @@ void TestParameterFile::lineFormat()
     QCOMPARE(parameterFileText(grid, 2), "DRIX-Parameter\r\n" + line + "\r\n");
 }
 
-void TestParameterFile::parseLine_data()
-{
+void TestParameterFile::parseLine_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<ParameterFileRow>("row");
     QTest::newRow("unit: value without the blank, unit with its own")
         << "Geschwindigkeit:P91 (V)=1000 [ Hz]" << ParameterFileRow{"Geschwindigkeit", "P91 (V)", " Hz", "1000"};
-    QTest::newRow("description holding ':'") << "Zeit: Start:P1010=5" << ParameterFileRow{"Zeit: Start", "P1010", "", "5"};
+    QTest::newRow("description holding ':'")
+        << "Zeit: Start:P1010=5" << ParameterFileRow{"Zeit: Start", "P1010", "", "5"};
     QTest::newRow("description holding ':' and '='")
         << "Modus: 0=aus:P1011=2" << ParameterFileRow{"Modus: 0=aus", "P1011", "", "2"};
     QTest::newRow("description holding '='")
@@ -161,15 +152,13 @@ void TestParameterFile::parseLine_data()
     QTest::newRow("blanks before the value stay") << "d:P1= 5" << ParameterFileRow{"d", "P1", "", " 5"};
 }
 
-void TestParameterFile::parseLine()
-{
+void TestParameterFile::parseLine() {
     QFETCH(QString, line);
     QFETCH(ParameterFileRow, row);
     QCOMPARE(parseParameterFileLine(line), row);
 }
 
-void TestParameterFile::roundTripThroughFile()
-{
+void TestParameterFile::roundTripThroughFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("motor.par"));
     ParamGrid grid;
@@ -197,23 +186,21 @@ void TestParameterFile::roundTripThroughFile()
     QCOMPARE(s->ParameterDescriptions[1][3].Description, QStringLiteral("Zeit: Start"));
 }
 
-void TestParameterFile::savedRowsEndAtListEnd()
-{
+void TestParameterFile::savedRowsEndAtListEnd() {
     ParamGrid grid;
-    setRow(grid, 1, {"", "P1", " u", "1"});   // a unit but no description: written
+    setRow(grid, 1, {"", "P1", " u", "1"});  // a unit but no description: written
     setRow(grid, 2, {"b", "P2", "", "2"});
     setRow(grid, 3, {"c", "P3", "", "3"});
-    setRow(grid, 4, {"", "P4", "", "4"});     // no description: the list ends at row 3
+    setRow(grid, 4, {"", "P4", "", "4"});  // no description: the list ends at row 3
     setRow(grid, 5, {"e", "P5", "", "5"});
     QCOMPARE(parameterFileText(grid, 10), fileOf({":P1=1 [ u]", "b:P2=2", "c:P3=3"}));
     QCOMPARE(parameterFileText(grid, 3), fileOf({":P1=1 [ u]", "b:P2=2"}));  // ParamRowCount ends it
     QCOMPARE(parameterFileText(grid, 1), fileOf({}));
-    setRow(grid, 1, {"", "P1", "", "1"});     // neither unit nor description: left out
+    setRow(grid, 1, {"", "P1", "", "1"});  // neither unit nor description: left out
     QCOMPARE(parameterFileText(grid, 10), fileOf({"b:P2=2", "c:P3=3"}));
 }
 
-void TestParameterFile::headerDecides_data()
-{
+void TestParameterFile::headerDecides_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("header") << QByteArray("DRIX-Parameter\r\nd:P1=5\r\n") << true;
@@ -224,11 +211,13 @@ void TestParameterFile::headerDecides_data()
     QTest::newRow("header not first") << QByteArray("\r\nDRIX-Parameter\r\nd:P1=5\r\n") << false;
     QTest::newRow("lower case") << QByteArray("drix-parameter\r\nd:P1=5\r\n") << false;
     QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << false;
+    QTest::newRow("binary") << QByteArray("\x7f"
+                                          "ELF\x02\x01\x01\0\0\0",
+                                          10)
+                            << false;
 }
 
-void TestParameterFile::headerDecides()
-{
+void TestParameterFile::headerDecides() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, accepted);
     ParamGrid grid;
@@ -253,10 +242,10 @@ void TestParameterFile::headerDecides()
     }
 }
 
-void TestParameterFile::moreThan200Rows()
-{
+void TestParameterFile::moreThan200Rows() {
     QList<QByteArray> lines;
-    for (int i = 1; i <= 201; ++i) lines << "d" + QByteArray::number(i) + ":P" + QByteArray::number(i) + "=" + QByteArray::number(i * 10);
+    for (int i = 1; i <= 201; ++i)
+        lines << "d" + QByteArray::number(i) + ":P" + QByteArray::number(i) + "=" + QByteArray::number(i * 10);
     ParamGrid grid;
     auto s = std::make_unique<Shared>();
     s->ParameterDescriptions[1][201].Key = QStringLiteral("SENTINEL");
@@ -271,8 +260,7 @@ void TestParameterFile::moreThan200Rows()
     QCOMPARE(s->ParameterDescriptions[1][201].Key, QStringLiteral("SENTINEL"));
 }
 
-void TestParameterFile::languageRow_data()
-{
+void TestParameterFile::languageRow_data() {
     QTest::addColumn<int>("before");
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("after");
@@ -283,8 +271,7 @@ void TestParameterFile::languageRow_data()
     QTest::newRow("no P265: unchanged") << 2 << QByteArray("Sprache:P2650=0") << 2;
 }
 
-void TestParameterFile::languageRow()
-{
+void TestParameterFile::languageRow() {
     QFETCH(int, before);
     QFETCH(QByteArray, line);
     QFETCH(int, after);
@@ -398,8 +385,7 @@ void TestParameterFile::randomBytesLoadOrAreNamed() {
     QVERIFY(loaded >= 200);
 }
 
-void TestParameterFile::unreadableFilesChangeNothing()
-{
+void TestParameterFile::unreadableFilesChangeNothing() {
     QTemporaryDir dir;
     const QString tooLarge = dir.filePath(QStringLiteral("gross.par"));
     {
@@ -424,24 +410,24 @@ void TestParameterFile::unreadableFilesChangeNothing()
     }
 }
 
-void TestParameterFile::fileNameLabel_data()
-{
+void TestParameterFile::fileNameLabel_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("label");
-    QTest::newRow("26 characters") << "/home/anna/par/motor-1.par" << "/home/anna/par/motor-1.par";
-    QTest::newRow("27 characters") << "/home/anna/par/motor-12.par" << "\\...home/anna/par/motor-12.par";
-    QTest::newRow("long") << "/srv/anlagen/halle3/linie7/achse-x.par" << "\\.../halle3/linie7/achse-x.par";
+    QTest::newRow("26 characters") << "/home/anna/par/motor-1.par"
+                                   << "/home/anna/par/motor-1.par";
+    QTest::newRow("27 characters") << "/home/anna/par/motor-12.par"
+                                   << "\\...home/anna/par/motor-12.par";
+    QTest::newRow("long") << "/srv/anlagen/halle3/linie7/achse-x.par"
+                          << "\\.../halle3/linie7/achse-x.par";
 }
 
-void TestParameterFile::fileNameLabel()
-{
+void TestParameterFile::fileNameLabel() {
     QFETCH(QString, path);
     QFETCH(QString, label);
     QCOMPARE(params::fileNameLabel(path), label);
 }
 
-void TestParameterFile::failedSaveKeepsTheOldFile_data()
-{
+void TestParameterFile::failedSaveKeepsTheOldFile_data() {
     QTest::addColumn<bool>("readOnlyFolder");  // else the disk fills up during the write
     QTest::addColumn<bool>("emptyList");       // the list holds no parameter (a listing that failed)
     QTest::newRow("read-only folder") << true << false;
@@ -449,8 +435,7 @@ void TestParameterFile::failedSaveKeepsTheOldFile_data()
     QTest::newRow("no parameter in the list") << false << true;
 }
 
-void TestParameterFile::failedSaveKeepsTheOldFile()
-{
+void TestParameterFile::failedSaveKeepsTheOldFile() {
     QFETCH(bool, readOnlyFolder);
     QFETCH(bool, emptyList);
     QTemporaryDir dir;

@@ -15,15 +15,13 @@ Q_DECLARE_METATYPE(params::LeftOutRows)
 
 namespace {
 
-void setRow(ParamGrid& grid, int r, const QString& description, const QString& name, const QString& value)
-{
+void setRow(ParamGrid& grid, int r, const QString& description, const QString& name, const QString& value) {
     grid.setCell(ParamGrid::colDescription, r, description);
     grid.setCell(ParamGrid::colName, r, name);
     grid.setCell(ParamGrid::colValue, r, value);
 }
 
-QList<QByteArray> texts(const QList<Command>& commands)
-{
+QList<QByteArray> texts(const QList<Command>& commands) {
     QList<QByteArray> list;
     for (const Command& c : commands) list << c.text;
     return list;
@@ -48,16 +46,16 @@ private slots:
     void refusedRowsMessage();
 };
 
-void TestParameterTransfer::rowsLeftOut_data()
-{
-    QTest::addColumn<QString>("name");   // as the grid shows it
+void TestParameterTransfer::rowsLeftOut_data() {
+    QTest::addColumn<QString>("name");  // as the grid shows it
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QByteArray>("sent"); // empty: left out
+    QTest::addColumn<QByteArray>("sent");  // empty: left out
 
-    for (const char* n : {"P0", "Z", "P2", "P11", "P12", "P1031", "WR", "WA", "P1043", "P1046", "ADC", "P1119",
-                          "P1120", "P1097", "P1098", "P103", "WP", "P1004"})
+    for (const char* n : {"P0", "Z", "P2", "P11", "P12", "P1031", "WR", "WA", "P1043", "P1046", "ADC", "P1119", "P1120",
+                          "P1097", "P1098", "P103", "WP", "P1004"})
         QTest::addRow("%s", n) << QString::fromLatin1(n) << "5" << QByteArray();
-    QTest::newRow("P1046 (ADC) through its alias") << "P1046 (ADC)" << "512" << QByteArray();
+    QTest::newRow("P1046 (ADC) through its alias") << "P1046 (ADC)"
+                                                   << "512" << QByteArray();
     // As the controller reads them: in either case, with leading zeros.
     for (const char* n : {"p1004", "P01004", "p0001004", "z", "wr", "p0", "P00", "adc", "p0103"})
         QTest::addRow("%s", n) << QString::fromLatin1(n) << "3" << QByteArray();
@@ -65,28 +63,42 @@ void TestParameterTransfer::rowsLeftOut_data()
                                        << "1" << QByteArray();
     QTest::newRow("p1034 = 6") << "p01034"
                                << "6" << QByteArray();
-    QTest::newRow("name with O") << "O20" << "1" << QByteArray();
-    QTest::newRow("the live position through its alias") << "P336 (POS)" << "1200" << QByteArray();
-    QTest::newRow("P1034 = 6") << "P1034" << "6" << QByteArray();
-    QTest::newRow("P1034 = 5") << "P1034" << "5" << QByteArray("#3P1034=5\r");
-    QTest::newRow("P1034 = 60") << "P1034" << "60" << QByteArray("#3P1034=60\r");
-    QTest::newRow("value ON") << "P134" << "ON" << QByteArray();
-    QTest::newRow("value OFF") << "P134" << "OFF" << QByteArray();
-    QTest::newRow("value holding POS0") << "P1043x" << "xPOS0" << QByteArray();
-    QTest::newRow("empty value") << "P1010" << "" << QByteArray();
-    QTest::newRow("empty name") << "" << "5" << QByteArray();
+    QTest::newRow("name with O") << "O20"
+                                 << "1" << QByteArray();
+    QTest::newRow("the live position through its alias") << "P336 (POS)"
+                                                         << "1200" << QByteArray();
+    QTest::newRow("P1034 = 6") << "P1034"
+                               << "6" << QByteArray();
+    QTest::newRow("P1034 = 5") << "P1034"
+                               << "5" << QByteArray("#3P1034=5\r");
+    QTest::newRow("P1034 = 60") << "P1034"
+                                << "60" << QByteArray("#3P1034=60\r");
+    QTest::newRow("value ON") << "P134"
+                              << "ON" << QByteArray();
+    QTest::newRow("value OFF") << "P134"
+                               << "OFF" << QByteArray();
+    QTest::newRow("value holding POS0") << "P1043x"
+                                        << "xPOS0" << QByteArray();
+    QTest::newRow("empty value") << "P1010"
+                                 << "" << QByteArray();
+    QTest::newRow("empty name") << ""
+                                << "5" << QByteArray();
     // Only the exact names are left out.
-    QTest::newRow("P110") << "P110" << "5" << QByteArray("#3P110=5\r");
-    QTest::newRow("P120") << "P120" << "5" << QByteArray("#3P120=5\r");
-    QTest::newRow("P10040") << "P10040" << "5" << QByteArray("#3P10040=5\r");
+    QTest::newRow("P110") << "P110"
+                          << "5" << QByteArray("#3P110=5\r");
+    QTest::newRow("P120") << "P120"
+                          << "5" << QByteArray("#3P120=5\r");
+    QTest::newRow("P10040") << "P10040"
+                            << "5" << QByteArray("#3P10040=5\r");
     QTest::newRow("p01010") << "p01010"
                             << "5" << QByteArray("#3p01010=5\r");
-    QTest::newRow("alias sent as its parameter") << "P47 (W)" << "360" << QByteArray("#3P47=360\r");
-    QTest::newRow("bare alias") << "V" << "1000" << QByteArray("#3P91=1000\r");
+    QTest::newRow("alias sent as its parameter") << "P47 (W)"
+                                                 << "360" << QByteArray("#3P47=360\r");
+    QTest::newRow("bare alias") << "V"
+                                << "1000" << QByteArray("#3P91=1000\r");
 }
 
-void TestParameterTransfer::rowsLeftOut()
-{
+void TestParameterTransfer::rowsLeftOut() {
     QFETCH(QString, name);
     QFETCH(QString, value);
     QFETCH(QByteArray, sent);
@@ -101,8 +113,7 @@ void TestParameterTransfer::rowsLeftOut()
     QVERIFY(t.refused.isEmpty());
 }
 
-void TestParameterTransfer::listEnd_data()
-{
+void TestParameterTransfer::listEnd_data() {
     QTest::addColumn<int>("paramRowCount");
     QTest::addColumn<int>("emptyDescriptionRow");  // 0: none
     QTest::addColumn<QString>("row5");             // the name in row 5
@@ -125,8 +136,7 @@ void TestParameterTransfer::listEnd_data()
     QTest::newRow("empty list") << 1 << 0 << "P1015" << QList<QByteArray>{} << LeftOutRows{};
 }
 
-void TestParameterTransfer::listEnd()
-{
+void TestParameterTransfer::listEnd() {
     QFETCH(int, paramRowCount);
     QFETCH(int, emptyDescriptionRow);
     QFETCH(QString, row5);
@@ -151,8 +161,7 @@ void TestParameterTransfer::leftOutRowsMessage() {
                             "Beschreibung leer ist."));
 }
 
-void TestParameterTransfer::lastCommandEndsTheTransfer()
-{
+void TestParameterTransfer::lastCommandEndsTheTransfer() {
     ParamGrid grid;
     setRow(grid, 1, "a", "P1011", "1");
     setRow(grid, 2, "b", "P1012", "2");
@@ -192,8 +201,7 @@ void TestParameterTransfer::identityAndOutputsUnderEveryName() {
     QCOMPARE(t.commands.last().text, QByteArray("#3P1010=7\r"));
 }
 
-void TestParameterTransfer::refusedRows_data()
-{
+void TestParameterTransfer::refusedRows_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("inName");
@@ -238,8 +246,7 @@ void TestParameterTransfer::refusedRows_data()
                                       << "3" << true << 0;
 }
 
-void TestParameterTransfer::refusedRows()
-{
+void TestParameterTransfer::refusedRows() {
     QFETCH(QString, name);
     QFETCH(QString, value);
     QFETCH(bool, inName);
