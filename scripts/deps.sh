@@ -7,6 +7,8 @@ packages=(build-essential cmake ninja-build lld pkg-config qt6-base-dev qt6-base
 packages+=(qt6-translations-l10n)
 # The package test builds the .deb and checks its metadata.
 packages+=(dpkg-dev desktop-file-utils appstream)
+# CI checks the C++ style.
+packages+=(clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
