@@ -8,14 +8,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${DRIX_BUILD_DIR:-$root/build}"
 
-# The tool opens its settings and text files in the working directory.
+# The tool keeps its settings in the working folder when they are there; it
+# finds its texts, help and the default access value in data/ itself, as an
+# installed tool finds them in share/drix-tool/.
 work="${DRIX_WORK_DIR:-$root/run}"
 mkdir -p "$work"
-for f in "$root"/data/*.ini "$root"/data/*.conf; do
-  [ -e "$f" ] || continue
-  [ -e "$work/$(basename "$f")" ] || cp "$f" "$work/"
-done
-[ -d "$root/data/help" ] && [ ! -e "$work/help" ] && cp -r "$root/data/help" "$work/help"
 cd "$work"
 
 sim_pid=""
@@ -33,9 +30,30 @@ if [ -z "${DRIX_PORTS:-}" ] && [ ! -s ports.ini ] && [ -z "$real_ports" ]; then
   [ -e DRIX.ini ] || printf 'DRIX Schnittstellendaten:\r\nAutoscan=1\r\n' > DRIX.ini
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running the tool on a virtual display (Xvfb)."
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/src/drix-tool" "$@"
-else
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$build/src/drix-tool" "$@"
+  exit $?
 fi
+
+if [ "${DRIX_XVFB:-}" = "1" ]; then
+  # For screenshots and scripted checks: the window on a virtual screen that
+  # nobody sees; it runs until it is closed or this script is stopped.
+  echo "Running the tool on a virtual display (Xvfb); stop it with Ctrl-C."
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/src/drix-tool" "$@"
+  exit $?
+fi
+
+# No display: a window would run where nobody can see it. Show what the
+# command-line tool sees instead, and say how to get the window.
+cat <<EOT
+No display found (DISPLAY and WAYLAND_DISPLAY are unset), so the window cannot be shown here.
+To see the window: run this script in a desktop session, or log in with
+"ssh -X" (X forwarding) and run it there.
+Without a window, drix-cli does the same work from the shell:
+  $build/src/drix-cli scan
+  $build/src/drix-cli params
+  $build/src/drix-cli --help
+EOT
+echo
+echo "\$ drix-cli scan"
+"$build/src/drix-cli" scan || echo "(drix-cli scan ended with exit code $?)"

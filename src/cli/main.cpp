@@ -272,11 +272,9 @@ int lineTimeMs(int bytes, int baud) {
 
 int connect(CliLine& line, Options& o) {
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
-    AccessValueResult access = loadAccessValue();
-    // Nothing configured: the installation's default beside the other data
-    // files. A configured value that is broken is said, and none is written.
-    if (const QString shipped = findDataFile("drix-access.conf"); access.missing && !shipped.isEmpty())
-        access = loadAccessValueFile(shipped);
+    // The installation's default is the last place looked; a broken file found
+    // earlier is said, and no value is written.
+    const AccessValueResult access = loadAccessValue();
     if (!access.ok) CliLine::say(access.error);
     if (access.ok) line.S.AccessValue = access.value;  // masked in what is shown and logged
     for (const Command& c :

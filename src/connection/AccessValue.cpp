@@ -1,5 +1,7 @@
 #include "connection/AccessValue.h"
 
+#include "util/FileLookup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,22 +55,36 @@ AccessValueResult loadAccessValueFile(const QString& named) {
     return parseAccessValue(content.mid(key.size()), path);
 }
 
-AccessValueResult loadAccessValue() {
+QStringList accessValueCandidates(const QStringList& installedDirs) {
+    const QString name = QString::fromLatin1(kAccessFileName);
+    QStringList paths;
+    for (const QString& dir : configDirectories(installedDirs)) {
+        paths << QDir(dir).filePath(name);
+        // The name the user's folder had before it followed the others.
+        if (dir == userConfigDirectory()) paths << QDir(dir).filePath(QStringLiteral("access.conf"));
+    }
+    return paths;
+}
+
+AccessValueResult loadAccessValue(const QStringList& installedDirs) {
     if (qEnvironmentVariableIsSet("DRIX_ACCESS_VALUE"))
         return parseAccessValue(qgetenv("DRIX_ACCESS_VALUE"), QStringLiteral("DRIX_ACCESS_VALUE"));
     if (qEnvironmentVariableIsSet("DRIX_ACCESS_FILE"))
         return loadAccessValueFile(qEnvironmentVariable("DRIX_ACCESS_FILE"));
-    const QString local = QDir::current().filePath(QString::fromLatin1(kAccessFileName));
-    if (QFileInfo::exists(local)) return loadAccessValueFile(local);
-    const QString user = QDir::home().filePath(QStringLiteral(".config/drix/access.conf"));
-    if (QFileInfo::exists(user)) return loadAccessValueFile(user);
+    // The first file found is the one: a broken one is an error, not a reason
+    // to fall back on a shipped default.
+    for (const QString& path : accessValueCandidates(installedDirs))
+        if (QFileInfo(path).isFile()) return loadAccessValueFile(QFileInfo(path).absoluteFilePath());
     AccessValueResult r;
     r.missing = true;
-    r.error =
-        QStringLiteral(
-            "Kein Zugangswert eingerichtet (%1, ~/.config/drix/access.conf oder DRIX_ACCESS_VALUE); P1716 wird nicht "
-            "geschrieben / no access value configured (%1, ~/.config/drix/access.conf or DRIX_ACCESS_VALUE); P1716 is "
-            "not written")
-            .arg(QString::fromLatin1(kAccessFileName));
+    const QString where = QDir::toNativeSeparators(userConfigDirectory());
+    r.error = QStringLiteral("Kein Zugangswert eingerichtet (%1 im Arbeitsordner oder in %2, oder DRIX_ACCESS_VALUE); "
+                             "P1716 wird nicht geschrieben / no access value configured (%1 in the working folder or "
+                             "in %2, or DRIX_ACCESS_VALUE); P1716 is not written")
+                  .arg(QString::fromLatin1(kAccessFileName), where);
     return r;
+}
+
+AccessValueResult loadAccessValue() {
+    return loadAccessValue(installedDataDirectories());
 }

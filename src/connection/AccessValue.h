@@ -3,12 +3,14 @@
 // the controller's parameter 1716. It is kept outside the program:
 //   1. environment variable DRIX_ACCESS_VALUE (the value itself), else
 //   2. the file named by DRIX_ACCESS_FILE, else
-//   3. "drix-access.conf" in the working directory, else
-//   4. ~/.config/drix/access.conf.
+//   3. the first "drix-access.conf" of the configuration folders
+//      (util/FileLookup.h): the working folder, the user's configuration
+//      folder (where "access.conf" is read too), the installed data folders.
 // A file holds the single line "AccessValue=" followed by exactly 8 decimal
 // digits (a final line end is allowed). The value never appears in a message.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 inline constexpr char kAccessFileName[] = "drix-access.conf";
 
@@ -27,6 +29,12 @@ AccessValueResult parseAccessValue(const QByteArray& value, const QString& sourc
 // Reads one configuration file of the form above.
 AccessValueResult loadAccessValueFile(const QString& path);
 
-// Finds and reads the value in the order above. A DRIX_ACCESS_FILE that names
-// a missing file is an error, not a reason to look further.
+// Where the value is looked for after the environment, in order.
+QStringList accessValueCandidates(const QStringList& installedDirs);
+
+// Finds and reads the value in the order above, with `installedDirs` last. A
+// DRIX_ACCESS_FILE that names a missing file, or a broken file found first,
+// is an error, not a reason to look further.
+AccessValueResult loadAccessValue(const QStringList& installedDirs);
+// The same with this run's installed data folders.
 AccessValueResult loadAccessValue();

@@ -8,6 +8,7 @@
 #include "connection/SettingsFile.h"
 #include "link/Link.h"
 #include "link/StatusPoll.h"
+#include "util/FileLookup.h"
 #include "serial/DeviceScan.h"
 #include "serial/Serial.h"
 
@@ -189,7 +190,7 @@ void DeviceSearch::closePorts() {
 
 void DeviceSearch::readSettingsFile() {
     SearchSettingsTarget target(*this, *serial_, *view_);
-    const SettingsReadResult r = ::readSettingsFile(settingsFilePath(), s_, target);
+    const SettingsReadResult r = ::readSettingsFile(settingsReadPath(), s_, target);
     if (!r.error.isEmpty()) view_->reportError(r.error);
     if (!r.notice.isEmpty()) view_->reportNotice(r.notice);
 }
@@ -394,7 +395,8 @@ void DeviceSearch::scanStep() {
 void DeviceSearch::startAtLastFind() {
     // The port and rate of the last find first; every other one after them.
     Shared& s = s_;
-    const std::optional<LastSearch> last = RememberLastSearch ? readLastSearch(lastSearchPath()) : std::nullopt;
+    const std::optional<LastSearch> last =
+        RememberLastSearch ? readLastSearch(readableConfigFile(QStringLiteral("last-search.ini"))) : std::nullopt;
     int at = 0;
     if (last)
         for (int i = 1; i <= s.PortNumberCount; ++i)
@@ -475,7 +477,7 @@ void DeviceSearch::endSearch(const QString& message, bool asError) {
 // without one the probe sends nothing.
 void DeviceSearch::keepAnAddressForTheProbe() {
     Shared& s = s_;
-    if (s.DriveAddress.isEmpty()) s.DriveAddress = storedDriveAddressOfFile(settingsFilePath());
+    if (s.DriveAddress.isEmpty()) s.DriveAddress = storedDriveAddressOfFile(settingsReadPath());
     if (s.SavedDriveAddress.isEmpty()) s.SavedDriveAddress = s.DriveAddress;
 }
 

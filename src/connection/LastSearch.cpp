@@ -2,14 +2,14 @@
 
 #include "connection/RateTables.h"
 #include "util/AtomicWrite.h"
+#include "util/FileLookup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 QString lastSearchPath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("drix/last-search.ini"));
+    return writableConfigFile(QStringLiteral("last-search.ini"));
 }
 
 std::optional<LastSearch> readLastSearch(const QString& path) {

@@ -11,7 +11,8 @@ struct LastSearch {
     bool operator==(const LastSearch&) const = default;
 };
 
-// ~/.config/drix/last-search.ini (or below XDG_CONFIG_HOME).
+// Where the last search is written: last-search.ini in the working folder
+// when there is one there, else in $XDG_CONFIG_HOME/drix (~/.config/drix).
 QString lastSearchPath();
 // nullopt when the file is absent or does not name a port and a rate.
 std::optional<LastSearch> readLastSearch(const QString& path);

@@ -1,5 +1,7 @@
 #include "connection/SettingsFile.h"
 
+#include "util/FileLookup.h"
+
 #include "texts/TextLines.h"
 #include "util/AtomicWrite.h"
 #include "util/Cp1252.h"
@@ -227,10 +229,11 @@ SettingsReadResult readSettingsFile(const QString& path, Shared& s, SettingsTarg
 }
 
 QString settingsFilePath() {
-    const QString local = QString::fromLatin1(kSettingsFileName);
-    if (QFileInfo::exists(local)) return local;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("drix/") + local);
+    return writableConfigFile(QString::fromLatin1(kSettingsFileName));
+}
+
+QString settingsReadPath() {
+    return readableConfigFile(QString::fromLatin1(kSettingsFileName));
 }
 
 QByteArray storedDriveAddress(const QByteArray& fileBytes) {

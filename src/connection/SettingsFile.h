@@ -19,10 +19,12 @@
 #include <QStringList>
 
 inline constexpr char kSettingsFileName[] = "DRIX.ini";
-// Where the settings file is read and written: DRIX.ini in the working
-// folder when there is one there, else ~/.config/drix/DRIX.ini (below
-// XDG_CONFIG_HOME), so that a tool started from anywhere keeps one.
+// Where the settings file is written: DRIX.ini in the working folder when
+// there is one there, else in the user's configuration folder
+// ($XDG_CONFIG_HOME/drix), so that a tool started from anywhere keeps one.
 QString settingsFilePath();
+// Where it is read from: as above, then an installed default.
+QString settingsReadPath();
 // Bytes read from the file at most; its ten lines are far shorter.
 inline constexpr qint64 kSettingsFileReadLimit = 1024 * 1024;
 

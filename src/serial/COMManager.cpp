@@ -1,5 +1,7 @@
 #include "serial/COMManager.h"
 
+#include "util/FileLookup.h"
+
 #include "serial/DeviceScan.h"
 #include "serial/DeviceWatch.h"
 #include "serial/InprocPort.h"
@@ -25,6 +27,8 @@ QSet<int> numbersOf(const std::vector<TPortEntry>& list) {
 TCOMManagerConfig TCOMManagerConfig::FromEnvironment() {
     TCOMManagerConfig c;
     c.PortsVariable = qEnvironmentVariable("DRIX_PORTS");
+    // The working folder's ports.ini, else the user's, else an installed one.
+    c.PortsFile = findConfigFile(QStringLiteral("ports.ini"));
     return c;
 }
 
@@ -53,10 +57,11 @@ void TCOMManager::start() {
     QFile file(m_config.PortsFile);
     if (!m_config.PortsFile.isEmpty() && file.exists()) {
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            fromFile = ParsePortsFile(QString::fromUtf8(file.readAll()), QFileInfo(file).fileName(), m_config.DeviceDir,
-                                      warnings);
+            fromFile = ParsePortsFile(QString::fromUtf8(file.readAll()), QFileInfo(file).absoluteFilePath(),
+                                      m_config.DeviceDir, warnings);
         else
-            warnings << QStringLiteral("%1 could not be read: %2").arg(m_config.PortsFile, file.errorString());
+            warnings << QStringLiteral("%1 could not be read: %2")
+                            .arg(QFileInfo(file).absoluteFilePath(), file.errorString());
     }
     m_table.setExplicit(MergePortMappings(fromVariable, fromFile, warnings));
     m_warnings = warnings;

@@ -32,6 +32,8 @@ private slots:
     void namedFileMissingIsAnError();
     void nothingConfigured();
     void shippedFileIsValid();
+    void configFolders_data();
+    void configFolders();
 
 private:
     QTemporaryDir work_;
@@ -45,6 +47,7 @@ void TestAccessValue::init() {
     oldHome_ = qgetenv("HOME");
     QVERIFY(QDir::setCurrent(work_.path()));
     qputenv("HOME", home_.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("DRIX_ACCESS_VALUE");
     qunsetenv("DRIX_ACCESS_FILE");
 }
@@ -153,7 +156,7 @@ void TestAccessValue::namedFileMissingIsAnError() {
 }
 
 void TestAccessValue::nothingConfigured() {
-    const AccessValueResult r = loadAccessValue();
+    const AccessValueResult r = loadAccessValue(QStringList());
     QVERIFY(!r.ok);
     QVERIFY(r.value.isEmpty());
     QVERIFY(r.error.contains(QString::fromLatin1(kAccessFileName)));
@@ -163,6 +166,60 @@ void TestAccessValue::shippedFileIsValid() {
     const AccessValueResult r = loadAccessValueFile(QStringLiteral(DRIX_DATA_DIR "/drix-access.conf"));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.value.size(), 8);
+}
+
+// The working folder, then the user's folder (below XDG_CONFIG_HOME when it
+// is set), then the installed folder: the first file found is used, and a
+// broken one there is an error, never passed over for a good one later.
+void TestAccessValue::configFolders_data() {
+    QTest::addColumn<QByteArray>("inWork");
+    QTest::addColumn<QByteArray>("inUser");
+    QTest::addColumn<QByteArray>("inInstalled");
+    QTest::addColumn<bool>("xdg");
+    QTest::addColumn<QByteArray>("expected");  // empty: an error naming the first file
+    QTest::addColumn<QString>("named");
+
+    const QByteArray good1 = "AccessValue=11111111\n", good2 = "AccessValue=22222222\n",
+                     good3 = "AccessValue=33333333\n", broken = "AccessValue=12\n";
+    QTest::newRow("installed only") << QByteArray() << QByteArray() << good3 << false << QByteArray("33333333")
+                                    << "installed";
+    QTest::newRow("user before installed")
+        << QByteArray() << good2 << good3 << false << QByteArray("22222222") << "home";
+    QTest::newRow("user below XDG_CONFIG_HOME")
+        << QByteArray() << good2 << good3 << true << QByteArray("22222222") << "xdg";
+    QTest::newRow("work before user") << good1 << good2 << good3 << false << QByteArray("11111111") << "work";
+    QTest::newRow("broken user file, good installed")
+        << QByteArray() << broken << good3 << false << QByteArray() << "home";
+    QTest::newRow("broken work file, good user") << broken << good2 << good3 << true << QByteArray() << "work";
+}
+
+void TestAccessValue::configFolders() {
+    QFETCH(QByteArray, inWork);
+    QFETCH(QByteArray, inUser);
+    QFETCH(QByteArray, inInstalled);
+    QFETCH(bool, xdg);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, named);
+
+    QTemporaryDir installed, xdgHome;
+    if (xdg) qputenv("XDG_CONFIG_HOME", xdgHome.path().toLocal8Bit());
+    const QString userDir =
+        xdg ? xdgHome.filePath(QStringLiteral("drix")) : home_.filePath(QStringLiteral(".config/drix"));
+    const QString name = QString::fromLatin1(kAccessFileName);
+    const QMap<QString, QString> paths{{"work", work_.filePath(name)},
+                                       {"home", userDir + '/' + name},
+                                       {"xdg", userDir + '/' + name},
+                                       {"installed", installed.filePath(name)}};
+    if (!inWork.isEmpty()) writeFile(paths["work"], inWork);
+    if (!inUser.isEmpty()) writeFile(userDir + '/' + name, inUser);
+    if (!inInstalled.isEmpty()) writeFile(paths["installed"], inInstalled);
+
+    const AccessValueResult r = loadAccessValue(QStringList{installed.path()});
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(r.ok, !expected.isEmpty());
+    QCOMPARE(r.value, expected);
+    QCOMPARE(QFileInfo(r.source).canonicalFilePath(), QFileInfo(paths[named]).canonicalFilePath());
+    if (expected.isEmpty()) QVERIFY2(r.error.contains(QFileInfo(paths[named]).absoluteFilePath()), qPrintable(r.error));
 }
 
 QTEST_GUILESS_MAIN(TestAccessValue)

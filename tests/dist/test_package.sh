@@ -24,6 +24,7 @@ for f in /usr/bin/drix-tool /usr/bin/drix-cli /usr/bin/drix-sim \
          /usr/share/drix-tool/DRIX-Texte.ini /usr/share/drix-tool/Par-dt.ini /usr/share/drix-tool/Par-engl.ini \
          /usr/share/drix-tool/help/de-index.html /usr/share/drix-tool/help/en-index.html \
          /usr/share/drix-tool/pictures/bitbtn_program.png /usr/share/drix-tool/udev/61-drix-serial.rules \
+         /usr/share/drix-tool/drix-access.conf \
          /usr/share/applications/org.drix.tool.desktop /usr/share/metainfo/org.drix.tool.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/drix-tool.svg /usr/share/icons/hicolor/48x48/apps/drix-tool.png \
          /usr/share/icons/hicolor/256x256/apps/drix-tool.png /usr/share/doc/drix-tool/copyright /usr/share/doc/drix-tool/changelog.gz \
@@ -57,9 +58,10 @@ for page in drix-tool drix-cli drix-sim; do
 done
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
-# Nothing but the prefix may supply data files.
-export XDG_DATA_DIRS="$work/none" XDG_DATA_HOME="$work/none" HOME="$work/elsewhere"
-export DRIX_ACCESS_VALUE=20081014
+# Nothing but the prefix may supply data files, and no access value is
+# configured: an empty folder and an empty home use the installed default.
+export XDG_DATA_DIRS="$work/none" XDG_DATA_HOME="$work/none" HOME="$work/elsewhere" XDG_CONFIG_HOME=
+unset DRIX_ACCESS_VALUE DRIX_ACCESS_FILE
 "$prefix/bin/drix-sim" --link "$work/sim0" >"$work/sim.out" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [ -L "$work/sim0" ] && break; sleep 0.05; done
@@ -70,6 +72,12 @@ out=$(params) || { echo "$out"; fail "drix-cli params"; }
 grep -q "Motor current" <<<"$out" || { echo "$out"; fail "the installed drix-cli did not find its descriptions"; }
 grep -q "TX  #1    #1p1716=\*\*\*\*\*\*\*\*<CR>" "$work/line.log" || fail "the log holds no masked access value"
 grep -q 20081014 "$work/line.log" && fail "the access value is in the log"
+# A broken user file is said with its path, not replaced by the installed one.
+mkdir -p "$HOME/.config/drix"
+echo "AccessValue=12" >"$HOME/.config/drix/drix-access.conf"
+out=$(params) || true
+grep -q "$HOME/.config/drix/drix-access.conf" <<<"$out" || { echo "$out"; fail "a broken user access file is not named"; }
+rm -r "$HOME/.config"
 # Without the installed descriptions it says so: the data came from the prefix.
 mv "$prefix/share/drix-tool/Par-engl.ini" "$work/"
 mv "$prefix/share/drix-tool/Par-dt.ini" "$work/"
