@@ -13,7 +13,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 need() { command -v "$1" >/dev/null || fail "$1 is not installed (scripts/deps.sh installs it)"; }
-need dpkg-deb; need dpkg-shlibdeps; need desktop-file-validate; need appstreamcli
+need dpkg-deb; need dpkg-shlibdeps; need readelf; need desktop-file-validate; need appstreamcli
 
 echo "== package"
 (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
@@ -38,6 +38,16 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libudev1 libc
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = drix-tool ] || fail "package name"
+# The hardening the distribution expects of its binaries.
+dpkg-deb -x "$deb" "$work/unpacked"
+for exe in drix-tool drix-cli drix-sim; do
+  bin="$work/unpacked/usr/bin/$exe"
+  readelf -lW "$bin" | grep -q GNU_RELRO || fail "$exe: no read-only relocations"
+  readelf -dW "$bin" | grep -Eq "BIND_NOW|FLAGS_1.*NOW" || fail "$exe: symbols not bound at start"
+  readelf -hW "$bin" | grep -q "DYN (" || fail "$exe: not position-independent"
+  readelf -sW --dyn-syms "$bin" | grep -q __stack_chk_fail || fail "$exe: no stack protection"
+done
+readelf -sW --dyn-syms "$work/unpacked/usr/bin/drix-tool" | grep -q "__[a-z]*_chk@" || fail "drix-tool: no fortified calls"
 
 echo "== metadata"
 desktop-file-validate "$source/dist/org.drix.tool.desktop" || fail "desktop-file-validate"
