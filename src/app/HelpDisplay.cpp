@@ -99,6 +99,17 @@ void HelpDisplay::show(const QUrl& url) {
     Window->showPage(url);
 }
 
+void HelpDisplay::applyLanguage() {
+    if (!Window || !Window->isVisible()) return;
+    const QString contents = contentsPage();
+    if (contents.isEmpty()) return;
+    const QUrl page = samePageInLanguage(Window->Browser->source(), contents, f.S.Language);
+    Window->contents = QUrl::fromLocalFile(contents);
+    Window->index = QUrl::fromLocalFile(topicPage(contents, f.S.Language, HelpTopic::Index));
+    Window->Browser->setSource(page);
+    if (!page.fragment().isEmpty()) Window->Browser->scrollToAnchor(page.fragment());
+}
+
 void HelpDisplay::Hilfedatei1Click() {
     const QString contents = contentsPage();
     show(contents.isEmpty() ? QUrl() : QUrl::fromLocalFile(contents));

@@ -34,6 +34,8 @@ public:
 
     void Hilfedatei1Click();
     void F1();
+    // An open help window turns to the same page in the language now chosen.
+    void applyLanguage();
 
 private:
     void show(const QUrl& url);

@@ -1,6 +1,7 @@
 #include "app/LanguageSwitch.h"
 #include "texts/DataFiles.h"
 
+#include "app/HelpDisplay.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
@@ -251,6 +252,7 @@ void LanguageSwitch::switchTo(int language) {
     if (f.OKBottomDlg) Sprachauswahl_unit3();
     if (f.Traffic) f.Traffic->applyLanguage();
     if (f.Plot) f.Plot->applyLanguage();
+    if (f.Help) f.Help->applyLanguage();
     if (s.Connected) f.Senden_Zeichensatz("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
     // The view the user chose, whatever the grid was last filled with.
     const bool basicCurrent = s.BasicViewSelected;

@@ -169,6 +169,18 @@ QString topicPage(const QString& contentsPage, int language, HelpTopic topic) {
     return {};
 }
 
+QUrl samePageInLanguage(const QUrl& shown, const QString& contentsPage, int language) {
+    if (contentsPage.isEmpty()) return {};
+    const QString name = QFileInfo(shown.toLocalFile()).fileName();
+    for (const int from : {1, 2}) {
+        const QString prefix = languagePrefix(from);
+        if (!name.startsWith(prefix)) continue;
+        const QString page = QFileInfo(contentsPage).dir().filePath(languagePrefix(language) + name.mid(prefix.size()));
+        if (QFileInfo(page).isFile()) return pageUrl(page, shown.fragment());
+    }
+    return pageUrl(contentsPage, {});
+}
+
 QUrl contextUrl(const QString& contentsPage, int language, int context) {
     const ContextRange* range = contextRange(context);
     if (!range) return contentsPage.isEmpty() ? QUrl() : pageUrl(contentsPage, {});

@@ -52,6 +52,12 @@ QString helpFile(int language, const QString& settingsName, const QStringList& d
 // Contents. Empty when contentsPage is empty.
 QString topicPage(const QString& contentsPage, int language, HelpTopic topic);
 
+// The page `shown` in the help of `language`, whose contents page is
+// `contentsPage`: the same topic page and anchor in that language when it
+// exists, else that contents page. A page of neither help is left to the
+// contents page too.
+QUrl samePageInLanguage(const QUrl& shown, const QString& contentsPage, int language);
+
 // The place of a help context: its page with the anchor "ctx-N". A context
 // without an anchor (0 among them, which means none) and a topic page that
 // does not exist lead to the contents page. Empty when contentsPage is empty.

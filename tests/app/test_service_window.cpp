@@ -235,6 +235,20 @@ private slots:
         QCOMPARE(source.fileName(), page);
         QCOMPARE(source.fragment(), QStringLiteral("par-1010"));
         QVERIFY(f->Help->Window->Browser->toPlainText().contains("P1010"));
+        // An open help window follows a language switch, on the same entry.
+        const auto switchLanguage = [this](int to) {
+            if (to == 1)
+                f->Texts->Deutsch1Click();
+            else
+                f->Texts->english1Click();
+        };
+        switchLanguage(3 - language);
+        QCOMPARE(f->Help->Window->Browser->source().fileName(), language == 1
+                                                                    ? QStringLiteral("en-parameter-reference.html")
+                                                                    : QStringLiteral("de-parameter-reference.html"));
+        QCOMPARE(f->Help->Window->Browser->source().fragment(), QStringLiteral("par-1010"));
+        switchLanguage(language);
+        QCOMPARE(f->Help->Window->Browser->source().fileName(), page);
         f->Help->Window->hide();
         // The menu's help file: the contents page of the language.
         f->ui->Hilfedatei1->trigger();

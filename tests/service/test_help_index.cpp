@@ -16,6 +16,8 @@ namespace {
 //   second/outside.html  beside the help folder, never a help page
 //   third/help/          DRIX_HILFE_2008.html, Werkstatt.html (hidden by second)
 //   bare/help/           Custom.html only
+//   both/help/           DRIX_HILFE_2008.html, DRIX_HELP_2008.html, de-terminal.html,
+//                        en-terminal.html, de-index.html
 void touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -35,6 +37,8 @@ private slots:
     void contextAndParameterPlaces_data();
     void contextAndParameterPlaces();
     void withoutContentsPageThereIsNoPlace();
+    void samePageInOtherLanguage_data();
+    void samePageInOtherLanguage();
 
 private:
     QString dir(const QString& name) const { return root_.filePath(name); }
@@ -51,6 +55,9 @@ void TestHelpIndex::initTestCase() {
     touch(dir("third/help/Werkstatt.html"));
     touch(dir("bare/help/Custom.html"));
     QDir().mkpath(dir("first"));
+    for (const char* page :
+         {"DRIX_HILFE_2008.html", "DRIX_HELP_2008.html", "de-terminal.html", "en-terminal.html", "de-index.html"})
+        touch(dir("both/help/") + QLatin1String(page));
 }
 
 void TestHelpIndex::helpFileFromSettingsName_data() {
@@ -142,6 +149,46 @@ void TestHelpIndex::withoutContentsPageThereIsNoPlace() {
     QVERIFY(contextUrl({}, 1, 0).isEmpty());
     QVERIFY(parameterUrl({}, 2, 1010).isEmpty());
     QVERIFY(topicPage({}, 1, HelpTopic::Terminal).isEmpty());
+}
+
+// An open help window follows a language switch: the same topic and anchor
+// where the other language has the page, else its contents page.
+void TestHelpIndex::samePageInOtherLanguage_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("expectedFragment");
+    QTest::newRow("German topic to English") << "both/help/de-terminal.html"
+                                             << "ctx-5" << 2 << "both/help/en-terminal.html"
+                                             << "ctx-5";
+    QTest::newRow("English topic to German") << "both/help/en-terminal.html"
+                                             << "" << 1 << "both/help/de-terminal.html"
+                                             << "";
+    QTest::newRow("topic missing in English") << "both/help/de-index.html"
+                                              << "" << 2 << "both/help/DRIX_HELP_2008.html"
+                                              << "";
+    QTest::newRow("contents to contents") << "both/help/DRIX_HILFE_2008.html"
+                                          << "" << 2 << "both/help/DRIX_HELP_2008.html"
+                                          << "";
+    QTest::newRow("page of no help") << "second/outside.html"
+                                     << "top" << 1 << "both/help/DRIX_HILFE_2008.html"
+                                     << "";
+}
+
+void TestHelpIndex::samePageInOtherLanguage() {
+    QFETCH(QString, shown);
+    QFETCH(QString, fragment);
+    QFETCH(int, language);
+    QFETCH(QString, page);
+    QFETCH(QString, expectedFragment);
+    QUrl url = QUrl::fromLocalFile(dir(shown));
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    const QString contents = dir(language == 1 ? "both/help/DRIX_HILFE_2008.html" : "both/help/DRIX_HELP_2008.html");
+    const QUrl result = samePageInLanguage(url, contents, language);
+    QCOMPARE(QFileInfo(result.toLocalFile()).absoluteFilePath(), QFileInfo(dir(page)).absoluteFilePath());
+    QCOMPARE(result.fragment(), expectedFragment);
+    QVERIFY(samePageInLanguage(url, QString(), language).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHelpIndex)
