@@ -20,7 +20,8 @@ inline constexpr OwnText kNotLiveNote{"(nicht aktuell: Verbindung unterbrochen)"
 
 // The interface line and the list and program titles are built from fixed
 // texts that name the drive "address" and the program "Programm"; each
-// language shows its own word ("Adresse", "program"). Only a text that
+// language shows its own words ("Baud - Adresse", "baud - address",
+// "program"). Only a text that
 // begins as those do ("COMn:<rate> Baud - ", "DRIX-EEProm Parameter - ")
 // changes, so a file name shown in a title keeps its letters.
 QString withAddressWord(const QString& text, int language);

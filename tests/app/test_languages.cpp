@@ -76,7 +76,7 @@ private slots:
         QVERIFY2(mixed.isEmpty(), qPrintable(mixed.join('\n')));
         const QString fixedLine = f.statusBar()->findChild<QLabel*>("FixedLine")->text();
         QVERIFY(!fixedLine.contains(word));
-        QVERIFY(f.ui->Label2->text().contains(language == 2 ? "Baud - address" : "Baud - Adresse"));
+        QVERIFY(f.ui->Label2->text().contains(language == 2 ? "baud - address" : "Baud - Adresse"));
     }
 
     // The interface line's state texts follow a switch made while they show.

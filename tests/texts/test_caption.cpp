@@ -66,15 +66,20 @@ void TestCaption::addressWord_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("german");
     QTest::addColumn<QString>("english");
+    // One wording per language, whichever way the line was made: the German
+    // noun, the English unit.
     QTest::newRow("interface line") << "COM1:19200 Baud - address "
                                     << "COM1:19200 Baud - Adresse "
-                                    << "COM1:19200 Baud - address ";
+                                    << "COM1:19200 baud - address ";
     QTest::newRow("no blank before the dash") << "COM2:115200 Baud- address "
-                                              << "COM2:115200 Baud- Adresse "
-                                              << "COM2:115200 Baud- address ";
+                                              << "COM2:115200 Baud - Adresse "
+                                              << "COM2:115200 baud - address ";
     QTest::newRow("manual configuration") << "COM4:  9600 baud - address"
-                                          << "COM4:  9600 baud - Adresse"
+                                          << "COM4:  9600 Baud - Adresse"
                                           << "COM4:  9600 baud - address";
+    QTest::newRow("rate as the settings file wrote it") << "COM3:14400 Baud - address "
+                                                        << "COM3:14400 Baud - Adresse "
+                                                        << "COM3:14400 baud - address ";
     QTest::newRow("list title, back from German") << "DRIX-EEProm Parameter - Adresse 7"
                                                   << "DRIX-EEProm Parameter - Adresse 7"
                                                   << "DRIX-EEProm Parameter - address 7";
