@@ -142,6 +142,12 @@ int ProgramDisplay::caretOffset() const {
     return f.ui->Memo2->textCursor().position();
 }
 
+program::CaretPosition ProgramDisplay::caretLineColumn() const {
+    const QTextCursor cursor = f.ui->Memo2->textCursor();
+    // Blocks are the editor's lines: wrapping does not count.
+    return {cursor.blockNumber(), cursor.positionInBlock()};
+}
+
 void ProgramDisplay::selectText(int start, int length) {
     QPlainTextEdit* memo = f.ui->Memo2;
     const int end = memo->document()->characterCount() - 1;

@@ -30,6 +30,7 @@ public:
     void replaceEditorLine(int line, const QString& text) override;
     void insertEditorLine(int line, const QString& text) override;
     int caretOffset() const override;
+    program::CaretPosition caretLineColumn() const override;
     void selectText(int start, int length) override;
     bool takeEditorModified() override;
     void setEditorReadOnly(bool on) override;

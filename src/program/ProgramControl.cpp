@@ -39,7 +39,7 @@ QString ProgramControl::incompleteNote() const {
 // ---- Editor and files ---------------------------------------------------------
 
 void ProgramControl::refreshPosition() {
-    const CaretPosition p = caretPosition(view_->editorText(), view_->caretOffset());
+    const CaretPosition p = view_->caretLineColumn();
     view_->showPosition(p.line + 1, p.column + 1);
 }
 
@@ -529,8 +529,7 @@ void ProgramControl::inPositionStep() {
 void ProgramControl::Button16Click() {
     const QString position = view_->positionText();
     if (view_->editorEnabled()) view_->focusEditor();
-    const int line = caretPosition(view_->editorText(), view_->caretOffset()).line;
-    view_->insertEditorLine(line, teachInLine(position));
+    view_->insertEditorLine(view_->caretLineColumn().line, teachInLine(position));
 }
 
 }

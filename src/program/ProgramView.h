@@ -2,6 +2,8 @@
 // What the sequence program shows. The main window implements it over its
 // editor (Memo2), lamps, labels and buttons; drix-cli keeps only the text.
 // Offsets and lines are editor offsets and caret lines (ProgramText.h).
+#include "program/ProgramText.h"
+
 #include <QString>
 #include <functional>
 
@@ -21,6 +23,10 @@ public:
     // all after it move down.
     virtual void insertEditorLine(int line, const QString& text) = 0;
     virtual int caretOffset() const { return 0; }
+    // Caret line and column (0-based) of caretOffset(). The window answers
+    // from its cursor, so that a keystroke in a long program costs no copy of
+    // the whole text.
+    virtual CaretPosition caretLineColumn() const { return caretPosition(editorText(), caretOffset()); }
     // Selection start (where the caret goes) and length.
     virtual void selectText(int /*start*/, int /*length*/) {}
     // True when the user changed the text since the last call; clears the mark.

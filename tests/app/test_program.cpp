@@ -209,6 +209,31 @@ private slots:
         QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral(" ON\nL1 IF P0=1 GT 1\n"));
     }
 
+    // The position display counts editor lines, not wrapped screen lines,
+    // wherever the caret goes by typing or by placing it.
+    void positionDisplayFollowsTheCaret() {
+        MainWindowFixture fx;
+        TForm1& f = connectTo(fx, SimBusOptions{});
+        openEditor(f);
+        const QString longLine = QString(400, QLatin1Char('A'));
+        display(f).setEditorText(" ON\n" + longLine + "\n\nOFF");
+        struct Place {
+            int offset, line, column;
+        };
+        for (const Place& p : {Place{0, 1, 1}, Place{2, 1, 3}, Place{4 + 399, 2, 400}, Place{4 + 400 + 1, 3, 1},
+                               Place{4 + 400 + 2 + 3, 4, 4}}) {
+            QTextCursor c = f.ui->Memo2->textCursor();
+            c.setPosition(p.offset);
+            f.ui->Memo2->setTextCursor(c);
+            QCOMPARE(f.ui->Label23->text(), QString::number(p.line));
+            QCOMPARE(f.ui->Label26->text(), QString::number(p.column));
+        }
+        f.ui->Memo2->setFocus();
+        QTest::keyClicks(f.ui->Memo2, "X1");
+        QCOMPARE(f.ui->Label23->text(), QStringLiteral("4"));
+        QCOMPARE(f.ui->Label26->text(), QStringLiteral("6"));
+    }
+
     // The simulator refuses a line: it is found and selected, the message
     // names it and says the controller's program may be incomplete; after OK
     // the download goes on and the editor keeps every line.
