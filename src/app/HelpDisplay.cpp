@@ -1,5 +1,6 @@
 #include "app/HelpDisplay.h"
 
+#include "app/ScreenPlacement.h"
 #include "app/Unit1.h"
 #include "parameters/ParamGrid.h"
 #include "parameters/editor/ParameterEditor.h"
@@ -51,6 +52,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
 void HelpWindow::showPage(const QUrl& url) {
     Browser->setSource(url);
     if (!url.fragment().isEmpty()) Browser->scrollToAnchor(url.fragment());
+    if (!isVisible()) keepInsideScreen(this, pos());
     show();
     raise();
     activateWindow();

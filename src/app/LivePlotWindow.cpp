@@ -1,5 +1,6 @@
 #include "app/LivePlotWindow.h"
 
+#include "app/ScreenPlacement.h"
 #include "app/Unit1.h"
 #include "app/SavePath.h"
 #include "app/Unit2.h"
@@ -301,6 +302,7 @@ void wireLivePlot(TForm1& form) {
     // Its caption comes with the manual window's texts.
     QObject::connect(open, &QPushButton::clicked, plot, [plot] {
         plot->applyLanguage();
+        if (!plot->isVisible()) keepInsideScreen(plot, plot->pos(), &form);
         plot->show();
         plot->raise();
         plot->activateWindow();

@@ -1,5 +1,6 @@
 #include "app/TrafficLogDisplay.h"
 
+#include "app/ScreenPlacement.h"
 #include "app/SavePath.h"
 #include "app/Unit1.h"
 #include "traffic/TrafficFormat.h"
@@ -121,13 +122,7 @@ void TrafficLogDisplay::placeBelowWindow() {
     placed_ = true;
     if (!isFloating()) return;
     const QRect main = f.frameGeometry();
-    QPoint at(main.left(), main.bottom() + 8);
-    if (const QScreen* screen = f.screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
-    }
-    move(at);
+    keepInsideScreen(this, QPoint(main.left(), main.bottom() + 8), &f);
 }
 
 void TrafficLogDisplay::updateStatus() {

@@ -3,6 +3,7 @@
 // access value nowhere.
 #include "MainWindowFixture.h"
 
+#include "app/ScreenPlacement.h"
 #include "app/TrafficLogDisplay.h"
 #include "traffic/TrafficFormat.h"
 #include "ui_Unit1.h"
@@ -98,6 +99,34 @@ private slots:
         }
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // A window of the tool's own opens with its whole frame on the screen's
+    // free area, on the small screens of workshop laptops too.
+    void floatingWindowsStayOnTheScreen_data() {
+        QTest::addColumn<QRect>("room");
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("fits where wanted")
+            << QRect(0, 0, 1366, 740) << QPoint(10, 20) << QSize(900, 360) << QRect(10, 20, 908, 396);
+        QTest::newRow("below a 768-pixel screen")
+            << QRect(0, 0, 1366, 740) << QPoint(0, 700) << QSize(900, 360) << QRect(0, 344, 908, 396);
+        QTest::newRow("off the right edge")
+            << QRect(0, 0, 1024, 740) << QPoint(600, 0) << QSize(900, 360) << QRect(116, 0, 908, 396);
+        QTest::newRow("taller than the screen")
+            << QRect(0, 28, 1024, 712) << QPoint(0, 0) << QSize(720, 900) << QRect(0, 28, 728, 712);
+        QTest::newRow("left of a second screen")
+            << QRect(1366, 0, 1024, 768) << QPoint(0, 100) << QSize(900, 560) << QRect(1366, 100, 908, 596);
+    }
+    void floatingWindowsStayOnTheScreen() {
+        QFETCH(QRect, room);
+        QFETCH(QPoint, wanted);
+        QFETCH(QSize, size);
+        QFETCH(QRect, frame);
+        const QRect placed = placeInside(room, wanted, size, QSize(8, 36));
+        QCOMPARE(placed, frame);
+        QVERIFY(room.contains(placed));
     }
 };
 
