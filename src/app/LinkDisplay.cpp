@@ -41,12 +41,12 @@ void TForm1::connectionLost() {
 
 void TForm1::addressProbeFailed() {
     ui->Label6->clear();
-    Manual->driveSilent();
+    Manual->Logic.driveSilent();
 }
 
 void TForm1::addressConfirmed() {
     ui->Label6->setText(QString::fromLatin1(S.DriveAddress));
-    Manual->driveAnswered();
+    Manual->Logic.driveAnswered();
     // Another drive chosen: its own values, not the last drive's.
     if (!Params->ListAddress.isEmpty() && Params->ListAddress != S.DriveAddress) Params->neulesen1Click();
 }

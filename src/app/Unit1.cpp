@@ -29,10 +29,12 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     placeInterfaceStatus();
     setEnabled(false);
     createPorts();
-    // The search owns its timers; the window's numbering reaches them.
+    // The search and the manual configuration own their timers; the
+    // window's numbering reaches them.
     Search = std::make_unique<DeviceSearch>(S, link, Poll, Serial1, SerPort1);
     Search->setView(this);
     Search->RememberLastSearch = true;
+    Manual = std::make_unique<ManualConfig>(*this);
     createTimers();
     Timers[6]->start();  // the title picture goes after four seconds
 
@@ -41,7 +43,6 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     link.setPort(linePort_.get());
 
     Texts = std::make_unique<LanguageSwitch>(*this);
-    Manual = std::make_unique<ManualConfig>(*this);
     Params = std::make_unique<ParameterListForm>(*this);
     // The listing's start-up timer is the parameter list's own.
     delete Timers[15];
@@ -103,6 +104,7 @@ void TForm1::createTimers() {
     Timers[9] = &link.Timer9;
     Timers[10] = &link.Timer10;
     for (int n : {1, 11, 12, 16}) Timers[n] = Search->timer(n);
+    Timers[14] = &Manual->Logic.AddressPromptEnd;
     for (int n = 1; n <= 21; ++n) {
         if (Timers[n]) {
             Timers[n]->setObjectName(QStringLiteral("Timer%1").arg(n));

@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(settingsFilePath(), fx.dir.filePath("config/drix/DRIX.ini"));
         QCOMPARE(QFile::exists(settingsFilePath()), written);
         QVERIFY(!QFile::exists(fx.dir.filePath("DRIX.ini")));
-        QVERIFY(!f.Manual->PendingSettings);
+        QVERIFY(!f.Manual->Logic.pendingSettings());
     }
 
     // Started in a folder that holds none of the text and description files
