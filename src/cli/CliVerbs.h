@@ -30,6 +30,8 @@ QTextStream& cliOut();
 QTextStream& cliErr();
 // Reports a usage problem; returns ExitUsage.
 int cliUsage(const QString& problem);
+// The verb a usage problem points to the help of.
+void setUsageVerb(const QString& verb);
 // The controller messages to stderr; ExitRefused when there were any.
 int reportControllerMessages(const CliLine& line);
 // Time for `bytes` to cross the line at `baud`, with room for the drive to think.

@@ -138,7 +138,7 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
 
 int programVerb(const QStringList& args, const std::function<int(CliLine&)>& connect) {
     if (args.size() != 2 || (args[0] != "read" && args[0] != "write")) {
-        err() << "drix-cli: program takes read FILE.prg or write FILE.prg\nTry `drix-cli --help`.\n";
+        err() << "drix-cli: program takes read FILE.prg or write FILE.prg\nTry `drix-cli program --help`.\n";
         return ExitUsage;
     }
     program::ProgramFileLoad file;

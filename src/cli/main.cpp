@@ -1,6 +1,7 @@
 // drix-cli: the controllers from the command line, on the same core as the
 // window (link, serial layer, search, parameter list), with no display.
 #include "cli/CliLine.h"
+#include "cli/CliOptions.h"
 #include "cli/CliSignals.h"
 #include "cli/CliVerbs.h"
 #include "cli/ParameterOutput.h"
@@ -40,135 +41,13 @@ QTextStream& err() {
     return s;
 }
 
-const char* const kHelp = "drix-cli: DRIX and KDRIX controllers from the command line.\n"
-                          "\n"
-                          "Verbs:\n"
-                          "  ports                        the COM table with the device behind each entry\n"
-                          "      drix-cli ports\n"
-                          "  scan [--port COMn]           searches ports, rates and drive addresses\n"
-                          "      drix-cli scan --port COM2\n"
-                          "  params [line] [--full] [--lang de|en] [--format text|json|csv]\n"
-                          "                               reads the parameter list; searches first without --port\n"
-                          "      drix-cli params --port COM1 --baud 19200 --address 1 --format json\n"
-                          "  params save|write|diff FILE.par [line]\n"
-                          "                               save: the drive's list to a parameter file; write: the\n"
-                          "                               file's rows to the drive (status rows left out); diff: the\n"
-                          "                               rows that differ, exit 0 when they agree, 1 when not\n"
-                          "      drix-cli params write axis-x.par --port COM1 --address 2\n"
-                          "  store [line]                 the drive's parameters into its EEPROM (psave)\n"
-                          "      drix-cli store --port COM1 --address 2\n"
-                          "  get PARAMETER [line]         one query\n"
-                          "      drix-cli get P1010 --port COM1\n"
-                          "  set PARAMETER=VALUE [line]   one write; a controller message goes to stderr\n"
-                          "      drix-cli set P1010=3 --port COM1\n"
-                          "  program read|write FILE.prg [line]\n"
-                          "                               the sequence program from the drive into a file, or\n"
-                          "                               from a file into the drive; a refused line goes to stderr\n"
-                          "      drix-cli program write axis.prg --port COM1 --address 1\n"
-                          "  status [line] [--watch] [--format text|json]\n"
-                          "                               one cycle of the status poll as name=value lines;\n"
-                          "                               --watch repeats it until Ctrl-C (exit 0; 3 if the drive\n"
-                          "                               was not answering then), across an unplug of the drive\n"
-                          "      drix-cli status --port COM1 --watch\n"
-                          "\n"
-                          "--version prints the version. An option's value may also follow it after \"=\":\n"
-                          "--port=COM1.\n"
-                          "\n"
-                          "Line options: --port COMn or a device path  --baud N (19200)  --address A  --rs485\n"
-                          "--log FILE appends every command sent and every piece received to FILE\n"
-                          "(the access value as asterisks).\n"
-                          "Without --address the drive is asked for its address.\n"
-                          "\n"
-                          "Exit codes: 0 done, 1 something was not written (refused by the controller, or by drix-cli\n"
-                          "for a file's row or line), 2 usage, 3 no port or no controller answered, or something\n"
-                          "asked for did not reach the drive, 4 a file could not be read or written,\n"
-                          "130 interrupted (Ctrl-C or SIGTERM).\n";
+// The verb of the run once known, for the hint after a usage problem.
+QString g_verb;
 
 int usage(const QString& problem) {
     err() << "drix-cli: " << problem << "\n"
-          << "Try `drix-cli --help`.\n";
+          << "Try `drix-cli " << (g_verb.isEmpty() ? QString() : g_verb + ' ') << "--help`.\n";
     return ExitUsage;
-}
-
-// "--port=COM9" as "--port COM9", for the options that take a value.
-QStringList splitJoinedValues(const QStringList& given) {
-    static const QStringList withValue{"--port", "--baud", "--address", "--log", "--lang", "--format"};
-    QStringList argv;
-    for (const QString& a : given) {
-        const qsizetype eq = a.indexOf('=');
-        if (a.startsWith("--") && eq > 2 && withValue.contains(a.left(eq)))
-            argv << a.left(eq) << a.mid(eq + 1);
-        else
-            argv << a;
-    }
-    return argv;
-}
-
-// Parses the command line; returns an exit code when it is not usable.
-std::optional<int> parse(const QStringList& given, Options& o) {
-    const QStringList argv = splitJoinedValues(given);
-    for (int i = 1; i < argv.size(); ++i) {
-        const QString a = argv[i];
-        const auto value = [&]() -> QString { return i + 1 < argv.size() ? argv[++i] : QString(); };
-        if (a == "--help" || a == "-h") {
-            out() << kHelp;
-            return ExitDone;
-        } else if (a == "--version") {
-            out() << "drix-cli " DRIX_VERSION "\n";
-            return ExitDone;
-        } else if (a == "--port") {
-            static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
-            const QString v = value();
-            if (v.startsWith('/')) {
-                o.portPath = v;
-                continue;
-            }
-            const auto m = com.match(v);
-            if (!m.hasMatch()) return usage("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0");
-            o.port = m.captured(1).toInt();
-        } else if (a == "--baud") {
-            bool ok = false;
-            o.baud = value().toInt(&ok);
-            if (!ok || o.baud < 300 || o.baud > 921600) return usage("--baud takes a line speed such as 19200");
-        } else if (a == "--address") {
-            const QString v = value();
-            bool ok = false;
-            const int n = v.toInt(&ok);
-            if (!ok || n < 0 || n > 255) return usage("--address takes a drive address from 0 to 255");
-            o.address = QByteArray::number(n);
-        } else if (a == "--log") {
-            o.logPath = value();
-            if (o.logPath.isEmpty()) return usage("--log takes a file name");
-        } else if (a == "--rs485") {
-            o.rs485 = true;
-        } else if (a == "--full") {
-            o.full = true;
-        } else if (a == "--watch") {
-            o.watch = true;
-        } else if (a == "--lang") {
-            const QString v = value();
-            if (v != "de" && v != "en") return usage("--lang takes de or en");
-            o.language = v == "de" ? 1 : 2;
-        } else if (a == "--format") {
-            const QString v = value();
-            if (v == "text")
-                o.format = OutputFormat::Text;
-            else if (v == "json")
-                o.format = OutputFormat::Json;
-            else if (v == "csv")
-                o.format = OutputFormat::Csv;
-            else
-                return usage("--format takes text, json or csv");
-        } else if (a.startsWith("--")) {
-            return usage("unknown option " + a);
-        } else if (o.verb.isEmpty()) {
-            o.verb = a;
-        } else {
-            o.args << a;
-        }
-    }
-    if (o.verb.isEmpty()) return usage("no verb given");
-    return std::nullopt;
 }
 
 int ports() {
@@ -428,6 +307,9 @@ QTextStream& cliErr() {
 int cliUsage(const QString& problem) {
     return usage(problem);
 }
+void setUsageVerb(const QString& verb) {
+    g_verb = verb;
+}
 int reportControllerMessages(const CliLine& line) {
     return reportMessages(line);
 }
@@ -520,7 +402,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(cliMessages);
     clisignals::install();
     Options o;
-    if (const auto rc = parse(app.arguments(), o)) return *rc;
+    if (const auto rc = parseCommandLine(app.arguments(), o)) return *rc;
     if (!o.portPath.isEmpty()) {
         o.port = portOfPath(o.portPath);
         if (o.port == 0) {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -317,6 +318,13 @@ private slots:
         QTest::newRow("a flag takes no value")
             << QStringList{"get", "P1010", "--rs485=1"} << 2 << "unknown option --rs485=1";
         QTest::newRow("bad rate") << QStringList{"params", "--baud", "fast"} << 2 << "--baud";
+        QTest::newRow("an option without its value")
+            << QStringList{"get", "P1010", "--port"} << 2 << "--port takes a value";
+        QTest::newRow("an option of another verb")
+            << QStringList{"get", "P1010", "--watch"} << 2 << "get takes no --watch";
+        QTest::newRow("csv is for the list")
+            << QStringList{"status", "--format", "csv"} << 2 << "--format takes text or json";
+        QTest::newRow("help of no verb") << QStringList{"frobnicate", "--help"} << 2 << "unknown verb";
     }
     void refusals() {
         QFETCH(QStringList, args);
@@ -480,6 +488,30 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), QByteArray("ON\r\nW=20\r\n"));
+    }
+
+    // Each verb has a help page of its own that names it and shows an example
+    // of it; the global page lists every verb.
+    void verbHelp() {
+        const QStringList verbs{"ports", "scan", "params", "store", "get", "set", "program", "status"};
+        const Run global = cli(QString(), {"--help"}, work.path());
+        QCOMPARE(global.exitCode, 0);
+        QSet<QByteArray> pages{global.out};
+        for (const QString& v : verbs) {
+            const QByteArray verb = v.toUtf8();
+            QVERIFY2(global.out.contains("\n  " + verb + ' '), verb.constData());
+            QByteArray page;
+            for (const QStringList& args : {QStringList{v, "--help"}, QStringList{"-h", v}}) {
+                const Run r = cli(QString(), args, work.path());
+                QCOMPARE(r.exitCode, 0);
+                QVERIFY2(r.out.startsWith("Usage: drix-cli " + verb + ' '), r.out.constData());
+                QVERIFY2(r.out.contains("Example:\n  drix-cli " + verb + ' '), r.out.constData());
+                QVERIFY(page.isEmpty() || page == r.out);
+                page = r.out;
+            }
+            pages.insert(page);
+        }
+        QCOMPARE(pages.size(), verbs.size() + 1);
     }
 
     void portsListsTheTable() {
