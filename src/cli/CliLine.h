@@ -8,7 +8,9 @@
 #include "serial/Serial.h"
 #include "traffic/TrafficLog.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 enum ExitCode : int {

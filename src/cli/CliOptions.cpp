@@ -27,6 +27,7 @@ const OptionInfo& option(const QString& name) {
     for (const OptionInfo& o : kOptions)
         if (name == QLatin1String(o.name)) return o;
     Q_UNREACHABLE();
+    return kOptions[0];
 }
 
 const QStringList kLine{"port", "baud", "address", "rs485", "log"};
@@ -59,8 +60,9 @@ const QList<VerbInfo>& verbs() {
          "Has the drive keep its current parameters in its EEPROM (psave).", QStringList{"format"} + kLine,
          "drix-cli store --port COM1 --address 2"},
         {"get", "get PARAMETER", "one parameter's value",
-         "Reads one parameter and prints its value as the drive gives it, with its unit (\"1000 mA\").",
-         QStringList{"format"} + kLine, "drix-cli get P1010 --port /dev/ttyUSB0"},
+         "Reads one parameter and prints its value as the drive gives it, with its unit (\"1000 mA\");\n"
+         "--value prints the value alone (\"1000\").",
+         QStringList{"value", "format"} + kLine, "drix-cli get P1010 --port /dev/ttyUSB0 --value"},
         {"set", "set PARAMETER=VALUE", "writes one parameter",
          "Writes one parameter. A controller message goes to stderr, and the exit code is 1.",
          QStringList{"format"} + kLine, "drix-cli set P1010=1200 --port COM1 --address 1"},
@@ -116,7 +118,9 @@ QString globalHelp() {
     text += optionLine(QStringLiteral("format"), {});
     text += QStringLiteral("  --version               prints the version\n\n"
                            "An option's value follows it after a blank or after \"=\" (--port=COM1).\n"
-                           "Without --address the drive is asked for its address.\n\n");
+                           "Without --port every verb searches the ports and line speeds for the drive, and refuses\n"
+                           "(exit 2) when more than one answers and --address names none of them. With --port and\n"
+                           "without --address the drive is asked for its address.\n\n");
     return text + QString::fromLatin1(kExitCodes);
 }
 
@@ -134,15 +138,15 @@ QString verbHelp(const QString& verb) {
 std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.addOption({{"h", "help"}, "help"});
-    parser.addOption({"version", "version"});
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}, QStringLiteral("help")));
+    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("version")));
     QStringList flags;
     for (const OptionInfo& i : kOptions) {
         if (i.valueName)
-            parser.addOption(
-                {QString::fromLatin1(i.name), QString::fromLatin1(i.help), QString::fromLatin1(i.valueName)});
+            parser.addOption(QCommandLineOption(QString::fromLatin1(i.name), QString::fromLatin1(i.help),
+                                                QString::fromLatin1(i.valueName)));
         else
-            parser.addOption({QString::fromLatin1(i.name), QString::fromLatin1(i.help)});
+            parser.addOption(QCommandLineOption(QString::fromLatin1(i.name), QString::fromLatin1(i.help)));
         if (!i.valueName) flags << QStringLiteral("--") + i.name;
     }
     flags << QStringLiteral("--help") << QStringLiteral("--version");

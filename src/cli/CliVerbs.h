@@ -7,6 +7,7 @@
 #include "parameters/ParameterList.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>

@@ -7,7 +7,9 @@
 #include "parameters/files/ParameterTransfer.h"
 #include "texts/LinkTexts.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QSet>
 
 #include <memory>
@@ -93,8 +95,13 @@ int write(Options& o, const QString& path) {
         line.link.clearQueue();
         return ExitNoController;
     }
-    const int rc = reportControllerMessages(line);
-    return rc == ExitDone && (!t.refused.isEmpty() || t.leftOut.any() || file.linesLeft) ? ExitRefused : rc;
+    int rc = reportControllerMessages(line);
+    if (rc == ExitDone && (!t.refused.isEmpty() || t.leftOut.any() || file.linesLeft)) rc = ExitRefused;
+    return jsonResult(o,
+                      {{"file", QFileInfo(path).absoluteFilePath()},
+                       {"address", o.address.toInt()},
+                       {"written", int(t.commands.size())}},
+                      line, rc);
 }
 
 // Values that read as the same number are the same ("1" and "1.0").
@@ -151,6 +158,7 @@ int diff(Options& o, const QString& path) {
 }
 
 int parameterFileVerb(Options& o) {
+    if (o.format == OutputFormat::Csv) return cliUsage("--format csv is for the parameter list, not a file");
     if (o.args.size() != 2) return cliUsage("params takes save, write or diff and a file, e.g. params save axis-x.par");
     const QString sub = o.args[0];
     const QString path = o.args[1];

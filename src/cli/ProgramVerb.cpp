@@ -152,6 +152,16 @@ int programVerb(const QStringList& args, const std::function<int(CliLine&)>& con
     control.setView(&view);
     control.registerReplyHandlers();
     line.S.Language = 2;  // the notes in English
-    return args[0] == "read" ? read(line, control, view, args[1])
-                             : write(line, control, view, args[1], file, linesLeftOut);
+    const int rc = args[0] == "read" ? read(line, control, view, args[1])
+                                     : write(line, control, view, args[1], file, linesLeftOut);
+    // The program's lines saved, or those that went to the drive.
+    QStringList saved = program::editorLines(view.text);
+    while (!saved.isEmpty() && saved.last().isEmpty()) saved.removeLast();
+    const int lines =
+        args[0] == "read" ? int(saved.size()) : program::programDownload(file.editorText, QByteArray()).programLines;
+    return jsonResult(o,
+                      {{"file", QFileInfo(args[1]).absoluteFilePath()},
+                       {"address", QString::fromLatin1(line.S.DriveAddress).toInt()},
+                       {"lines", lines}},
+                      line, rc);
 }

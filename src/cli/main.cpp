@@ -22,10 +22,13 @@
 #include "texts/Catalogue.h"
 #include "texts/DataFiles.h"
 #include "texts/Descriptions.h"
-#include "traffic/TrafficLogFile.h"
+#include "util/Cp1252.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -50,7 +53,7 @@ int usage(const QString& problem) {
     return ExitUsage;
 }
 
-int ports() {
+int ports(const Options& o) {
     TCOMManager& m = COMManager();
     m.ScanPorts(99);
     m.RefreshPorts();
@@ -59,10 +62,19 @@ int ports() {
         CliLine::say(QStringLiteral("No serial port is present."));
         return ExitNoController;
     }
+    QJsonArray list;
     for (const TPortEntry& e : m.PortList()) {
         const QString byId = serialByIdName(e.Path);
-        out() << e.Name << '\t' << e.Path << (byId.isEmpty() ? QString() : '\t' + byId) << '\n';
+        if (o.format == OutputFormat::Json)
+            list.append(QJsonObject{{"port", e.Name},
+                                    {"number", e.Number},
+                                    {"path", e.Path},
+                                    {"by_id", byId.isEmpty() ? QJsonValue() : QJsonValue(byId)}});
+        else
+            out() << e.Name << '\t' << e.Path << (byId.isEmpty() ? QString() : '\t' + byId) << '\n';
     }
+    if (o.format == OutputFormat::Json)
+        out() << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)) << '\n';
     return ExitDone;
 }
 
@@ -205,6 +217,11 @@ std::optional<int> parameterNumber(const QString& name) {
     return m.captured(1).toInt();
 }
 
+// The parameter's name as the drive is asked for it.
+QString parameterName(int number) {
+    return QStringLiteral("P%1").arg(number);
+}
+
 int get(Options& o) {
     if (o.args.size() != 1) return usage("get takes one parameter, e.g. get P1010");
     const auto n = parameterNumber(o.args[0]);
@@ -287,6 +304,17 @@ int runSearch(const Options& o, Found& found) {
 int scan(const Options& o) {
     Found found;
     if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
+    if (o.format == OutputFormat::Json) {
+        QJsonArray addresses;
+        for (int a : found.addresses) addresses.append(a);
+        const int at = COMManager().IndexOfPort(found.port);
+        out() << jsonLine({{"port", QStringLiteral("COM%1").arg(found.port)},
+                           {"path", at >= 0 ? COMManager().PortList()[size_t(at)].Path : QString()},
+                           {"baud", found.baud},
+                           {"rs485", found.rs485},
+                           {"addresses", addresses}});
+        return ExitDone;
+    }
     QStringList addresses;
     for (int a : found.addresses) addresses << QString::number(a);
     out() << QStringLiteral("COM%1\t%2\t%3\t%4\n")

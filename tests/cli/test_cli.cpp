@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -542,7 +543,8 @@ private slots:
         const QJsonArray json = jsonRows(formatParameters(rows, OutputFormat::Json).toUtf8());
         QCOMPARE(json.size(), 2);
         QCOMPARE(json[0].toObject().value("group").toString(), QStringLiteral("Motor"));
-        QCOMPARE(json[1].toObject().value("value").toString(), QStringLiteral("0"));
+        QVERIFY(json[1].toObject().value("value").isDouble());
+        QCOMPARE(json[1].toObject().value("value").toInt(-1), 0);
         QCOMPARE(formatParameters(rows, OutputFormat::Text),
                  QStringLiteral("Motor\nStrom; max \"A\"  P1010  1200  mA\nModus           P1014     0\n"));
     }
@@ -563,8 +565,9 @@ private slots:
         r = cli(sim.link, {"status", "--port", "COM9", "--format", "json"}, work.path());
         QCOMPARE(r.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-        QCOMPARE(o.value("warning").toString(), QStringLiteral("16"));
-        QCOMPARE(o.value("I3").toString(), QStringLiteral("1"));
+        QVERIFY(o.value("warning").isDouble() && o.value("I3").isBool());
+        QCOMPARE(o.value("warning").toInt(), 16);
+        QCOMPARE(o.value("I3").toBool(), true);
         QVERIFY(!o.value("error_text").toString().isEmpty());
 
         QProcess watch;
