@@ -225,14 +225,17 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
     o.rs485 = parser.isSet("rs485");
     o.full = parser.isSet("full");
     o.watch = parser.isSet("watch");
+    o.valueOnly = parser.isSet("value");
     if (parser.isSet("lang")) {
         const QString v = parser.value("lang");
         if (v == "de")
             o.language = 1;
         else if (v == "en")
             o.language = 2;
+        else if (v == "drive")
+            o.language = 0;
         else
-            return usage("--lang takes de or en");
+            return usage("--lang takes en, de or drive");
     }
     if (parser.isSet("format")) {
         const QString v = parser.value("format");

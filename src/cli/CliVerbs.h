@@ -22,7 +22,11 @@ struct Options {
     bool rs485 = false;
     bool full = false;
     bool watch = false;
-    int language = 0;  // 0: the drive's own
+    bool valueOnly = false;  // get --value: the value without its unit
+    // The language of the data (descriptions, the texts of status words):
+    // English unless --lang says otherwise, so that a script gets the same
+    // output from every drive, in a terminal or not. 0: the drive's own.
+    int language = 2;
     OutputFormat format = OutputFormat::Text;
     QString logPath;  // --log: the line's traffic, appended
 };

@@ -1,18 +1,16 @@
 #include "cli/ProgramVerb.h"
 
+#include "cli/CliText.h"
 #include "program/ProgramControl.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"
 #include "program/ProgramTransfer.h"
 
+#include <QFileInfo>
 #include <QTextStream>
+#include <optional>
 
 namespace {
-
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
 
 // The editor of a front end without a window: the text alone.
 struct TextOnlyView : program::ProgramView {
@@ -136,11 +134,10 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
 }
 }
 
-int programVerb(const QStringList& args, const std::function<int(CliLine&)>& connect) {
-    if (args.size() != 2 || (args[0] != "read" && args[0] != "write")) {
-        err() << "drix-cli: program takes read FILE.prg or write FILE.prg\nTry `drix-cli program --help`.\n";
-        return ExitUsage;
-    }
+int programVerb(Options& o, const std::function<int(CliLine&)>& connect) {
+    const QStringList& args = o.args;
+    if (args.size() != 2 || (args[0] != "read" && args[0] != "write"))
+        return cliUsage(QStringLiteral("program takes read FILE.prg or write FILE.prg"));
     program::ProgramFileLoad file;
     bool linesLeftOut = false;
     if (args[0] == "write")

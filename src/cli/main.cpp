@@ -82,12 +82,12 @@ int ports(const Options& o) {
 void loadTexts(Shared& s) {
     const QString catalogue = findDataFile(QString::fromLatin1(kCatalogueFileName));
     if (catalogue.isEmpty())
-        CliLine::say(missingDataFileText(QString::fromLatin1(kCatalogueFileName)));
+        CliLine::say(dataFileMissingText(QString::fromLatin1(kCatalogueFileName)));
     else if (const CatalogueLoadResult r = loadCatalogueFile(catalogue, s); !r.error.isEmpty())
-        CliLine::say(r.error);
+        CliLine::say(englishWithPath(r.error, catalogue));
     const QString german = findDataFile(QString::fromLatin1(kGermanDescriptionFile));
     for (const QString& e : reloadDescriptionFiles(german.isEmpty() ? QString() : QFileInfo(german).absolutePath(), s))
-        CliLine::say(e);
+        CliLine::say(englishOnly(e));
 }
 
 // Answers the link hands to a connection without a window.
@@ -118,7 +118,7 @@ void registerHandlers(CliLine& line, int language, QByteArray* queried) {
 }
 
 int reportMessages(const CliLine& line) {
-    for (const QString& m : line.Messages) err() << m << '\n';
+    for (const QString& m : line.Messages) CliLine::say(m);
     return line.Messages.isEmpty() ? ExitDone : ExitRefused;
 }
 
@@ -168,7 +168,7 @@ int connect(CliLine& line, Options& o) {
     // files. A configured value that is broken is said, and none is written.
     if (const QString shipped = findDataFile("drix-access.conf"); access.missing && !shipped.isEmpty())
         access = loadAccessValueFile(shipped);
-    if (!access.ok) CliLine::say(access.error);
+    if (!access.ok) CliLine::say(englishOnly(access.error));
     if (access.ok) line.S.AccessValue = access.value;  // masked in what is shown and logged
     for (const Command& c :
          directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
@@ -266,7 +266,8 @@ struct CliSearchView : SearchView {
 // the drive addresses, as the window runs it.
 int runSearch(const Options& o, Found& found) {
     CliLine line;
-    registerHandlers(line, 0, nullptr);
+    registerHandlers(line, 2, nullptr);
+    line.S.Language = 2;  // what the search says, in English
     COMManager().ScanPorts(99);
     COMManager().RefreshPorts();
     Shared& s = line.S;
@@ -381,11 +382,17 @@ int readDriveList(Options& o, CliLine& line, ParameterList& list) {
 // message of drix-cli.
 void cliMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
-    QTextStream(stderr) << "drix-cli: " << text << '\n';
+    // The port table names its file by its bare name.
+    QString said = englishOnly(text);
+    const QString table = TCOMManagerConfig::FromEnvironment().PortsFile;
+    const QString name = QFileInfo(table).fileName();
+    if (!table.isEmpty() && !name.isEmpty())
+        said.replace(name + QStringLiteral(" line "), QFileInfo(table).absoluteFilePath() + QStringLiteral(" line "));
+    QTextStream(stderr) << "drix-cli: " << said << '\n';
 }
 
 int runVerb(Options& o) {
-    if (o.verb == "ports") return ports();
+    if (o.verb == "ports") return ports(o);
     if (o.verb == "scan") return scan(o);
     if (o.verb == "params" && !o.args.isEmpty()) return parameterFileVerb(o);
     if (o.verb == "store") return storeVerb(o);

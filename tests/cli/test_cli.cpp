@@ -2,7 +2,11 @@
 // prints, its exit codes, what reaches the line from files that break the
 // rules, and that it stands without widgets.
 #include "SmuggledParameterFile.h"
+#include "cli/CliText.h"
 #include "cli/ParameterOutput.h"
+#include "connection/AccessValue.h"
+#include "texts/DataFiles.h"
+#include "util/FileErrorText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
