@@ -41,8 +41,16 @@ void setUsageVerb(const QString& verb);
 int reportControllerMessages(const CliLine& line);
 // Time for `bytes` to cross the line at `baud`, with room for the drive to think.
 int lineTime(int bytes, int baud);
+// With --format json, the result of a verb that writes or saves: `fields`,
+// "ok" (rc is 0) and the controller's "messages", as one line, once the verb
+// ran to its end (rc 0 or 1). Returns rc.
+int jsonResult(const Options& o, QJsonObject fields, const CliLine& line, int rc);
 
-// Searches when no port is named, opens the line, loads the texts and makes
+// Without --port: the search finds the drive and sets port, rate, bus and
+// address; refused (said, ExitUsage) when several drives answer and
+// --address names none, ExitNoController when none or not that one answers.
+int locateDrive(Options& o);
+// locateDrive, then opens the line, loads the texts and makes
 // the connection. ExitDone, or the exit code of what failed (reported).
 int openDrive(Options& o, CliLine& line);
 // openDrive, then the whole parameter list into list.Grid, as read.

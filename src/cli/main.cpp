@@ -229,11 +229,20 @@ int get(Options& o) {
     CliLine line;
     QByteArray value;
     registerHandlers(line, 0, &value);
+    if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
     line.link.Senden_Zeichensatz("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
     if (!line.waitIdle(lineTimeMs(60, o.baud))) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
     if (const int rc = reportMessages(line); rc != ExitDone) return rc;
-    out() << value << '\n';
+    const QString text = cp1252::decode(value);
+    const ValueWithUnit v = splitUnit(text);
+    if (o.format == OutputFormat::Json)
+        out() << jsonLine({{"parameter", parameterName(*n)},
+                           {"address", o.address.toInt()},
+                           {"value", typedValue(v.value)},
+                           {"unit", v.unit}});
+    else
+        out() << (o.valueOnly ? v.value : text) << '\n';
     return ExitDone;
 }
 
@@ -345,16 +354,49 @@ int reportControllerMessages(const CliLine& line) {
 int lineTime(int bytes, int baud) {
     return lineTimeMs(bytes, baud);
 }
+int jsonResult(const Options& o, QJsonObject fields, const CliLine& line, int rc) {
+    if (o.format != OutputFormat::Json || (rc != ExitDone && rc != ExitRefused)) return rc;
+    fields.insert("ok", rc == ExitDone);
+    fields.insert("messages", QJsonArray::fromStringList(line.Messages));
+    out() << jsonLine(fields);
+    return rc;
+}
+
+int locateDrive(Options& o) {
+    if (o.port != 0) return ExitDone;
+    Found found;
+    if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
+    QStringList addresses;
+    for (int a : found.addresses) addresses << QString::number(a);
+    const QString where = QStringLiteral("COM%1 at %2 baud (%3)")
+                              .arg(found.port)
+                              .arg(found.baud)
+                              .arg(found.rs485 ? QStringLiteral("RS-485") : QStringLiteral("RS-232"));
+    if (!o.address.isEmpty() && !found.addresses.contains(o.address.toInt())) {
+        CliLine::say(QStringLiteral("No drive with address %1 answered; on %2 the drives answer at %3.")
+                         .arg(QString::fromLatin1(o.address), where, addresses.join(QStringLiteral(", "))));
+        return ExitNoController;
+    }
+    // Which of several drives was meant is not guessed: a write to the wrong
+    // axis is worse than a question.
+    if (o.address.isEmpty() && found.addresses.size() > 1) {
+        CliLine::say(QStringLiteral("%1 drives answered on %2, at the addresses %3. Name the one meant, e.g. "
+                                    "--port COM%4 --address %5.")
+                         .arg(found.addresses.size())
+                         .arg(where, addresses.join(QStringLiteral(", ")))
+                         .arg(found.port)
+                         .arg(found.addresses.first()));
+        return ExitUsage;
+    }
+    o.port = found.port;
+    o.baud = found.baud;
+    o.rs485 = found.rs485;
+    if (o.address.isEmpty()) o.address = QByteArray::number(found.addresses.first());
+    return ExitDone;
+}
 
 int openDrive(Options& o, CliLine& line) {
-    if (o.port == 0) {
-        Found found;
-        if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
-        o.port = found.port;
-        o.baud = found.baud;
-        o.rs485 = found.rs485;
-        if (o.address.isEmpty()) o.address = QByteArray::number(found.addresses.first());
-    }
+    if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     registerHandlers(line, o.language, nullptr);
     loadTexts(line.S);
     if (o.language) line.S.Language = std::uint8_t(o.language);
@@ -400,8 +442,9 @@ int runVerb(Options& o) {
     if (o.verb == "get") return get(o);
     if (o.verb == "set") return set(o);
     if (o.verb == "program")
-        return programVerb(o.args, [&](CliLine& l) {
+        return programVerb(o, [&](CliLine& l) {
             registerHandlers(l, 0, nullptr);
+            if (const int rc = locateDrive(o); rc != ExitDone) return rc;
             return connect(l, o);
         });
     if (o.verb == "status") return statusVerb(o);

@@ -311,7 +311,6 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("port not in the table")
             << QStringList{"get", "P1010", "--port", "COM5"} << 3 << "COM5 does not exist";
-        QTest::newRow("no port") << QStringList{"get", "P1010"} << 3 << "No port given";
         QTest::newRow("scan of a missing port") << QStringList{"scan", "--port", "COM5"} << 3 << "COM5 does not exist";
         QTest::newRow("nobody at that rate")
             << QStringList{"get", "P1010", "--port", "COM9", "--baud", "9600"} << 3 << "No controller answered";
