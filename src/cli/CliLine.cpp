@@ -8,6 +8,7 @@
 #include "util/Cp1252.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>

@@ -90,8 +90,10 @@ int write(Options& o, const QString& path) {
         line.link.Senden_Zeichensatz(c.text, c.kind);
         rows.insert(c.text);
     }
-    CliLine::progress(
-        QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)));
+    const int queued = line.link.Queue.size();
+    const CliProgress progress(
+        QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)),
+        [&] { return CliProgress::percent(queued - line.link.Queue.size(), queued); });
     if (!line.waitIdle(lineTime(40 * int(t.commands.size() + 1), o.baud))) {
         if (CliLine::interrupted()) return interruptedWrite(line, rows, o.baud);
         CliLine::say(QStringLiteral("The drive stopped answering during the transfer."));

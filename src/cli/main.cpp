@@ -134,7 +134,7 @@ int openLine(CliLine& line, Options& o) {
         return ExitNoController;
     }
     if (o.address.isEmpty()) {
-        CliLine::progress(QStringLiteral("Asking the drives on COM%1 for their addresses").arg(o.port));
+        const CliProgress progress(QStringLiteral("Asking the drives on COM%1 for their addresses").arg(o.port));
         line.S.LinkState = 2;  // the answers of all drives are collected as the search does
         line.link.rawWrite("#*P1050?\r");
         line.waitFor([&] { return line.S.RxText.contains("\n\r"); }, 1500);
@@ -190,6 +190,8 @@ struct Found {
 struct ListDone : ParameterListView {
     bool finished = false;
     std::optional<ListingFault> fault;
+    int percent = 0;
+    void listingProgress(int p) override { percent = p; }
     void listingFinished(bool) override { finished = true; }
     void listingFailed(const ListingFault& f) override { fault = f; }
 };
@@ -256,17 +258,21 @@ int set(Options& o) {
         return usage("not a value: \"" + value + "\" (" + valueinput::reasonText(c.verdict, 2) + ")");
     CliLine line;
     registerHandlers(line, 0, nullptr);
+    if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
     for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.Senden_Zeichensatz(c.text, c.kind);
     if (!line.waitIdle(lineTimeMs(60, o.baud)))
         return CliLine::waitFailed(QStringLiteral("The drive did not confirm %1=%2.").arg(name, value));
-    return reportMessages(line);
+    return jsonResult(o,
+                      {{"parameter", parameterName(*n)}, {"address", o.address.toInt()}, {"value", typedValue(value)}},
+                      line, reportMessages(line));
 }
 
 // What the search shows, for a terminal: the progress, and its errors.
 struct CliSearchView : SearchView {
     QStringList errors;
-    void showInterface(const QString& text) override { CliLine::progress(text); }
+    QString trying;  // the port and rate being tried
+    void showInterface(const QString& text) override { trying = text; }
     void reportError(const QString& text) override { errors << text; }
     void reportNotice(const QString& text) override { CliLine::progress(text); }
 };
@@ -293,13 +299,14 @@ int runSearch(const Options& o, Found& found) {
     CliSearchView view;
     search.setView(&view);
     search.SkipSettingsFile = true;
+    const CliProgress progress(QStringLiteral("Searching for drives"), [&] { return view.trying; });
     s.Autoscan = 1;
     search.DRIX_Daten_Initialisieren();
     // Done when the search handed over to the parameter load, or gave up.
     const bool ended = line.waitFor(
         [&] { return s.LinkState == 0 && !search.Timer1.isActive() && !search.Timer16.isActive(); }, 600000);
     if (CliLine::interrupted()) return CliLine::waitFailed({});
-    for (const QString& e : view.errors) CliLine::say(e);
+    for (const QString& e : view.errors) CliLine::say(englishOnly(e));
     if (!ended || s.DriveCount == 0) {
         if (view.errors.isEmpty()) CliLine::say(QStringLiteral("No controller answered."));
         return ExitNoController;
@@ -408,9 +415,14 @@ int readDriveList(Options& o, CliLine& line, ParameterList& list) {
     ListDone done;
     list.setView(&done);
     line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
-    CliLine::progress(QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)));
     list.DRIX_Parameter_Neu_Lesen();
-    const bool ended = line.waitFor([&] { return done.finished || done.fault; }, lineTimeMs(6000, o.baud));
+    bool ended = false;
+    {
+        const CliProgress progress(
+            QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)),
+            [&] { return QStringLiteral("%1%").arg(done.percent); });
+        ended = line.waitFor([&] { return done.finished || done.fault; }, lineTimeMs(6000, o.baud));
+    }
     list.setView(nullptr);
     if (!ended) return CliLine::waitFailed(QStringLiteral("The parameter list did not arrive complete."));
     if (done.fault) {
