@@ -12,14 +12,18 @@ struct OptionInfo {
 };
 
 const OptionInfo kOptions[] = {
-    {"port", "PORT", "COMn, a device path (/dev/ttyUSB0) or a /dev/serial/by-id link"},
+    {"port", "PORT",
+     "COMn, a device path (/dev/ttyUSB0) or a /dev/serial/by-id link; without it the drive is\n"
+     "                          found by searching"},
     {"baud", "N", "line speed, 19200 by default"},
     {"address", "A", "drive address 0 to 255; without it the drive is asked for its address"},
     {"rs485", nullptr, "the line is an RS-485 bus"},
-    {"log", "FILE", "appends every command sent and every piece received to FILE (the access value as asterisks)"},
-    {"lang", "de|en", "language of the descriptions and texts; the drive's own by default"},
+    {"log", "FILE", "appends the line's traffic to FILE: a header line per run, then each command and\n"
+     "                          reply with its time of day (ISO 8601); the access value as asterisks"},
+    {"lang", "en|de|drive", "language of the descriptions and texts: English by default, drive: the drive's own"},
     {"full", nullptr, "the whole list, not only the basic parameters"},
     {"watch", nullptr, "repeats the poll until Ctrl-C"},
+    {"value", nullptr, "prints the bare value, without its unit"},
     {"format", "text|json", "output as text or as JSON (the README lists the fields)"},
 };
 
@@ -249,4 +253,15 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
             return usage(o.verb == "params" ? "--format takes text, json or csv" : "--format takes text or json");
     }
     return std::nullopt;
+}
+
+QString maskedCommandLine(const QStringList& argv) {
+    // An assignment of the access value, in any form of its name.
+    static const QRegularExpression access(QStringLiteral("^([Pp]0*1716=).*$"));
+    QStringList shown;
+    for (QString a : argv) {
+        a.replace(access, QStringLiteral("\\1********"));
+        shown << (a.isEmpty() || a.contains(' ') ? '"' + a + '"' : a);
+    }
+    return shown.join(' ');
 }

@@ -13,3 +13,5 @@ QString verbHelp(const QString& verb);
 // Parses argv (with the program name first) into `o`. An exit code when
 // the run ends here: help or version printed (0), or a usage problem said (2).
 std::optional<int> parseCommandLine(const QStringList& argv, Options& o);
+// The command line for the log, the access value in it starred.
+QString maskedCommandLine(const QStringList& argv);

@@ -127,13 +127,13 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
         return ExitNoController;
     }
     if (!view.refusals.isEmpty()) {
-        for (const QString& r : view.refusals) err() << r << '\n';
-        err() << control.incompleteNote() << '\n';
+        for (const QString& r : view.refusals) CliLine::say(r);
+        CliLine::say(control.incompleteNote());
         return ExitRefused;
     }
     // A line time-out or a watchdog lost lines: said as it happened.
     if (!line.ProgramLineTimeout.isEmpty() || !line.NotSent.isEmpty() || !view.matchesDrive) {
-        for (const QString& e : view.errors) CliLine::say(e);
+        for (const QString& e : view.errors) CliLine::say(englishOnly(e));
         if (view.errors.isEmpty()) CliLine::say(control.incompleteNote());
         return ExitNoController;
     }

@@ -1,7 +1,10 @@
 // drix-cli: the controllers from the command line, on the same core as the
 // window (link, serial layer, search, parameter list), with no display.
+#include "cli/CliJson.h"
 #include "cli/CliLine.h"
+#include "cli/CliLog.h"
 #include "cli/CliOptions.h"
+#include "cli/CliText.h"
 #include "cli/CliSignals.h"
 #include "cli/CliVerbs.h"
 #include "cli/ParameterOutput.h"
@@ -502,7 +505,7 @@ int main(int argc, char** argv) {
         }
     }
     TrafficLog traffic;
-    TrafficLogFile trafficFile;
+    CliLog trafficFile;
     if (!o.logPath.isEmpty()) {
         QString error;
         if (!trafficFile.open(o.logPath, traffic, &error)) {
@@ -510,6 +513,16 @@ int main(int argc, char** argv) {
             return ExitFile;
         }
         CliLine::Traffic = &traffic;
+        CliLine::Note = [&](const QString& text) { trafficFile.note(text); };
+        // One header per run: the runs appended to one file stay apart.
+        QStringList argv = app.arguments();
+        argv[0] = QStringLiteral("drix-cli");
+        const QString port = o.port == 0 ? QStringLiteral("found by searching")
+                                         : QStringLiteral("COM%1%2, %3 baud")
+                                               .arg(o.port)
+                                               .arg(o.portPath.isEmpty() ? QString() : " (" + o.portPath + ')')
+                                               .arg(o.baud);
+        trafficFile.note(QStringLiteral("drix-cli " DRIX_VERSION ": %1; port %2").arg(maskedCommandLine(argv), port));
     }
     // A log that could not be written to the end says so as the program ends.
     const auto logCheck = qScopeGuard([&] {

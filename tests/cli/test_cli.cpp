@@ -138,8 +138,8 @@ QByteArray heardAfterLastSend(const QString& logPath) {
     for (const QByteArray& line : readFile(logPath).split('\n')) {
         if (line.contains("  TX  "))
             heard.clear();
-        else if (line.contains("  RX  "))
-            heard += line.mid(23);
+        else if (const qsizetype rx = line.indexOf("  RX  "); rx >= 0)
+            heard += line.mid(rx + 12);  // after the direction and the address column
     }
     return heard;
 }
@@ -160,11 +160,16 @@ QJsonArray jsonRows(const QByteArray& out) {
     return e.error == QJsonParseError::NoError ? d.array() : QJsonArray();
 }
 
+// A row's value as text, whether the JSON holds a number or a word.
 QString valueOf(const QJsonArray& rows, const QString& name) {
     for (const auto& r : rows)
-        if (r.toObject().value("name").toString() == name) return r.toObject().value("value").toString();
+        if (r.toObject().value("name").toString() == name) return r.toObject().value("value").toVariant().toString();
     return {};
 }
+
+// A time as drix-cli writes it: ISO 8601 with milliseconds and the offset.
+const QRegularExpression
+    kIsoTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
 }
 
 class TestCli : public QObject {
@@ -516,6 +521,260 @@ private slots:
             pages.insert(page);
         }
         QCOMPARE(pages.size(), verbs.size() + 1);
+    }
+
+    // --format json for every verb, read back as a script reads it: numbers
+    // are numbers, flags are booleans, and each field has its documented type
+    // ("n" number, "s" string, "b" boolean, "a" array, "s?" string or null).
+    void jsonForEveryVerb() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1", "--inputs", "5", "--error", "3"});
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        writeFile(tmp.filePath("good.prg"), "L1 ON\r\nW=10\r\n");
+        struct Case {
+            QStringList args;
+            QList<std::pair<const char*, const char*>> fields;
+            QVariantMap values;  // fields whose value is known
+        };
+        const QString par = tmp.filePath("x.par");
+        const QList<Case> cases{
+            {{"ports"}, {{"port", "s"}, {"number", "n"}, {"path", "s"}, {"by_id", "s?"}}, {{"port", "COM9"}}},
+            {{"scan", "--port", "COM9"},
+             {{"port", "s"}, {"path", "s"}, {"baud", "n"}, {"rs485", "b"}, {"addresses", "a"}},
+             {{"baud", 19200}, {"rs485", false}, {"addresses", QVariantList{1}}}},
+            {QStringList{"params"} + line,
+             {{"name", "s"}, {"description", "s"}, {"unit", "s"}, {"value", "n"}},
+             {{"name", "P1010"}, {"value", 1000}, {"unit", "mA"}}},
+            {QStringList{"get", "P1010"} + line,
+             {{"parameter", "s"}, {"address", "n"}, {"value", "n"}, {"unit", "s"}},
+             {{"parameter", "P1010"}, {"address", 1}, {"value", 1000}, {"unit", "mA"}}},
+            {QStringList{"set", "P1010=1200"} + line,
+             {{"parameter", "s"}, {"address", "n"}, {"value", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"value", 1200}, {"ok", true}, {"messages", QVariantList{}}}},
+            {QStringList{"params", "save", par} + line,
+             {{"file", "s"}, {"address", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"file", par}, {"ok", true}}},
+            {QStringList{"params", "write", par} + line,
+             {{"file", "s"}, {"address", "n"}, {"written", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {}},
+            {QStringList{"params", "diff", par} + line,
+             {{"file", "s"}, {"address", "n"}, {"agree", "b"}, {"rows", "a"}},
+             {{"agree", true}, {"rows", QVariantList{}}}},
+            {QStringList{"store"} + line, {{"address", "n"}, {"ok", "b"}, {"messages", "a"}}, {{"ok", true}}},
+            {QStringList{"program", "write", tmp.filePath("good.prg")} + line,
+             {{"file", "s"}, {"address", "n"}, {"lines", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"lines", 2}, {"ok", true}}},
+            {QStringList{"program", "read", tmp.filePath("back.prg")} + line,
+             {{"file", "s"}, {"address", "n"}, {"lines", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"file", tmp.filePath("back.prg")}, {"lines", 2}, {"ok", true}}},
+            {QStringList{"status"} + line,
+             {{"time", "s"},
+              {"position", "n"},
+              {"in_position", "b"},
+              {"error", "n"},
+              {"error_text", "s"},
+              {"warning", "n"},
+              {"I1", "b"},
+              {"O1", "b"},
+              {"drive", "b"},
+              {"program_running", "b"}},
+             {{"error", 3}, {"I1", true}, {"I2", false}, {"drive", false}}},
+        };
+        for (const Case& c : cases) {
+            const QByteArray name = c.args.join(' ').toUtf8();
+            const Run r = cli(sim.link, c.args + QStringList{"--format", "json"}, work.path());
+            QJsonParseError e;
+            const QJsonDocument d = QJsonDocument::fromJson(r.out, &e);
+            QVERIFY2(e.error == QJsonParseError::NoError, (name + ": " + r.out + r.err).constData());
+            // A row the drive refused (exit 1) is in the result's messages.
+            QVERIFY2(r.exitCode == 0 || (r.exitCode == 1 && !d.object().value("messages").toArray().isEmpty()),
+                     (name + ": " + r.err).constData());
+            // A list is checked at its row that names P1010, or its first.
+            QJsonObject o = d.object();
+            if (d.isArray()) {
+                QVERIFY2(!d.array().isEmpty(), name.constData());
+                o = d.array().first().toObject();
+                for (const auto& row : d.array())
+                    if (row.toObject().value("name") == QStringLiteral("P1010") ||
+                        row.toObject().value("port") == QStringLiteral("COM9"))
+                        o = row.toObject();
+            }
+            for (const auto& [field, type] : c.fields) {
+                const QJsonValue v = o.value(field);
+                const QByteArray what = name + ": " + field + " is " + QJsonDocument(o).toJson(QJsonDocument::Compact);
+                const QByteArray t(type);
+                QVERIFY2(t == "n"    ? v.isDouble()
+                         : t == "s"  ? v.isString()
+                         : t == "b"  ? v.isBool()
+                         : t == "a"  ? v.isArray()
+                         : t == "s?" ? v.isString() || v.isNull()
+                                     : false,
+                         what.constData());
+            }
+            for (auto it = c.values.cbegin(); it != c.values.cend(); ++it)
+                QVERIFY2(o.value(it.key()).toVariant() == it.value(),
+                         (name + ": " + it.key().toUtf8() + " is " + QJsonDocument(o).toJson(QJsonDocument::Compact))
+                             .constData());
+            if (c.args.first() == "status")
+                QVERIFY2(kIsoTime.match(o.value("time").toString()).hasMatch(), r.out.constData());
+        }
+        // What the JSON said was written is what the drive holds.
+        QVERIFY(cli(sim.link, QStringList{"get", "P1010", "--value"} + line, work.path()).out == "1200\n");
+    }
+
+    // get prints the value as the drive gives it, or with --value the bare value.
+    void getValue() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1"});
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        Run r = cli(sim.link, QStringList{"get", "P1010"} + line, work.path());
+        QCOMPARE(r.out, QByteArray("1000 mA\n"));
+        r = cli(sim.link, QStringList{"get", "P1010", "--value"} + line, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.out, QByteArray("1000\n"));
+    }
+
+    // Without --port every verb searches: one drive is found and used; several
+    // on a bus are refused with exit 2, naming them, and nothing is written.
+    void searchWithoutPort() {
+        {
+            QTemporaryDir tmp;
+            SimProcess sim(tmp.path(), {"--drives", "4", "--baud", "57600"});
+            Run r = cli(sim.link, {"set", "P1010=1300"}, work.path());
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            r = cli(sim.link, {"get", "P1010", "--value"}, work.path());
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(r.out, QByteArray("1300\n"));
+        }
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "7,3", "--rs485", "--baud", "57600"});
+        writeFile(tmp.filePath("p.prg"), "W=5\r\n");
+        for (const QStringList& args : {QStringList{"get", "P1010"}, QStringList{"set", "P1010=1300"},
+                                        QStringList{"program", "write", tmp.filePath("p.prg")}}) {
+            const Run r = cli(sim.link, args, work.path());
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.startsWith(
+                         "drix-cli: 2 drives answered on COM9 at 57600 baud (RS-485), at the addresses 3, 7.") &&
+                         r.err.contains("--address"),
+                     r.err.constData());
+            QVERIFY(r.out.isEmpty());
+        }
+        // --address picks one of them, still without --port.
+        Run r = cli(sim.link, {"set", "P1010=1400", "--address", "7"}, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        for (const auto& [address, value] : {std::pair{"3", "1000 mA\n"}, std::pair{"7", "1400 mA\n"}}) {
+            r = cli(sim.link, {"get", "P1010", "--port", "COM9", "--baud", "57600", "--rs485", "--address", address},
+                    work.path());
+            QCOMPARE(r.out, QByteArray(value));
+        }
+        r = cli(sim.link, {"get", "P1010", "--address", "5"}, work.path());
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("No drive with address 5 answered"), r.err.constData());
+    }
+
+    // Messages: in English, each after "drix-cli: ", a file named by its full
+    // path even when it was given by a relative one.
+    void messagesNameFilesInFull() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1"});
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        const QDir here(work.path());
+        writeFile(here.filePath("cut.par"), "DRIX-Parameter\r\nMotorstrom:P1010=100");
+        writeFile(here.filePath("bin.prg"), QByteArray("\x7f"
+                                                       "ELF\x02\x01",
+                                                       6));
+        const struct {
+            QStringList args;
+            int exitCode;
+            QString says;
+        } cases[] = {
+            {{"params", "write", "missing.par"}, 4, here.absoluteFilePath("missing.par") + " cannot be read"},
+            {{"params", "diff", "cut.par"}, 4, here.absoluteFilePath("cut.par") + ", line 2: breaks off"},
+            {{"program", "write", "missing.prg"}, 4, here.absoluteFilePath("missing.prg") + " cannot be read"},
+            {{"program", "write", "bin.prg"}, 4, here.absoluteFilePath("bin.prg") + ", line 1: control character"},
+            {{"get", "P1010", "--log", "no/such/folder/x.log"},
+             4,
+             here.absoluteFilePath("no/such/folder/x.log") + " cannot be written"},
+        };
+        for (const auto& c : cases) {
+            const Run r = cli(sim.link, c.args + line, work.path());
+            QCOMPARE(r.exitCode, c.exitCode);
+            QVERIFY2(r.err.startsWith("drix-cli: " + c.says.toUtf8()), r.err.constData());
+            for (const QByteArray& l : r.err.split('\n'))
+                QVERIFY2(l.isEmpty() || l.startsWith("drix-cli: ") || l.startsWith("Try `drix-cli"), r.err.constData());
+            for (const char* german : {"Zeile", "kann nicht", "nicht gefunden", "Datei"})
+                QVERIFY2(!r.err.contains(german), r.err.constData());
+        }
+    }
+
+    // Messages the shared core writes in both languages for the window come
+    // out of drix-cli in English alone, whatever form they have.
+    void englishFromTheCore() {
+        QTemporaryDir dir;
+        const QString access = QDir(dir.path()).absoluteFilePath("access.conf");
+        writeFile(access, "AccessValue=12x\n");
+        const QList<std::pair<QString, QString>> said{
+            {loadAccessValueFile(access).error,
+             access + ": the access value must have exactly 8 digits; P1716 is not written"},
+            {fileReadErrorText("x.prg", "gone"), "x.prg cannot be read (gone)"},
+            {missingDataFileText("Par-dt.ini") + "\nDie Parameter werden gezeigt. / The parameters are shown.",
+             "Par-dt.ini was not found. Looked in:\n" + dataDirectories().join('\n') + "\nThe parameters are shown."},
+        };
+        for (const auto& [both, english] : said) QCOMPARE(englishOnly(both), english);
+        QCOMPARE(englishWithPath(fileReadErrorText("x.prg", "gone"), "sub/x.prg"),
+                 QDir::current().absoluteFilePath("sub/x.prg") + " cannot be read (gone)");
+    }
+
+    // --log: a header line per run (version, command line with the access
+    // value starred, port and rate), then every entry with its ISO 8601 time.
+    void logHeaderAndTimes() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1"});
+        const QString log = tmp.filePath("line.log");
+        const QStringList line{"--port", "COM9", "--address", "1", "--log", log};
+        QCOMPARE(cli(sim.link, QStringList{"get", "P1010"} + line, work.path()).exitCode, 0);
+        cli(sim.link, QStringList{"set", "P1716=87654321"} + line, work.path());
+        const QByteArray bytes = readFile(log);
+        QVERIFY(!bytes.contains("87654321"));
+        QStringList headers;
+        int entries = 0;
+        for (const QString& l : QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts)) {
+            const QString time = l.section(' ', l.startsWith("# ") ? 1 : 0, l.startsWith("# ") ? 1 : 0);
+            QVERIFY2(kIsoTime.match(time).hasMatch(), qPrintable(l));
+            if (l.contains(" drix-cli " DRIX_VERSION_TEXT ": "))
+                headers << l.section(' ', 2);
+            else if (!l.startsWith("# "))
+                ++entries;
+        }
+        QCOMPARE(headers.size(), 2);
+        QCOMPARE(headers[0], "drix-cli " DRIX_VERSION_TEXT ": drix-cli get P1010 --port COM9 --address 1 --log " + log +
+                                 "; port COM9, 19200 baud");
+        QVERIFY2(headers[1].contains("drix-cli set P1716=******** --port COM9"), qPrintable(headers[1]));
+        QVERIFY(entries >= 4);  // each run's command and its answer, maybe in pieces
+        QVERIFY(bytes.contains("  TX  #1    #1P1010?<CR>\n") && bytes.contains("  TX  #1    #1P1716=********<CR>\n"));
+        QVERIFY(bytes.contains("COM9 (" + QFile::encodeName(sim.link) + ") opened at 19200 baud, RS-232"));
+    }
+
+    // status --watch --format json: one object per line, each with its time.
+    void watchLinesCarryTheirTime() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1"});
+        RunningCli watch(sim.link, {"status", "--port", "COM9", "--address", "1", "--watch", "--format", "json"},
+                         work.path());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.printed("\n") >= 2, 20000);
+        watch.signal(SIGINT);
+        const Run r = watch.finish();
+        QCOMPARE(r.exitCode, 0);
+        QString before;
+        for (const QByteArray& l : r.out.split('\n')) {
+            if (l.isEmpty()) continue;
+            const QJsonObject o = QJsonDocument::fromJson(l).object();
+            const QString time = o.value("time").toString();
+            QVERIFY2(kIsoTime.match(time).hasMatch(), l.constData());
+            QVERIFY(o.value("I1").isBool());
+            QVERIFY(time > before);
+            before = time;
+        }
     }
 
     void portsListsTheTable() {
