@@ -16,11 +16,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 // The simulator's timings of the "ok" that follows a value line or a
@@ -775,6 +779,46 @@ private slots:
             QVERIFY(time > before);
             before = time;
         }
+    }
+
+    // Progress shows on a terminal once the work lasts a second, redrawn on
+    // one line; in a pipe nothing of it appears.
+    void progressOnlyOnATerminal() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1", "--pace", "--baud", "9600"});
+        const QStringList args{"params", "--full", "--port", "COM9", "--baud", "9600", "--address", "1"};
+        const Run piped = cli(sim.link, args, work.path());
+        QVERIFY2(piped.exitCode == 0, piped.err.constData());
+        QVERIFY2(piped.err.isEmpty(), piped.err.constData());
+
+        int master = -1, slave = -1;
+        QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+        const auto closeBoth = qScopeGuard([&] {
+            ::close(master);
+            ::close(slave);
+        });
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment(sim.link, {}));
+        p.setWorkingDirectory(work.path());
+        p.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+        p.start(QStringLiteral(DRIX_CLI_EXE), args);
+        QByteArray terminal;
+        const auto drain = [&] {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, n);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!p.waitForFinished(100) && clock.elapsed() < 60000) drain();
+        drain();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(clock.elapsed() > 1500, "the list came too fast to show progress");
+        QVERIFY2(terminal.contains("\rdrix-cli: Reading the parameter list of drive 1: ") && terminal.contains("%"),
+                 terminal.constData());
+        // Taken back at the end: the terminal's line is clean for what follows.
+        QVERIFY2(terminal.endsWith("\r\x1b[K"), terminal.constData());
+        QCOMPARE(p.readAllStandardOutput(), piped.out);
     }
 
     void portsListsTheTable() {
