@@ -18,7 +18,8 @@ const OptionInfo kOptions[] = {
     {"baud", "N", "line speed, 19200 by default"},
     {"address", "A", "drive address 0 to 255; without it the drive is asked for its address"},
     {"rs485", nullptr, "the line is an RS-485 bus"},
-    {"log", "FILE", "appends the line's traffic to FILE: a header line per run, then each command and\n"
+    {"log", "FILE",
+     "appends the line's traffic to FILE: a header line per run, then each command and\n"
      "                          reply with its time of day (ISO 8601); the access value as asterisks"},
     {"lang", "en|de|drive", "language of the descriptions and texts: English by default, drive: the drive's own"},
     {"full", nullptr, "the whole list, not only the basic parameters"},
