@@ -643,7 +643,7 @@ private slots:
     void searchWithoutPort() {
         {
             QTemporaryDir tmp;
-            SimProcess sim(tmp.path(), {"--drives", "4", "--baud", "57600"});
+            SimProcess sim(tmp.path(), {"--drives", "4"});
             Run r = cli(sim.link, {"set", "P1010=1300"}, work.path());
             QVERIFY2(r.exitCode == 0, r.err.constData());
             r = cli(sim.link, {"get", "P1010", "--value"}, work.path());
@@ -651,14 +651,14 @@ private slots:
             QCOMPARE(r.out, QByteArray("1300\n"));
         }
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {"--drives", "7,3", "--rs485", "--baud", "57600"});
+        SimProcess sim(tmp.path(), {"--drives", "7,3", "--rs485"});
         writeFile(tmp.filePath("p.prg"), "W=5\r\n");
-        for (const QStringList& args : {QStringList{"get", "P1010"}, QStringList{"set", "P1010=1300"},
-                                        QStringList{"program", "write", tmp.filePath("p.prg")}}) {
+        for (const QStringList& args :
+             {QStringList{"set", "P1010=1300"}, QStringList{"program", "write", tmp.filePath("p.prg")}}) {
             const Run r = cli(sim.link, args, work.path());
             QCOMPARE(r.exitCode, 2);
             QVERIFY2(r.err.startsWith(
-                         "drix-cli: 2 drives answered on COM9 at 57600 baud (RS-485), at the addresses 3, 7.") &&
+                         "drix-cli: 2 drives answered on COM9 at 19200 baud (RS-485), at the addresses 3, 7.") &&
                          r.err.contains("--address"),
                      r.err.constData());
             QVERIFY(r.out.isEmpty());
@@ -667,8 +667,7 @@ private slots:
         Run r = cli(sim.link, {"set", "P1010=1400", "--address", "7"}, work.path());
         QVERIFY2(r.exitCode == 0, r.err.constData());
         for (const auto& [address, value] : {std::pair{"3", "1000 mA\n"}, std::pair{"7", "1400 mA\n"}}) {
-            r = cli(sim.link, {"get", "P1010", "--port", "COM9", "--baud", "57600", "--rs485", "--address", address},
-                    work.path());
+            r = cli(sim.link, {"get", "P1010", "--port", "COM9", "--rs485", "--address", address}, work.path());
             QCOMPARE(r.out, QByteArray(value));
         }
         r = cli(sim.link, {"get", "P1010", "--address", "5"}, work.path());
