@@ -115,7 +115,10 @@ void registerHandlers(CliLine& line, int language, QByteArray* queried) {
     });
     // A single query is read like a status value line.
     line.link.setHandler(rkStatus, [queried](const Reply& r) {
-        if (queried) *queried = replyrules::valueOfLine(r.text.mid(r.text.lastIndexOf('\r', r.text.size() - 2) + 1));
+        if (!queried) return ReplyUse::Done;
+        // "P1010=1000 mA", or a status word's bare "OFF".
+        const QByteArray value = r.text.mid(r.text.lastIndexOf('\r', r.text.size() - 2) + 1);
+        *queried = value.contains('=') ? replyrules::valueOfLine(value) : value.trimmed();
         return ReplyUse::Done;
     });
 }

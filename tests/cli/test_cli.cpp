@@ -626,16 +626,27 @@ private slots:
         QVERIFY(cli(sim.link, QStringList{"get", "P1010", "--value"} + line, work.path()).out == "1200\n");
     }
 
-    // get prints the value as the drive gives it, or with --value the bare value.
+    // get prints the value as the drive gives it, or with --value the bare
+    // value, however the reply is split.
+    void getValue_data() {
+        QTest::addColumn<QStringList>("timing");
+        for (const auto& [timing, options] : kTimings) QTest::addRow("%s", timing) << options;
+    }
     void getValue() {
+        QFETCH(QStringList, timing);
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {"--drives", "1"});
+        SimProcess sim(tmp.path(), timing + QStringList{"--drives", "1"});
         const QStringList line{"--port", "COM9", "--address", "1"};
         Run r = cli(sim.link, QStringList{"get", "P1010"} + line, work.path());
         QCOMPARE(r.out, QByteArray("1000 mA\n"));
         r = cli(sim.link, QStringList{"get", "P1010", "--value"} + line, work.path());
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QCOMPARE(r.out, QByteArray("1000\n"));
+        // A status word answers with its value alone.
+        r = cli(sim.link, QStringList{"get", "P134"} + line, work.path());
+        QCOMPARE(r.out, QByteArray("OFF\n"));
+        r = cli(sim.link, QStringList{"get", "P134", "--format", "json"} + line, work.path());
+        QCOMPARE(QJsonDocument::fromJson(r.out).object().value("value").toString(), QStringLiteral("OFF"));
     }
 
     // Without --port every verb searches: one drive is found and used; several
