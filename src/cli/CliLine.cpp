@@ -8,6 +8,7 @@
 #include "util/Cp1252.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
@@ -34,7 +35,33 @@ CliLine::~CliLine() {
 
 void CliLine::progress(const QString& text) {
     if (!isatty(STDERR_FILENO)) return;
-    QTextStream(stderr) << text << '\n';
+    QTextStream(stderr) << "drix-cli: " << text << '\n';
+}
+
+CliProgress::CliProgress(const QString& what, std::function<QString()> state) : what_(what), state_(std::move(state)) {
+    if (!isatty(STDERR_FILENO)) return;
+    clock_.start();
+    timer_.setInterval(200);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { draw(); });
+    timer_.start();
+}
+
+CliProgress::~CliProgress() {
+    // The line is taken back, so that what follows starts on a clean one.
+    if (shown_) QTextStream(stderr) << "\r\x1b[K";
+}
+
+QString CliProgress::percent(qint64 done, qint64 total) {
+    if (total <= 0) return {};
+    return QStringLiteral("%1%").arg(std::clamp<qint64>(done * 100 / total, 0, 100));
+}
+
+void CliProgress::draw() {
+    if (clock_.elapsed() < 1000) return;
+    shown_ = true;
+    const QString state = state_ ? state_() : QString();
+    QTextStream(stderr) << "\rdrix-cli: " << what_ << (state.isEmpty() ? QString() : QStringLiteral(": ") + state)
+                        << "\x1b[K";
 }
 
 bool CliLine::open(int port, int baud, bool rs485, QString* error) {
@@ -54,6 +81,12 @@ bool CliLine::open(int port, int baud, bool rs485, QString* error) {
     }
     SerPort1.setActive(true);
     S.RS485Mode = rs485;
+    if (Note)
+        Note(QStringLiteral("COM%1 (%2) opened at %3 baud, %4")
+                 .arg(port)
+                 .arg(COMManager().PortList()[size_t(COMManager().IndexOfPort(port))].Path)
+                 .arg(baud)
+                 .arg(rs485 ? QStringLiteral("RS-485") : QStringLiteral("RS-232")));
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include "serial/Serial.h"
 #include "traffic/TrafficLog.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 enum ExitCode : int {
@@ -18,6 +20,27 @@ enum ExitCode : int {
     ExitNoController = 3,   // no port, or no controller answered
     ExitFile = 4,           // a file could not be read or written
     ExitInterrupted = 130,  // SIGINT or SIGTERM ended the work
+};
+
+// The progress of work that may take a while: one line on stderr, redrawn,
+// only when stderr is a terminal and once the work has lasted a second;
+// cleared when the work ends. `state` tells how far it is ("42%").
+class CliProgress {
+public:
+    CliProgress(const QString& what, std::function<QString()> state = {});
+    ~CliProgress();
+    CliProgress(const CliProgress&) = delete;
+    CliProgress& operator=(const CliProgress&) = delete;
+    // "n%" of `done` out of `total`.
+    static QString percent(qint64 done, qint64 total);
+
+private:
+    void draw();
+    QString what_;
+    std::function<QString()> state_;
+    QElapsedTimer clock_;
+    QTimer timer_;
+    bool shown_ = false;
 };
 
 class CliLine : public LinkView {
@@ -34,10 +57,12 @@ public:
     // Controller messages ("**"), in the order they came; each is confirmed
     // at once so that the queue goes on.
     QStringList Messages;
-    // Progress goes to stderr, and only when stderr is a terminal.
+    // A note on what is being done, to stderr, and only when stderr is a terminal.
     static void progress(const QString& text);
-    // The log every line opened from now on writes its traffic to (--log).
+    // The log every line opened from now on writes its traffic to (--log),
+    // and where a line notes the port and rate it opened.
     static inline TrafficLog* Traffic = nullptr;
+    static inline std::function<void(const QString&)> Note;
 
     // Opens COM `port` at `baud`; false with a message in plain words.
     bool open(int port, int baud, bool rs485, QString* error);

@@ -7,6 +7,7 @@
 #include "parameters/ParameterList.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -21,7 +22,11 @@ struct Options {
     bool rs485 = false;
     bool full = false;
     bool watch = false;
-    int language = 0;  // 0: the drive's own
+    bool valueOnly = false;  // get --value: the value without its unit
+    // The language of the data (descriptions, the texts of status words):
+    // English unless --lang says otherwise, so that a script gets the same
+    // output from every drive, in a terminal or not. 0: the drive's own.
+    int language = 2;
     OutputFormat format = OutputFormat::Text;
     QString logPath;  // --log: the line's traffic, appended
 };
@@ -30,12 +35,22 @@ QTextStream& cliOut();
 QTextStream& cliErr();
 // Reports a usage problem; returns ExitUsage.
 int cliUsage(const QString& problem);
+// The verb a usage problem points to the help of.
+void setUsageVerb(const QString& verb);
 // The controller messages to stderr; ExitRefused when there were any.
 int reportControllerMessages(const CliLine& line);
 // Time for `bytes` to cross the line at `baud`, with room for the drive to think.
 int lineTime(int bytes, int baud);
+// With --format json, the result of a verb that writes or saves: `fields`,
+// "ok" (rc is 0) and the controller's "messages", as one line, once the verb
+// ran to its end (rc 0 or 1). Returns rc.
+int jsonResult(const Options& o, QJsonObject fields, const CliLine& line, int rc);
 
-// Searches when no port is named, opens the line, loads the texts and makes
+// Without --port: the search finds the drive and sets port, rate, bus and
+// address; refused (said, ExitUsage) when several drives answer and
+// --address names none, ExitNoController when none or not that one answers.
+int locateDrive(Options& o);
+// locateDrive, then opens the line, loads the texts and makes
 // the connection. ExitDone, or the exit code of what failed (reported).
 int openDrive(Options& o, CliLine& line);
 // openDrive, then the whole parameter list into list.Grid, as read.

@@ -1,5 +1,7 @@
 // drix-cli params save|write|diff FILE.par: parameter files against a drive,
 // on the same file format and transfer rules as the window.
+#include "cli/CliJson.h"
+#include "cli/CliText.h"
 #include "cli/CliVerbs.h"
 #include "parameters/ParameterAliases.h"
 #include "parameters/ParameterViews.h"
@@ -7,7 +9,9 @@
 #include "parameters/files/ParameterTransfer.h"
 #include "texts/LinkTexts.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QSet>
 
 #include <memory>
@@ -25,15 +29,16 @@ struct LoadedFile {
 int loadFile(const QString& path, LoadedFile& file) {
     const params::ParameterFileLoad load = params::loadParameterFile(path, file.grid, *file.s);
     if (load.status == params::ParameterFileLoad::Unreadable) {
-        cliErr() << load.error << '\n';
+        CliLine::say(englishWithPath(load.error, path));
         return ExitFile;
     }
     if (load.status == params::ParameterFileLoad::NotParameterFile) {
-        cliErr() << path << " is not a DRIX parameter file (its first line is not \"DRIX-Parameter\").\n";
+        CliLine::say(QStringLiteral("%1 is not a DRIX parameter file (its first line is not \"DRIX-Parameter\").")
+                         .arg(QFileInfo(path).absoluteFilePath()));
         return ExitFile;
     }
     file.rows = load.rows;
-    if (!load.notice.isEmpty()) cliErr() << "drix-cli: " << load.notice << '\n';
+    if (!load.notice.isEmpty()) CliLine::say(englishWithPath(load.notice, path));
     file.linesLeft = !load.notice.isEmpty();
     return ExitDone;
 }
@@ -45,10 +50,11 @@ int save(Options& o, const QString& path) {
     // The full list, as the window saves it.
     params::Alle_Parameter_Anzeigen(list.Grid, line.S);
     if (const QString error = params::saveParameterFile(path, list.Grid, line.S.ParamRowCount); !error.isEmpty()) {
-        CliLine::say(error);
+        CliLine::say(englishWithPath(error, path));
         return ExitFile;
     }
-    return reportControllerMessages(line);
+    return jsonResult(o, {{"file", QFileInfo(path).absoluteFilePath()}, {"address", o.address.toInt()}}, line,
+                      reportControllerMessages(line));
 }
 
 // Ctrl-C during a write: no further row goes out, the one in flight is
@@ -65,7 +71,7 @@ int interruptedWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
                                 : QStringLiteral("interrupted; %1 rows were not written: %2")
                                       .arg(left.size())
                                       .arg(left.join(QStringLiteral(", "))));
-    for (const QString& m : line.Messages) cliErr() << m << '\n';
+    for (const QString& m : line.Messages) CliLine::say(m);
     return ExitInterrupted;
 }
 
@@ -75,8 +81,8 @@ int write(Options& o, const QString& path) {
     CliLine line;
     if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
     const params::ParameterTransfer t = params::parameterTransferCommands(file.grid, file.s->ParamRowCount, o.address);
-    if (!t.refused.isEmpty()) cliErr() << params::refusedRowsMessage(t.refused, 2) << '\n';
-    if (t.leftOut.any()) cliErr() << "drix-cli: " << params::leftOutRowsMessage(t.leftOut, 2) << '\n';
+    if (!t.refused.isEmpty()) CliLine::say(params::refusedRowsMessage(t.refused, 2));
+    if (t.leftOut.any()) CliLine::say(params::leftOutRowsMessage(t.leftOut, 2));
     // A traced program is stopped before the line is used, as in the window.
     line.link.Senden_Zeichensatz("#" + o.address + "TROFF\r");
     QSet<QByteArray> rows;
@@ -84,8 +90,10 @@ int write(Options& o, const QString& path) {
         line.link.Senden_Zeichensatz(c.text, c.kind);
         rows.insert(c.text);
     }
-    CliLine::progress(
-        QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)));
+    const int queued = line.link.Queue.size();
+    const CliProgress progress(
+        QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)),
+        [&] { return CliProgress::percent(queued - line.link.Queue.size(), queued); });
     if (!line.waitIdle(lineTime(40 * int(t.commands.size() + 1), o.baud))) {
         if (CliLine::interrupted()) return interruptedWrite(line, rows, o.baud);
         CliLine::say(QStringLiteral("The drive stopped answering during the transfer."));
@@ -93,8 +101,13 @@ int write(Options& o, const QString& path) {
         line.link.clearQueue();
         return ExitNoController;
     }
-    const int rc = reportControllerMessages(line);
-    return rc == ExitDone && (!t.refused.isEmpty() || t.leftOut.any() || file.linesLeft) ? ExitRefused : rc;
+    int rc = reportControllerMessages(line);
+    if (rc == ExitDone && (!t.refused.isEmpty() || t.leftOut.any() || file.linesLeft)) rc = ExitRefused;
+    return jsonResult(o,
+                      {{"file", QFileInfo(path).absoluteFilePath()},
+                       {"address", o.address.toInt()},
+                       {"written", int(t.commands.size())}},
+                      line, rc);
 }
 
 // Values that read as the same number are the same ("1" and "1.0").
@@ -122,19 +135,32 @@ int diff(Options& o, const QString& path) {
     // Only the rows a transfer writes: status values, read-only words, the
     // address and the outputs differ from drive to drive and are no settings.
     QList<QStringList> rows;
+    const QString notInDrive = QStringLiteral("(not in the drive's list)");
     const params::TransferRows selected = params::transferRows(file.grid, file.s->ParamRowCount);
-    if (!selected.refused.isEmpty()) cliErr() << params::refusedRowsMessage(selected.refused, 2) << '\n';
-    if (selected.leftOut.any()) cliErr() << "drix-cli: " << params::leftOutRowsMessage(selected.leftOut, 2) << '\n';
+    if (!selected.refused.isEmpty()) CliLine::say(params::refusedRowsMessage(selected.refused, 2));
+    if (selected.leftOut.any()) CliLine::say(params::leftOutRowsMessage(selected.leftOut, 2));
     for (const params::TransferRow& row : selected.rows) {
         const auto it = drive.constFind(row.name);
         if (it == drive.constEnd())
-            rows << QStringList{row.shown, row.value, QStringLiteral("(not in the drive's list)")};
+            rows << QStringList{row.shown, row.value, notInDrive};
         else if (!sameValue(row.value, *it))
             rows << QStringList{row.shown, row.value, *it};
     }
     if (const int rc = reportControllerMessages(line); rc != ExitDone) return ExitNoController;
+    if (o.format == OutputFormat::Json) {
+        QJsonArray differ;
+        for (const QStringList& r : rows)
+            differ.append(QJsonObject{{"parameter", r[0]},
+                                      {"file", typedValue(r[1])},
+                                      {"drive", r[2] == notInDrive ? QJsonValue() : typedValue(r[2])}});
+        cliOut() << jsonLine({{"file", QFileInfo(path).absoluteFilePath()},
+                              {"address", o.address.toInt()},
+                              {"agree", rows.isEmpty()},
+                              {"rows", differ}});
+        return rows.isEmpty() ? ExitDone : ExitRefused;
+    }
     if (rows.isEmpty()) {
-        cliOut() << "The drive's parameters agree with " << path << ".\n";
+        cliOut() << "The drive's parameters agree with " << QFileInfo(path).absoluteFilePath() << ".\n";
         return ExitDone;
     }
     rows.prepend({QStringLiteral("parameter"), QStringLiteral("file"), QStringLiteral("drive")});
@@ -151,6 +177,7 @@ int diff(Options& o, const QString& path) {
 }
 
 int parameterFileVerb(Options& o) {
+    if (o.format == OutputFormat::Csv) return cliUsage("--format csv is for the parameter list, not a file");
     if (o.args.size() != 2) return cliUsage("params takes save, write or diff and a file, e.g. params save axis-x.par");
     const QString sub = o.args[0];
     const QString path = o.args[1];

@@ -1,5 +1,7 @@
 #include "cli/ParameterOutput.h"
 
+#include "cli/CliJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,7 +39,8 @@ QString formatParameters(const QList<ParameterOutputRow>& rows, OutputFormat for
                 group = r.description;
                 continue;
             }
-            QJsonObject o{{"description", r.description}, {"name", r.name}, {"unit", r.unit}, {"value", r.value}};
+            QJsonObject o{
+                {"description", r.description}, {"name", r.name}, {"unit", r.unit}, {"value", typedValue(r.value)}};
             if (!group.isEmpty()) o.insert("group", group);
             list.append(o);
         }

@@ -17,7 +17,7 @@ enum class OutputFormat { Text, Json, Csv };
 QList<ParameterOutputRow> outputRows(const ParamGrid& grid);
 
 // Text: one aligned line per parameter, headings on lines of their own.
-// JSON: an array of objects (description, name, unit, value; a heading's
-// parameters carry it as "group"). CSV: description;name;unit;value with
+// JSON: an array of objects (description, name, unit, value: a number where
+// the drive gave one; a heading's parameters carry it as "group"). CSV: description;name;unit;value with
 // RFC 4180 quoting, headings left out.
 QString formatParameters(const QList<ParameterOutputRow>& rows, OutputFormat format);

@@ -1,18 +1,16 @@
 #include "cli/ProgramVerb.h"
 
+#include "cli/CliText.h"
 #include "program/ProgramControl.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"
 #include "program/ProgramTransfer.h"
 
+#include <QFileInfo>
 #include <QTextStream>
+#include <optional>
 
 namespace {
-
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
 
 // The editor of a front end without a window: the text alone.
 struct TextOnlyView : program::ProgramView {
@@ -42,30 +40,32 @@ int transferTimeMs(qsizetype bytes, int baud) {
 }
 
 int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path) {
-    CliLine::progress(QStringLiteral("Reading the program of drive %1").arg(QString::fromLatin1(line.S.DriveAddress)));
+    const QString full = QFileInfo(path).absoluteFilePath();
     view.matchesDrive = false;
     control.DRIXffnen1Click();
+    const CliProgress progress(
+        QStringLiteral("Reading the program of drive %1").arg(QString::fromLatin1(line.S.DriveAddress)));
     const bool done = line.waitFor([&] { return !line.S.ProgramReadActive && line.link.Queue.empty(); },
                                    transferTimeMs(40000, line.Serial1.Baudrate()));
     if (!done)
         return CliLine::waitFailed(
-            QStringLiteral("The program listing did not arrive complete; %1 was left as it was.").arg(path));
+            QStringLiteral("The program listing did not arrive complete; %1 was left as it was.").arg(full));
     if (!view.refusals.isEmpty() || !line.Messages.isEmpty()) {
-        for (const QString& m : line.Messages) err() << m << '\n';
+        for (const QString& m : line.Messages) CliLine::say(m);
         return ExitRefused;
     }
     // Only a listing that came whole is the drive's program; an empty one
     // (the echo followed by the acknowledgement) is one too.
     if (!view.matchesDrive) {
-        for (const QString& e : view.errors) CliLine::say(e);
-        CliLine::say(QStringLiteral("The program listing did not come; %1 was left as it was.").arg(path));
+        for (const QString& e : view.errors) CliLine::say(englishOnly(e));
+        CliLine::say(QStringLiteral("The program listing did not come; %1 was left as it was.").arg(full));
         return ExitNoController;
     }
     if (const QString e = program::saveProgramFile(path, view.text); !e.isEmpty()) {
-        CliLine::say(e);
+        CliLine::say(englishWithPath(e, path));
         return ExitFile;
     }
-    CliLine::progress(QStringLiteral("%1 lines written to %2").arg(program::editorLines(view.text).size()).arg(path));
+    CliLine::progress(QStringLiteral("%1 lines written to %2").arg(program::editorLines(view.text).size()).arg(full));
     return ExitDone;
 }
 
@@ -93,28 +93,33 @@ int interruptedWrite(CliLine& line, program::ProgramControl& control) {
 int checkProgramFile(const QString& path, program::ProgramFileLoad& file, bool& linesLeftOut) {
     file = program::loadProgramFile(path);
     if (!file.ok()) {
-        err() << file.error << '\n';
+        CliLine::say(englishWithPath(file.error, path));
         return ExitFile;
     }
     const program::ProgramDownload d = program::programDownload(file.editorText, QByteArray());
     if (!d.refused.isEmpty()) {
-        err() << "drix-cli: " << program::refusedDownloadText(d.refused, 2) << '\n';
+        CliLine::say(program::refusedDownloadText(d.refused, 2));
         return ExitRefused;
     }
     linesLeftOut = d.leftOut.any();
-    if (linesLeftOut) err() << "drix-cli: " << program::leftOutText(d.leftOut, 2) << '\n';
+    if (linesLeftOut) CliLine::say(program::leftOutText(d.leftOut, 2));
     return ExitDone;
 }
 
 int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path,
           const program::ProgramFileLoad& file, bool linesLeftOut) {
     view.text = file.editorText;
-    CliLine::progress(QStringLiteral("Writing %1 to drive %2").arg(path, QString::fromLatin1(line.S.DriveAddress)));
     control.DRIX_Programm_Speichern();
+    const int queued = line.link.Queue.size();
+    std::optional<CliProgress> progress;
+    progress.emplace(QStringLiteral("Writing %1 to drive %2")
+                         .arg(QFileInfo(path).absoluteFilePath(), QString::fromLatin1(line.S.DriveAddress)),
+                     [&] { return CliProgress::percent(queued - line.link.Queue.size(), queued); });
     // Done when "quit" was answered, or the link dropped the download (line time-out).
     const bool done = line.waitFor(
         [&] { return !control.downloadRunning() || (line.link.Queue.empty() && !line.S.DialogMessageMode); },
         transferTimeMs(file.editorText.size() * 3, line.Serial1.Baudrate()));
+    progress.reset();
     if (!done && CliLine::interrupted()) return interruptedWrite(line, control);
     if (!done || control.downloadRunning()) {
         CliLine::say(QStringLiteral("The drive stopped answering during the download. ") + control.incompleteNote());
@@ -122,13 +127,13 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
         return ExitNoController;
     }
     if (!view.refusals.isEmpty()) {
-        for (const QString& r : view.refusals) err() << r << '\n';
-        err() << control.incompleteNote() << '\n';
+        for (const QString& r : view.refusals) CliLine::say(r);
+        CliLine::say(control.incompleteNote());
         return ExitRefused;
     }
     // A line time-out or a watchdog lost lines: said as it happened.
     if (!line.ProgramLineTimeout.isEmpty() || !line.NotSent.isEmpty() || !view.matchesDrive) {
-        for (const QString& e : view.errors) CliLine::say(e);
+        for (const QString& e : view.errors) CliLine::say(englishOnly(e));
         if (view.errors.isEmpty()) CliLine::say(control.incompleteNote());
         return ExitNoController;
     }
@@ -136,11 +141,10 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
 }
 }
 
-int programVerb(const QStringList& args, const std::function<int(CliLine&)>& connect) {
-    if (args.size() != 2 || (args[0] != "read" && args[0] != "write")) {
-        err() << "drix-cli: program takes read FILE.prg or write FILE.prg\nTry `drix-cli --help`.\n";
-        return ExitUsage;
-    }
+int programVerb(Options& o, const std::function<int(CliLine&)>& connect) {
+    const QStringList& args = o.args;
+    if (args.size() != 2 || (args[0] != "read" && args[0] != "write"))
+        return cliUsage(QStringLiteral("program takes read FILE.prg or write FILE.prg"));
     program::ProgramFileLoad file;
     bool linesLeftOut = false;
     if (args[0] == "write")
@@ -152,6 +156,16 @@ int programVerb(const QStringList& args, const std::function<int(CliLine&)>& con
     control.setView(&view);
     control.registerReplyHandlers();
     line.S.Language = 2;  // the notes in English
-    return args[0] == "read" ? read(line, control, view, args[1])
-                             : write(line, control, view, args[1], file, linesLeftOut);
+    const int rc = args[0] == "read" ? read(line, control, view, args[1])
+                                     : write(line, control, view, args[1], file, linesLeftOut);
+    // The program's lines saved, or those that went to the drive.
+    QStringList saved = program::editorLines(view.text);
+    while (!saved.isEmpty() && saved.last().isEmpty()) saved.removeLast();
+    const int lines =
+        args[0] == "read" ? int(saved.size()) : program::programDownload(file.editorText, QByteArray()).programLines;
+    return jsonResult(o,
+                      {{"file", QFileInfo(args[1]).absoluteFilePath()},
+                       {"address", QString::fromLatin1(line.S.DriveAddress).toInt()},
+                       {"lines", lines}},
+                      line, rc);
 }

@@ -1,26 +1,34 @@
 #include "cli/StatusVerb.h"
 
+#include "cli/CliJson.h"
+#include "cli/CliLog.h"
+
 #include "link/ReplyRules.h"
 #include "manual/PollCycle.h"
 #include "manual/StatusReply.h"
 #include "util/Cp1252.h"
 
 #include <QJsonObject>
-#include <QJsonDocument>
 
 #include <limits>
 
 namespace {
 
-QString bit(bool on) {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
+// A flag: 1 or 0 in the text, a boolean in JSON.
+StatusValue flag(const QString& name, bool on) {
+    return {name, on ? QStringLiteral("1") : QStringLiteral("0"), on};
+}
+
+StatusValue number(const QString& name, const QString& text) {
+    return {name, text, typedValue(text)};
 }
 
 // A word's value and the text the manual window shows for it.
 void addWord(StatusValues& values, const QString& name, const QByteArray& value, const manual::StatusText& text,
              const Shared& s) {
-    values.append({name, cp1252::decode(value)});
-    values.append({name + QStringLiteral("_text"), text.shown(s)});
+    values.append(number(name, cp1252::decode(value)));
+    const QString shown = text.shown(s);
+    values.append({name + QStringLiteral("_text"), shown, shown});
 }
 
 }
@@ -32,36 +40,37 @@ void addStatusReply(StatusValues& values, const QByteArray& reply, const Shared&
     switch (d.item) {
     case StatusItem::Position:
         // The drive ends the value with a blank that scripts need not see.
-        if (d.position) values.append({QStringLiteral("position"), d.position->trimmed()});
+        if (d.position) values.append(number(QStringLiteral("position"), d.position->trimmed()));
         break;
-    case StatusItem::Analogue: values.append({QStringLiteral("adc"), *d.analogue}); break;
-    case StatusItem::InPosition: values.append({QStringLiteral("in_position"), bit(*d.inPosition)}); break;
+    case StatusItem::Analogue: values.append(number(QStringLiteral("adc"), *d.analogue)); break;
+    case StatusItem::InPosition: values.append(flag(QStringLiteral("in_position"), *d.inPosition)); break;
     case StatusItem::Error: addWord(values, QStringLiteral("error"), v, *d.error, s); break;
     case StatusItem::Warning: addWord(values, QStringLiteral("warning"), v, *d.warning, s); break;
     case StatusItem::Inputs:
-        for (int i = 0; i < 8; ++i) values.append({QStringLiteral("I%1").arg(i + 1), bit((*d.inputs)[i])});
+        for (int i = 0; i < 8; ++i) values.append(flag(QStringLiteral("I%1").arg(i + 1), (*d.inputs)[i]));
         break;
-    case StatusItem::Output: values.append({QStringLiteral("O%1").arg(d.output->number), bit(d.output->on)}); break;
+    case StatusItem::Output: values.append(flag(QStringLiteral("O%1").arg(d.output->number), d.output->on)); break;
     case StatusItem::DriveOn:
-        values.append({QStringLiteral("drive"), *d.driveOn ? QStringLiteral("ON") : QStringLiteral("OFF")});
+        values.append({QStringLiteral("drive"), *d.driveOn ? QStringLiteral("ON") : QStringLiteral("OFF"), *d.driveOn});
         break;
     case StatusItem::ProgramRunning:
     case StatusItem::ProgramState:
         // "P0" with another value than 0 leaves the note as it is: nothing to say.
-        if (d.programRunning) values.append({QStringLiteral("program_running"), bit(*d.programRunning)});
+        if (d.programRunning) values.append(flag(QStringLiteral("program_running"), *d.programRunning));
         break;
     case StatusItem::None: break;
     }
 }
 
-QString formatStatus(const StatusValues& values, bool json) {
+QString formatStatus(const StatusValues& values, bool json, const QString& time) {
     if (json) {
         QJsonObject o;
-        for (const auto& [name, value] : values) o.insert(name, value);
-        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + '\n';
+        if (!time.isEmpty()) o.insert(QStringLiteral("time"), time);
+        for (const StatusValue& v : values) o.insert(v.name, v.json);
+        return jsonLine(o);
     }
-    QString out;
-    for (const auto& [name, value] : values) out += name + '=' + value + '\n';
+    QString out = time.isEmpty() ? QString() : QStringLiteral("time=") + time + '\n';
+    for (const StatusValue& v : values) out += v.name + '=' + v.text + '\n';
     return out;
 }
 
@@ -114,7 +123,9 @@ int statusVerb(Options& o) {
             continue;
         }
         if (const int rc = reportControllerMessages(line); rc != ExitDone) return rc;
-        cliOut() << formatStatus(values, json);
+        // JSON always carries the time of its cycle; text only while watching,
+        // where the cycles follow each other.
+        cliOut() << formatStatus(values, json, json || o.watch ? isoTime() : QString());
         cliOut().flush();
         if (!o.watch) return ExitDone;
         // The pace of the window's poll.

@@ -11,5 +11,5 @@ int storeVerb(Options& o) {
     // Writing the EEPROM takes the drive a moment longer than a plain write.
     if (!line.waitIdle(lineTime(60, o.baud) + 3000))
         return CliLine::waitFailed(QStringLiteral("The drive did not acknowledge the store."));
-    return reportControllerMessages(line);
+    return jsonResult(o, {{"address", o.address.toInt()}}, line, reportControllerMessages(line));
 }

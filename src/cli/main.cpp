@@ -1,6 +1,10 @@
 // drix-cli: the controllers from the command line, on the same core as the
 // window (link, serial layer, search, parameter list), with no display.
+#include "cli/CliJson.h"
 #include "cli/CliLine.h"
+#include "cli/CliLog.h"
+#include "cli/CliOptions.h"
+#include "cli/CliText.h"
 #include "cli/CliSignals.h"
 #include "cli/CliVerbs.h"
 #include "cli/ParameterOutput.h"
@@ -21,10 +25,13 @@
 #include "texts/Catalogue.h"
 #include "texts/DataFiles.h"
 #include "texts/Descriptions.h"
-#include "traffic/TrafficLogFile.h"
+#include "util/Cp1252.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -40,138 +47,16 @@ QTextStream& err() {
     return s;
 }
 
-const char* const kHelp = "drix-cli: DRIX and KDRIX controllers from the command line.\n"
-                          "\n"
-                          "Verbs:\n"
-                          "  ports                        the COM table with the device behind each entry\n"
-                          "      drix-cli ports\n"
-                          "  scan [--port COMn]           searches ports, rates and drive addresses\n"
-                          "      drix-cli scan --port COM2\n"
-                          "  params [line] [--full] [--lang de|en] [--format text|json|csv]\n"
-                          "                               reads the parameter list; searches first without --port\n"
-                          "      drix-cli params --port COM1 --baud 19200 --address 1 --format json\n"
-                          "  params save|write|diff FILE.par [line]\n"
-                          "                               save: the drive's list to a parameter file; write: the\n"
-                          "                               file's rows to the drive (status rows left out); diff: the\n"
-                          "                               rows that differ, exit 0 when they agree, 1 when not\n"
-                          "      drix-cli params write axis-x.par --port COM1 --address 2\n"
-                          "  store [line]                 the drive's parameters into its EEPROM (psave)\n"
-                          "      drix-cli store --port COM1 --address 2\n"
-                          "  get PARAMETER [line]         one query\n"
-                          "      drix-cli get P1010 --port COM1\n"
-                          "  set PARAMETER=VALUE [line]   one write; a controller message goes to stderr\n"
-                          "      drix-cli set P1010=3 --port COM1\n"
-                          "  program read|write FILE.prg [line]\n"
-                          "                               the sequence program from the drive into a file, or\n"
-                          "                               from a file into the drive; a refused line goes to stderr\n"
-                          "      drix-cli program write axis.prg --port COM1 --address 1\n"
-                          "  status [line] [--watch] [--format text|json]\n"
-                          "                               one cycle of the status poll as name=value lines;\n"
-                          "                               --watch repeats it until Ctrl-C (exit 0; 3 if the drive\n"
-                          "                               was not answering then), across an unplug of the drive\n"
-                          "      drix-cli status --port COM1 --watch\n"
-                          "\n"
-                          "--version prints the version. An option's value may also follow it after \"=\":\n"
-                          "--port=COM1.\n"
-                          "\n"
-                          "Line options: --port COMn or a device path  --baud N (19200)  --address A  --rs485\n"
-                          "--log FILE appends every command sent and every piece received to FILE\n"
-                          "(the access value as asterisks).\n"
-                          "Without --address the drive is asked for its address.\n"
-                          "\n"
-                          "Exit codes: 0 done, 1 something was not written (refused by the controller, or by drix-cli\n"
-                          "for a file's row or line), 2 usage, 3 no port or no controller answered, or something\n"
-                          "asked for did not reach the drive, 4 a file could not be read or written,\n"
-                          "130 interrupted (Ctrl-C or SIGTERM).\n";
+// The verb of the run once known, for the hint after a usage problem.
+QString g_verb;
 
 int usage(const QString& problem) {
     err() << "drix-cli: " << problem << "\n"
-          << "Try `drix-cli --help`.\n";
+          << "Try `drix-cli " << (g_verb.isEmpty() ? QString() : g_verb + ' ') << "--help`.\n";
     return ExitUsage;
 }
 
-// "--port=COM9" as "--port COM9", for the options that take a value.
-QStringList splitJoinedValues(const QStringList& given) {
-    static const QStringList withValue{"--port", "--baud", "--address", "--log", "--lang", "--format"};
-    QStringList argv;
-    for (const QString& a : given) {
-        const qsizetype eq = a.indexOf('=');
-        if (a.startsWith("--") && eq > 2 && withValue.contains(a.left(eq)))
-            argv << a.left(eq) << a.mid(eq + 1);
-        else
-            argv << a;
-    }
-    return argv;
-}
-
-// Parses the command line; returns an exit code when it is not usable.
-std::optional<int> parse(const QStringList& given, Options& o) {
-    const QStringList argv = splitJoinedValues(given);
-    for (int i = 1; i < argv.size(); ++i) {
-        const QString a = argv[i];
-        const auto value = [&]() -> QString { return i + 1 < argv.size() ? argv[++i] : QString(); };
-        if (a == "--help" || a == "-h") {
-            out() << kHelp;
-            return ExitDone;
-        } else if (a == "--version") {
-            out() << "drix-cli " DRIX_VERSION "\n";
-            return ExitDone;
-        } else if (a == "--port") {
-            static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
-            const QString v = value();
-            if (v.startsWith('/')) {
-                o.portPath = v;
-                continue;
-            }
-            const auto m = com.match(v);
-            if (!m.hasMatch()) return usage("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0");
-            o.port = m.captured(1).toInt();
-        } else if (a == "--baud") {
-            bool ok = false;
-            o.baud = value().toInt(&ok);
-            if (!ok || o.baud < 300 || o.baud > 921600) return usage("--baud takes a line speed such as 19200");
-        } else if (a == "--address") {
-            const QString v = value();
-            bool ok = false;
-            const int n = v.toInt(&ok);
-            if (!ok || n < 0 || n > 255) return usage("--address takes a drive address from 0 to 255");
-            o.address = QByteArray::number(n);
-        } else if (a == "--log") {
-            o.logPath = value();
-            if (o.logPath.isEmpty()) return usage("--log takes a file name");
-        } else if (a == "--rs485") {
-            o.rs485 = true;
-        } else if (a == "--full") {
-            o.full = true;
-        } else if (a == "--watch") {
-            o.watch = true;
-        } else if (a == "--lang") {
-            const QString v = value();
-            if (v != "de" && v != "en") return usage("--lang takes de or en");
-            o.language = v == "de" ? 1 : 2;
-        } else if (a == "--format") {
-            const QString v = value();
-            if (v == "text")
-                o.format = OutputFormat::Text;
-            else if (v == "json")
-                o.format = OutputFormat::Json;
-            else if (v == "csv")
-                o.format = OutputFormat::Csv;
-            else
-                return usage("--format takes text, json or csv");
-        } else if (a.startsWith("--")) {
-            return usage("unknown option " + a);
-        } else if (o.verb.isEmpty()) {
-            o.verb = a;
-        } else {
-            o.args << a;
-        }
-    }
-    if (o.verb.isEmpty()) return usage("no verb given");
-    return std::nullopt;
-}
-
-int ports() {
+int ports(const Options& o) {
     TCOMManager& m = COMManager();
     m.ScanPorts(99);
     m.RefreshPorts();
@@ -180,10 +65,19 @@ int ports() {
         CliLine::say(QStringLiteral("No serial port is present."));
         return ExitNoController;
     }
+    QJsonArray list;
     for (const TPortEntry& e : m.PortList()) {
         const QString byId = serialByIdName(e.Path);
-        out() << e.Name << '\t' << e.Path << (byId.isEmpty() ? QString() : '\t' + byId) << '\n';
+        if (o.format == OutputFormat::Json)
+            list.append(QJsonObject{{"port", e.Name},
+                                    {"number", e.Number},
+                                    {"path", e.Path},
+                                    {"by_id", byId.isEmpty() ? QJsonValue() : QJsonValue(byId)}});
+        else
+            out() << e.Name << '\t' << e.Path << (byId.isEmpty() ? QString() : '\t' + byId) << '\n';
     }
+    if (o.format == OutputFormat::Json)
+        out() << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)) << '\n';
     return ExitDone;
 }
 
@@ -191,12 +85,12 @@ int ports() {
 void loadTexts(Shared& s) {
     const QString catalogue = findDataFile(QString::fromLatin1(kCatalogueFileName));
     if (catalogue.isEmpty())
-        CliLine::say(missingDataFileText(QString::fromLatin1(kCatalogueFileName)));
+        CliLine::say(dataFileMissingText(QString::fromLatin1(kCatalogueFileName)));
     else if (const CatalogueLoadResult r = loadCatalogueFile(catalogue, s); !r.error.isEmpty())
-        CliLine::say(r.error);
+        CliLine::say(englishWithPath(r.error, catalogue));
     const QString german = findDataFile(QString::fromLatin1(kGermanDescriptionFile));
     for (const QString& e : reloadDescriptionFiles(german.isEmpty() ? QString() : QFileInfo(german).absolutePath(), s))
-        CliLine::say(e);
+        CliLine::say(englishOnly(e));
 }
 
 // Answers the link hands to a connection without a window.
@@ -221,13 +115,16 @@ void registerHandlers(CliLine& line, int language, QByteArray* queried) {
     });
     // A single query is read like a status value line.
     line.link.setHandler(rkStatus, [queried](const Reply& r) {
-        if (queried) *queried = replyrules::valueOfLine(r.text.mid(r.text.lastIndexOf('\r', r.text.size() - 2) + 1));
+        if (!queried) return ReplyUse::Done;
+        // "P1010=1000 mA", or a status word's bare "OFF".
+        const QByteArray value = r.text.mid(r.text.lastIndexOf('\r', r.text.size() - 2) + 1);
+        *queried = value.contains('=') ? replyrules::valueOfLine(value) : value.trimmed();
         return ReplyUse::Done;
     });
 }
 
 int reportMessages(const CliLine& line) {
-    for (const QString& m : line.Messages) err() << m << '\n';
+    for (const QString& m : line.Messages) CliLine::say(m);
     return line.Messages.isEmpty() ? ExitDone : ExitRefused;
 }
 
@@ -243,7 +140,7 @@ int openLine(CliLine& line, Options& o) {
         return ExitNoController;
     }
     if (o.address.isEmpty()) {
-        CliLine::progress(QStringLiteral("Asking the drives on COM%1 for their addresses").arg(o.port));
+        const CliProgress progress(QStringLiteral("Asking the drives on COM%1 for their addresses").arg(o.port));
         line.S.LinkState = 2;  // the answers of all drives are collected as the search does
         line.link.rawWrite("#*P1050?\r");
         line.waitFor([&] { return line.S.RxText.contains("\n\r"); }, 1500);
@@ -275,7 +172,7 @@ int connect(CliLine& line, Options& o) {
     // The installation's default is the last place looked; a broken file found
     // earlier is said, and no value is written.
     const AccessValueResult access = loadAccessValue();
-    if (!access.ok) CliLine::say(access.error);
+    if (!access.ok) CliLine::say(englishOnly(access.error));
     if (access.ok) line.S.AccessValue = access.value;  // masked in what is shown and logged
     for (const Command& c :
          directConnectionCommands(o.address, line.S.P1028Text, access.ok ? access.value : QByteArray()))
@@ -297,6 +194,8 @@ struct Found {
 struct ListDone : ParameterListView {
     bool finished = false;
     std::optional<ListingFault> fault;
+    int percent = 0;
+    void listingProgress(int p) override { percent = p; }
     void listingFinished(bool) override { finished = true; }
     void listingFailed(const ListingFault& f) override { fault = f; }
 };
@@ -324,6 +223,11 @@ std::optional<int> parameterNumber(const QString& name) {
     return m.captured(1).toInt();
 }
 
+// The parameter's name as the drive is asked for it.
+QString parameterName(int number) {
+    return QStringLiteral("P%1").arg(number);
+}
+
 int get(Options& o) {
     if (o.args.size() != 1) return usage("get takes one parameter, e.g. get P1010");
     const auto n = parameterNumber(o.args[0]);
@@ -331,11 +235,20 @@ int get(Options& o) {
     CliLine line;
     QByteArray value;
     registerHandlers(line, 0, &value);
+    if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
     line.link.Senden_Zeichensatz("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
     if (!line.waitIdle(lineTimeMs(60, o.baud))) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
     if (const int rc = reportMessages(line); rc != ExitDone) return rc;
-    out() << value << '\n';
+    const QString text = cp1252::decode(value);
+    const ValueWithUnit v = splitUnit(text);
+    if (o.format == OutputFormat::Json)
+        out() << jsonLine({{"parameter", parameterName(*n)},
+                           {"address", o.address.toInt()},
+                           {"value", typedValue(v.value)},
+                           {"unit", v.unit}});
+    else
+        out() << (o.valueOnly ? v.value : text) << '\n';
     return ExitDone;
 }
 
@@ -349,17 +262,21 @@ int set(Options& o) {
         return usage("not a value: \"" + value + "\" (" + valueinput::reasonText(c.verdict, 2) + ")");
     CliLine line;
     registerHandlers(line, 0, nullptr);
+    if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
     for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.Senden_Zeichensatz(c.text, c.kind);
     if (!line.waitIdle(lineTimeMs(60, o.baud)))
         return CliLine::waitFailed(QStringLiteral("The drive did not confirm %1=%2.").arg(name, value));
-    return reportMessages(line);
+    return jsonResult(o,
+                      {{"parameter", parameterName(*n)}, {"address", o.address.toInt()}, {"value", typedValue(value)}},
+                      line, reportMessages(line));
 }
 
 // What the search shows, for a terminal: the progress, and its errors.
 struct CliSearchView : SearchView {
     QStringList errors;
-    void showInterface(const QString& text) override { CliLine::progress(text); }
+    QString trying;  // the port and rate being tried
+    void showInterface(const QString& text) override { trying = text; }
     void reportError(const QString& text) override { errors << text; }
     void reportNotice(const QString& text) override { CliLine::progress(text); }
 };
@@ -368,7 +285,8 @@ struct CliSearchView : SearchView {
 // the drive addresses, as the window runs it.
 int runSearch(const Options& o, Found& found) {
     CliLine line;
-    registerHandlers(line, 0, nullptr);
+    registerHandlers(line, 2, nullptr);
+    line.S.Language = 2;  // what the search says, in English
     COMManager().ScanPorts(99);
     COMManager().RefreshPorts();
     Shared& s = line.S;
@@ -385,13 +303,14 @@ int runSearch(const Options& o, Found& found) {
     CliSearchView view;
     search.setView(&view);
     search.SkipSettingsFile = true;
+    const CliProgress progress(QStringLiteral("Searching for drives"), [&] { return view.trying; });
     s.Autoscan = 1;
     search.DRIX_Daten_Initialisieren();
     // Done when the search handed over to the parameter load, or gave up.
     const bool ended = line.waitFor(
         [&] { return s.LinkState == 0 && !search.Timer1.isActive() && !search.Timer16.isActive(); }, 600000);
     if (CliLine::interrupted()) return CliLine::waitFailed({});
-    for (const QString& e : view.errors) CliLine::say(e);
+    for (const QString& e : view.errors) CliLine::say(englishOnly(e));
     if (!ended || s.DriveCount == 0) {
         if (view.errors.isEmpty()) CliLine::say(QStringLiteral("No controller answered."));
         return ExitNoController;
@@ -406,6 +325,17 @@ int runSearch(const Options& o, Found& found) {
 int scan(const Options& o) {
     Found found;
     if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
+    if (o.format == OutputFormat::Json) {
+        QJsonArray addresses;
+        for (int a : found.addresses) addresses.append(a);
+        const int at = COMManager().IndexOfPort(found.port);
+        out() << jsonLine({{"port", QStringLiteral("COM%1").arg(found.port)},
+                           {"path", at >= 0 ? COMManager().PortList()[size_t(at)].Path : QString()},
+                           {"baud", found.baud},
+                           {"rs485", found.rs485},
+                           {"addresses", addresses}});
+        return ExitDone;
+    }
     QStringList addresses;
     for (int a : found.addresses) addresses << QString::number(a);
     out() << QStringLiteral("COM%1\t%2\t%3\t%4\n")
@@ -426,22 +356,58 @@ QTextStream& cliErr() {
 int cliUsage(const QString& problem) {
     return usage(problem);
 }
+void setUsageVerb(const QString& verb) {
+    g_verb = verb;
+}
 int reportControllerMessages(const CliLine& line) {
     return reportMessages(line);
 }
 int lineTime(int bytes, int baud) {
     return lineTimeMs(bytes, baud);
 }
+int jsonResult(const Options& o, QJsonObject fields, const CliLine& line, int rc) {
+    if (o.format != OutputFormat::Json || (rc != ExitDone && rc != ExitRefused)) return rc;
+    fields.insert("ok", rc == ExitDone);
+    fields.insert("messages", QJsonArray::fromStringList(line.Messages));
+    out() << jsonLine(fields);
+    return rc;
+}
+
+int locateDrive(Options& o) {
+    if (o.port != 0) return ExitDone;
+    Found found;
+    if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
+    QStringList addresses;
+    for (int a : found.addresses) addresses << QString::number(a);
+    const QString where = QStringLiteral("COM%1 at %2 baud (%3)")
+                              .arg(found.port)
+                              .arg(found.baud)
+                              .arg(found.rs485 ? QStringLiteral("RS-485") : QStringLiteral("RS-232"));
+    if (!o.address.isEmpty() && !found.addresses.contains(o.address.toInt())) {
+        CliLine::say(QStringLiteral("No drive with address %1 answered; on %2 the drives answer at %3.")
+                         .arg(QString::fromLatin1(o.address), where, addresses.join(QStringLiteral(", "))));
+        return ExitNoController;
+    }
+    // Which of several drives was meant is not guessed: a write to the wrong
+    // axis is worse than a question.
+    if (o.address.isEmpty() && found.addresses.size() > 1) {
+        CliLine::say(QStringLiteral("%1 drives answered on %2, at the addresses %3. Name the one meant, e.g. "
+                                    "--port COM%4 --address %5.")
+                         .arg(found.addresses.size())
+                         .arg(where, addresses.join(QStringLiteral(", ")))
+                         .arg(found.port)
+                         .arg(found.addresses.first()));
+        return ExitUsage;
+    }
+    o.port = found.port;
+    o.baud = found.baud;
+    o.rs485 = found.rs485;
+    if (o.address.isEmpty()) o.address = QByteArray::number(found.addresses.first());
+    return ExitDone;
+}
 
 int openDrive(Options& o, CliLine& line) {
-    if (o.port == 0) {
-        Found found;
-        if (const int rc = runSearch(o, found); rc != ExitDone) return rc;
-        o.port = found.port;
-        o.baud = found.baud;
-        o.rs485 = found.rs485;
-        if (o.address.isEmpty()) o.address = QByteArray::number(found.addresses.first());
-    }
+    if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     registerHandlers(line, o.language, nullptr);
     loadTexts(line.S);
     if (o.language) line.S.Language = std::uint8_t(o.language);
@@ -453,9 +419,14 @@ int readDriveList(Options& o, CliLine& line, ParameterList& list) {
     ListDone done;
     list.setView(&done);
     line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
-    CliLine::progress(QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)));
     list.DRIX_Parameter_Neu_Lesen();
-    const bool ended = line.waitFor([&] { return done.finished || done.fault; }, lineTimeMs(6000, o.baud));
+    bool ended = false;
+    {
+        const CliProgress progress(
+            QStringLiteral("Reading the parameter list of drive %1").arg(QString::fromLatin1(o.address)),
+            [&] { return QStringLiteral("%1%").arg(done.percent); });
+        ended = line.waitFor([&] { return done.finished || done.fault; }, lineTimeMs(6000, o.baud));
+    }
     list.setView(nullptr);
     if (!ended) return CliLine::waitFailed(QStringLiteral("The parameter list did not arrive complete."));
     if (done.fault) {
@@ -469,11 +440,12 @@ int readDriveList(Options& o, CliLine& line, ParameterList& list) {
 // message of drix-cli.
 void cliMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
-    QTextStream(stderr) << "drix-cli: " << text << '\n';
+    // The port table names its file by its full path already.
+    QTextStream(stderr) << "drix-cli: " << englishOnly(text) << '\n';
 }
 
 int runVerb(Options& o) {
-    if (o.verb == "ports") return ports();
+    if (o.verb == "ports") return ports(o);
     if (o.verb == "scan") return scan(o);
     if (o.verb == "params" && !o.args.isEmpty()) return parameterFileVerb(o);
     if (o.verb == "store") return storeVerb(o);
@@ -481,8 +453,9 @@ int runVerb(Options& o) {
     if (o.verb == "get") return get(o);
     if (o.verb == "set") return set(o);
     if (o.verb == "program")
-        return programVerb(o.args, [&](CliLine& l) {
+        return programVerb(o, [&](CliLine& l) {
             registerHandlers(l, 0, nullptr);
+            if (const int rc = locateDrive(o); rc != ExitDone) return rc;
             return connect(l, o);
         });
     if (o.verb == "status") return statusVerb(o);
@@ -518,7 +491,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(cliMessages);
     clisignals::install();
     Options o;
-    if (const auto rc = parse(app.arguments(), o)) return *rc;
+    if (const auto rc = parseCommandLine(app.arguments(), o)) return *rc;
     if (!o.portPath.isEmpty()) {
         o.port = portOfPath(o.portPath);
         if (o.port == 0) {
@@ -528,7 +501,7 @@ int main(int argc, char** argv) {
         }
     }
     TrafficLog traffic;
-    TrafficLogFile trafficFile;
+    CliLog trafficFile;
     if (!o.logPath.isEmpty()) {
         QString error;
         if (!trafficFile.open(o.logPath, traffic, &error)) {
@@ -536,6 +509,16 @@ int main(int argc, char** argv) {
             return ExitFile;
         }
         CliLine::Traffic = &traffic;
+        CliLine::Note = [&](const QString& text) { trafficFile.note(text); };
+        // One header per run: the runs appended to one file stay apart.
+        QStringList argv = app.arguments();
+        argv[0] = QStringLiteral("drix-cli");
+        const QString port = o.port == 0 ? QStringLiteral("found by searching")
+                                         : QStringLiteral("COM%1%2, %3 baud")
+                                               .arg(o.port)
+                                               .arg(o.portPath.isEmpty() ? QString() : " (" + o.portPath + ')')
+                                               .arg(o.baud);
+        trafficFile.note(QStringLiteral("drix-cli " DRIX_VERSION ": %1; port %2").arg(maskedCommandLine(argv), port));
     }
     // A log that could not be written to the end says so as the program ends.
     const auto logCheck = qScopeGuard([&] {

@@ -2,7 +2,11 @@
 // prints, its exit codes, what reaches the line from files that break the
 // rules, and that it stands without widgets.
 #include "SmuggledParameterFile.h"
+#include "cli/CliText.h"
 #include "cli/ParameterOutput.h"
+#include "connection/AccessValue.h"
+#include "texts/DataFiles.h"
+#include "util/FileErrorText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,10 +15,16 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 // The simulator's timings of the "ok" that follows a value line or a
@@ -132,8 +142,8 @@ QByteArray heardAfterLastSend(const QString& logPath) {
     for (const QByteArray& line : readFile(logPath).split('\n')) {
         if (line.contains("  TX  "))
             heard.clear();
-        else if (line.contains("  RX  "))
-            heard += line.mid(23);
+        else if (const qsizetype rx = line.indexOf("  RX  "); rx >= 0)
+            heard += line.mid(rx + 12);  // after the direction and the address column
     }
     return heard;
 }
@@ -154,11 +164,16 @@ QJsonArray jsonRows(const QByteArray& out) {
     return e.error == QJsonParseError::NoError ? d.array() : QJsonArray();
 }
 
+// A row's value as text, whether the JSON holds a number or a word.
 QString valueOf(const QJsonArray& rows, const QString& name) {
     for (const auto& r : rows)
-        if (r.toObject().value("name").toString() == name) return r.toObject().value("value").toString();
+        if (r.toObject().value("name").toString() == name) return r.toObject().value("value").toVariant().toString();
     return {};
 }
+
+// A time as drix-cli writes it: ISO 8601 with milliseconds and the offset.
+const QRegularExpression
+    kIsoTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
 }
 
 class TestCli : public QObject {
@@ -305,7 +320,6 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("port not in the table")
             << QStringList{"get", "P1010", "--port", "COM5"} << 3 << "COM5 does not exist";
-        QTest::newRow("no port") << QStringList{"get", "P1010"} << 3 << "No port given";
         QTest::newRow("scan of a missing port") << QStringList{"scan", "--port", "COM5"} << 3 << "COM5 does not exist";
         QTest::newRow("nobody at that rate")
             << QStringList{"get", "P1010", "--port", "COM9", "--baud", "9600"} << 3 << "No controller answered";
@@ -317,6 +331,13 @@ private slots:
         QTest::newRow("a flag takes no value")
             << QStringList{"get", "P1010", "--rs485=1"} << 2 << "unknown option --rs485=1";
         QTest::newRow("bad rate") << QStringList{"params", "--baud", "fast"} << 2 << "--baud";
+        QTest::newRow("an option without its value")
+            << QStringList{"get", "P1010", "--port"} << 2 << "--port takes a value";
+        QTest::newRow("an option of another verb")
+            << QStringList{"get", "P1010", "--watch"} << 2 << "get takes no --watch";
+        QTest::newRow("csv is for the list")
+            << QStringList{"status", "--format", "csv"} << 2 << "--format takes text or json";
+        QTest::newRow("help of no verb") << QStringList{"frobnicate", "--help"} << 2 << "unknown verb";
     }
     void refusals() {
         QFETCH(QStringList, args);
@@ -482,6 +503,334 @@ private slots:
         QCOMPARE(back.readAll(), QByteArray("ON\r\nW=20\r\n"));
     }
 
+    // Each verb has a help page of its own that names it and shows an example
+    // of it; the global page lists every verb.
+    void verbHelp() {
+        const QStringList verbs{"ports", "scan", "params", "store", "get", "set", "program", "status"};
+        const Run global = cli(QString(), {"--help"}, work.path());
+        QCOMPARE(global.exitCode, 0);
+        QSet<QByteArray> pages{global.out};
+        for (const QString& v : verbs) {
+            const QByteArray verb = v.toUtf8();
+            QVERIFY2(global.out.contains("\n  " + verb + ' '), verb.constData());
+            QByteArray page;
+            for (const QStringList& args : {QStringList{v, "--help"}, QStringList{"-h", v}}) {
+                const Run r = cli(QString(), args, work.path());
+                QCOMPARE(r.exitCode, 0);
+                QVERIFY2(r.out.startsWith("Usage: drix-cli " + verb + ' '), r.out.constData());
+                QVERIFY2(r.out.contains("Example:\n  drix-cli " + verb + ' '), r.out.constData());
+                QVERIFY(page.isEmpty() || page == r.out);
+                page = r.out;
+            }
+            pages.insert(page);
+        }
+        QCOMPARE(pages.size(), verbs.size() + 1);
+    }
+
+    // --format json for every verb, read back as a script reads it: numbers
+    // are numbers, flags are booleans, and each field has its documented type
+    // ("n" number, "s" string, "b" boolean, "a" array, "s?" string or null).
+    void jsonForEveryVerb() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1", "--inputs", "5", "--error", "3"});
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        writeFile(tmp.filePath("good.prg"), "L1 ON\r\nW=10\r\n");
+        struct Case {
+            QStringList args;
+            QList<std::pair<const char*, const char*>> fields;
+            QVariantMap values;  // fields whose value is known
+        };
+        const QString par = tmp.filePath("x.par");
+        const QList<Case> cases{
+            {{"ports"}, {{"port", "s"}, {"number", "n"}, {"path", "s"}, {"by_id", "s?"}}, {{"port", "COM9"}}},
+            {{"scan", "--port", "COM9"},
+             {{"port", "s"}, {"path", "s"}, {"baud", "n"}, {"rs485", "b"}, {"addresses", "a"}},
+             {{"baud", 19200}, {"rs485", false}, {"addresses", QVariantList{1}}}},
+            {QStringList{"params"} + line,
+             {{"name", "s"}, {"description", "s"}, {"unit", "s"}, {"value", "n"}},
+             {{"name", "P1010"}, {"value", 1000}, {"unit", "mA"}}},
+            {QStringList{"get", "P1010"} + line,
+             {{"parameter", "s"}, {"address", "n"}, {"value", "n"}, {"unit", "s"}},
+             {{"parameter", "P1010"}, {"address", 1}, {"value", 1000}, {"unit", "mA"}}},
+            {QStringList{"set", "P1010=1200"} + line,
+             {{"parameter", "s"}, {"address", "n"}, {"value", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"value", 1200}, {"ok", true}, {"messages", QVariantList{}}}},
+            {QStringList{"params", "save", par} + line,
+             {{"file", "s"}, {"address", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"file", par}, {"ok", true}}},
+            {QStringList{"params", "write", par} + line,
+             {{"file", "s"}, {"address", "n"}, {"written", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {}},
+            {QStringList{"params", "diff", par} + line,
+             {{"file", "s"}, {"address", "n"}, {"agree", "b"}, {"rows", "a"}},
+             {{"agree", true}, {"rows", QVariantList{}}}},
+            {QStringList{"store"} + line, {{"address", "n"}, {"ok", "b"}, {"messages", "a"}}, {{"ok", true}}},
+            {QStringList{"program", "write", tmp.filePath("good.prg")} + line,
+             {{"file", "s"}, {"address", "n"}, {"lines", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"lines", 2}, {"ok", true}}},
+            {QStringList{"program", "read", tmp.filePath("back.prg")} + line,
+             {{"file", "s"}, {"address", "n"}, {"lines", "n"}, {"ok", "b"}, {"messages", "a"}},
+             {{"file", tmp.filePath("back.prg")}, {"lines", 2}, {"ok", true}}},
+            {QStringList{"status"} + line,
+             {{"time", "s"},
+              {"position", "n"},
+              {"in_position", "b"},
+              {"error", "n"},
+              {"error_text", "s"},
+              {"warning", "n"},
+              {"I1", "b"},
+              {"O1", "b"},
+              {"drive", "b"},
+              {"program_running", "b"}},
+             {{"error", 3}, {"I1", true}, {"I2", false}, {"drive", false}}},
+        };
+        for (const Case& c : cases) {
+            const QByteArray name = c.args.join(' ').toUtf8();
+            const Run r = cli(sim.link, c.args + QStringList{"--format", "json"}, work.path());
+            QJsonParseError e;
+            const QJsonDocument d = QJsonDocument::fromJson(r.out, &e);
+            QVERIFY2(e.error == QJsonParseError::NoError, (name + ": " + r.out + r.err).constData());
+            // A row the drive refused (exit 1) is in the result's messages.
+            QVERIFY2(r.exitCode == 0 || (r.exitCode == 1 && !d.object().value("messages").toArray().isEmpty()),
+                     (name + ": " + r.err).constData());
+            // A list is checked at its row that names P1010, or its first.
+            QJsonObject o = d.object();
+            if (d.isArray()) {
+                QVERIFY2(!d.array().isEmpty(), name.constData());
+                o = d.array().first().toObject();
+                for (const auto& row : d.array())
+                    if (row.toObject().value("name") == QStringLiteral("P1010") ||
+                        row.toObject().value("port") == QStringLiteral("COM9"))
+                        o = row.toObject();
+            }
+            for (const auto& [field, type] : c.fields) {
+                const QJsonValue v = o.value(field);
+                const QByteArray what = name + ": " + field + " is " + QJsonDocument(o).toJson(QJsonDocument::Compact);
+                const QByteArray t(type);
+                QVERIFY2(t == "n"    ? v.isDouble()
+                         : t == "s"  ? v.isString()
+                         : t == "b"  ? v.isBool()
+                         : t == "a"  ? v.isArray()
+                         : t == "s?" ? v.isString() || v.isNull()
+                                     : false,
+                         what.constData());
+            }
+            for (auto it = c.values.cbegin(); it != c.values.cend(); ++it)
+                QVERIFY2(o.value(it.key()).toVariant() == it.value(),
+                         (name + ": " + it.key().toUtf8() + " is " + QJsonDocument(o).toJson(QJsonDocument::Compact))
+                             .constData());
+            if (c.args.first() == "status")
+                QVERIFY2(kIsoTime.match(o.value("time").toString()).hasMatch(), r.out.constData());
+        }
+        // What the JSON said was written is what the drive holds.
+        QVERIFY(cli(sim.link, QStringList{"get", "P1010", "--value"} + line, work.path()).out == "1200\n");
+    }
+
+    // get prints the value as the drive gives it, or with --value the bare
+    // value, however the reply is split.
+    void getValue_data() {
+        QTest::addColumn<QStringList>("timing");
+        for (const auto& [timing, options] : kTimings) QTest::addRow("%s", timing) << options;
+    }
+    void getValue() {
+        QFETCH(QStringList, timing);
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), timing + QStringList{"--drives", "1"});
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        Run r = cli(sim.link, QStringList{"get", "P1010"} + line, work.path());
+        QCOMPARE(r.out, QByteArray("1000 mA\n"));
+        r = cli(sim.link, QStringList{"get", "P1010", "--value"} + line, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.out, QByteArray("1000\n"));
+        // A status word answers with its value alone.
+        r = cli(sim.link, QStringList{"get", "P134"} + line, work.path());
+        QCOMPARE(r.out, QByteArray("OFF\n"));
+        r = cli(sim.link, QStringList{"get", "P134", "--format", "json"} + line, work.path());
+        QCOMPARE(QJsonDocument::fromJson(r.out).object().value("value").toString(), QStringLiteral("OFF"));
+    }
+
+    // Without --port every verb searches: one drive is found and used; several
+    // on a bus are refused with exit 2, naming them, and nothing is written.
+    void searchWithoutPort() {
+        {
+            QTemporaryDir tmp;
+            SimProcess sim(tmp.path(), {"--drives", "4"});
+            Run r = cli(sim.link, {"set", "P1010=1300"}, work.path());
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            r = cli(sim.link, {"get", "P1010", "--value"}, work.path());
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(r.out, QByteArray("1300\n"));
+        }
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "7,3", "--rs485"});
+        writeFile(tmp.filePath("p.prg"), "W=5\r\n");
+        for (const QStringList& args :
+             {QStringList{"set", "P1010=1300"}, QStringList{"program", "write", tmp.filePath("p.prg")}}) {
+            const Run r = cli(sim.link, args, work.path());
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.startsWith(
+                         "drix-cli: 2 drives answered on COM9 at 19200 baud (RS-485), at the addresses 3, 7.") &&
+                         r.err.contains("--address"),
+                     r.err.constData());
+            QVERIFY(r.out.isEmpty());
+        }
+        // --address picks one of them, still without --port.
+        Run r = cli(sim.link, {"set", "P1010=1400", "--address", "7"}, work.path());
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        for (const auto& [address, value] : {std::pair{"3", "1000 mA\n"}, std::pair{"7", "1400 mA\n"}}) {
+            r = cli(sim.link, {"get", "P1010", "--port", "COM9", "--rs485", "--address", address}, work.path());
+            QCOMPARE(r.out, QByteArray(value));
+        }
+        r = cli(sim.link, {"get", "P1010", "--address", "5"}, work.path());
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("No drive with address 5 answered"), r.err.constData());
+    }
+
+    // Messages: in English, each after "drix-cli: ", a file named by its full
+    // path even when it was given by a relative one.
+    void messagesNameFilesInFull() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1"});
+        const QStringList line{"--port", "COM9", "--address", "1"};
+        const QDir here(work.path());
+        writeFile(here.filePath("cut.par"), "DRIX-Parameter\r\nMotorstrom:P1010=100");
+        writeFile(here.filePath("bin.prg"), QByteArray("\x7f"
+                                                       "ELF\x02\x01",
+                                                       6));
+        const struct {
+            QStringList args;
+            int exitCode;
+            QString says;
+        } cases[] = {
+            {{"params", "write", "missing.par"}, 4, here.absoluteFilePath("missing.par") + " cannot be read"},
+            {{"params", "diff", "cut.par"}, 4, here.absoluteFilePath("cut.par") + ", line 2: breaks off"},
+            {{"program", "write", "missing.prg"}, 4, here.absoluteFilePath("missing.prg") + " cannot be read"},
+            {{"program", "write", "bin.prg"}, 4, here.absoluteFilePath("bin.prg") + ", line 1: control character"},
+            {{"get", "P1010", "--log", "no/such/folder/x.log"},
+             4,
+             here.absoluteFilePath("no/such/folder/x.log") + " cannot be written"},
+        };
+        for (const auto& c : cases) {
+            const Run r = cli(sim.link, c.args + line, work.path());
+            QCOMPARE(r.exitCode, c.exitCode);
+            QVERIFY2(r.err.startsWith("drix-cli: " + c.says.toUtf8()), r.err.constData());
+            for (const QByteArray& l : r.err.split('\n'))
+                QVERIFY2(l.isEmpty() || l.startsWith("drix-cli: ") || l.startsWith("Try `drix-cli"), r.err.constData());
+            for (const char* german : {"Zeile", "kann nicht", "nicht gefunden", "Datei"})
+                QVERIFY2(!r.err.contains(german), r.err.constData());
+        }
+    }
+
+    // Messages the shared core writes in both languages for the window come
+    // out of drix-cli in English alone, whatever form they have.
+    void englishFromTheCore() {
+        QTemporaryDir dir;
+        const QString access = QDir(dir.path()).absoluteFilePath("access.conf");
+        writeFile(access, "AccessValue=12x\n");
+        const QList<std::pair<QString, QString>> said{
+            {loadAccessValueFile(access).error,
+             access + ": the access value must have exactly 8 digits; P1716 is not written"},
+            {fileReadErrorText("x.prg", "gone"), "x.prg cannot be read (gone)"},
+            {missingDataFileText("Par-dt.ini") + "\nDie Parameter werden gezeigt. / The parameters are shown.",
+             "Par-dt.ini was not found. Looked in:\n" + dataDirectories().join('\n') + "\nThe parameters are shown."},
+        };
+        for (const auto& [both, english] : said) QCOMPARE(englishOnly(both), english);
+        QCOMPARE(englishWithPath(fileReadErrorText("x.prg", "gone"), "sub/x.prg"),
+                 QDir::current().absoluteFilePath("sub/x.prg") + " cannot be read (gone)");
+    }
+
+    // --log: a header line per run (version, command line with the access
+    // value starred, port and rate), then every entry with its ISO 8601 time.
+    void logHeaderAndTimes() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1"});
+        const QString log = tmp.filePath("line.log");
+        const QStringList line{"--port", "COM9", "--address", "1", "--log", log};
+        QCOMPARE(cli(sim.link, QStringList{"get", "P1010"} + line, work.path()).exitCode, 0);
+        cli(sim.link, QStringList{"set", "P1716=87654321"} + line, work.path());
+        const QByteArray bytes = readFile(log);
+        QVERIFY(!bytes.contains("87654321"));
+        QStringList headers;
+        int entries = 0;
+        for (const QString& l : QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts)) {
+            const QString time = l.section(' ', l.startsWith("# ") ? 1 : 0, l.startsWith("# ") ? 1 : 0);
+            QVERIFY2(kIsoTime.match(time).hasMatch(), qPrintable(l));
+            if (l.contains(" drix-cli " DRIX_VERSION_TEXT ": "))
+                headers << l.section(' ', 2);
+            else if (!l.startsWith("# "))
+                ++entries;
+        }
+        QCOMPARE(headers.size(), 2);
+        QCOMPARE(headers[0], "drix-cli " DRIX_VERSION_TEXT ": drix-cli get P1010 --port COM9 --address 1 --log " + log +
+                                 "; port COM9, 19200 baud");
+        QVERIFY2(headers[1].contains("drix-cli set P1716=******** --port COM9"), qPrintable(headers[1]));
+        QVERIFY(entries >= 4);  // each run's command and its answer, maybe in pieces
+        QVERIFY(bytes.contains("  TX  #1    #1P1010?<CR>\n") && bytes.contains("  TX  #1    #1P1716=********<CR>\n"));
+        QVERIFY(bytes.contains("COM9 (" + QFile::encodeName(sim.link) + ") opened at 19200 baud, RS-232"));
+    }
+
+    // status --watch --format json: one object per line, each with its time.
+    void watchLinesCarryTheirTime() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1"});
+        RunningCli watch(sim.link, {"status", "--port", "COM9", "--address", "1", "--watch", "--format", "json"},
+                         work.path());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.printed("\n") >= 2, 20000);
+        watch.signal(SIGINT);
+        const Run r = watch.finish();
+        QCOMPARE(r.exitCode, 0);
+        QString before;
+        for (const QByteArray& l : r.out.split('\n')) {
+            if (l.isEmpty()) continue;
+            const QJsonObject o = QJsonDocument::fromJson(l).object();
+            const QString time = o.value("time").toString();
+            QVERIFY2(kIsoTime.match(time).hasMatch(), l.constData());
+            QVERIFY(o.value("I1").isBool());
+            QVERIFY(time > before);
+            before = time;
+        }
+    }
+
+    // Progress shows on a terminal once the work lasts a second, redrawn on
+    // one line; in a pipe nothing of it appears.
+    void progressOnlyOnATerminal() {
+        QTemporaryDir tmp;
+        SimProcess sim(tmp.path(), {"--drives", "1", "--pace", "--baud", "9600"});
+        const QStringList args{"params", "--full", "--port", "COM9", "--baud", "9600", "--address", "1"};
+        const Run piped = cli(sim.link, args, work.path());
+        QVERIFY2(piped.exitCode == 0, piped.err.constData());
+        QVERIFY2(piped.err.isEmpty(), piped.err.constData());
+
+        int master = -1, slave = -1;
+        QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+        const auto closeBoth = qScopeGuard([&] {
+            ::close(master);
+            ::close(slave);
+        });
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        QProcess p;
+        p.setProcessEnvironment(cliEnvironment(sim.link, {}));
+        p.setWorkingDirectory(work.path());
+        p.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+        p.start(QStringLiteral(DRIX_CLI_EXE), args);
+        QByteArray terminal;
+        const auto drain = [&] {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, n);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!p.waitForFinished(100) && clock.elapsed() < 60000) drain();
+        drain();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(clock.elapsed() > 1500, "the list came too fast to show progress");
+        QVERIFY2(terminal.contains("\rdrix-cli: Reading the parameter list of drive 1: ") && terminal.contains("%"),
+                 terminal.constData());
+        // Taken back at the end: the terminal's line is clean for what follows.
+        QVERIFY2(terminal.endsWith("\r\x1b[K"), terminal.constData());
+        QCOMPARE(p.readAllStandardOutput(), piped.out);
+    }
+
     void portsListsTheTable() {
         QTemporaryDir tmp;
         SimProcess sim(tmp.path(), {});
@@ -510,7 +859,8 @@ private slots:
         const QJsonArray json = jsonRows(formatParameters(rows, OutputFormat::Json).toUtf8());
         QCOMPARE(json.size(), 2);
         QCOMPARE(json[0].toObject().value("group").toString(), QStringLiteral("Motor"));
-        QCOMPARE(json[1].toObject().value("value").toString(), QStringLiteral("0"));
+        QVERIFY(json[1].toObject().value("value").isDouble());
+        QCOMPARE(json[1].toObject().value("value").toInt(-1), 0);
         QCOMPARE(formatParameters(rows, OutputFormat::Text),
                  QStringLiteral("Motor\nStrom; max \"A\"  P1010  1200  mA\nModus           P1014     0\n"));
     }
@@ -531,8 +881,9 @@ private slots:
         r = cli(sim.link, {"status", "--port", "COM9", "--format", "json"}, work.path());
         QCOMPARE(r.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-        QCOMPARE(o.value("warning").toString(), QStringLiteral("16"));
-        QCOMPARE(o.value("I3").toString(), QStringLiteral("1"));
+        QVERIFY(o.value("warning").isDouble() && o.value("I3").isBool());
+        QCOMPARE(o.value("warning").toInt(), 16);
+        QCOMPARE(o.value("I3").toBool(), true);
         QVERIFY(!o.value("error_text").toString().isEmpty());
 
         QProcess watch;
