@@ -152,22 +152,21 @@ ParameterEditorDisplay::Layout ParameterEditorDisplay::layoutFor(int parameter) 
 void ParameterEditorDisplay::wire() {
     auto& e = *editor_;
     QObject::connect(f.ui->StringGrid2, &QTableWidget::cellClicked, &f, [this, &e](int row, int col) {
-        e.StringGrid2Click(col, row + 1);
+        e.rowClicked(col, row + 1);
         if (e.isOpen()) fitOpenEditor();
     });
     f.ui->StringGrid2->installEventFilter(new KeyFilter(&f, [this, &e](QChar key) {
         const int row = f.ui->StringGrid2->currentRow();
         if (row < 0) return false;
-        e.StringGrid2KeyPress(row + 1, key);
+        e.gridKey(row + 1, key);
         return key == QLatin1Char('\r');
     }));
-    f.ui->Edit1->installEventFilter(new KeyFilter(&f, [&e](QChar key) { return e.Edit1KeyPress(key); }));
+    f.ui->Edit1->installEventFilter(new KeyFilter(&f, [&e](QChar key) { return e.valueFieldKey(key); }));
     QObject::connect(f.ui->Edit1, &QLineEdit::textEdited, &f, [this] { placeEntryProblem(false); });
-    QObject::connect(f.ui->Button9, &QAbstractButton::clicked, &f, [&e] { e.Button9Click(); });
-    QObject::connect(f.ui->Button10, &QAbstractButton::clicked, &f, [&e] { e.Button10Click(); });
+    QObject::connect(f.ui->Button9, &QAbstractButton::clicked, &f, [&e] { e.confirm(); });
+    QObject::connect(f.ui->Button10, &QAbstractButton::clicked, &f, [&e] { e.cancel(); });
     for (int k = 0; k < editor::kBoxCount; ++k)
-        if (QCheckBox* b = bitBox(k))
-            QObject::connect(b, &QAbstractButton::clicked, &f, [&e, k] { e.CheckBoxClick(k); });
+        if (QCheckBox* b = bitBox(k)) QObject::connect(b, &QAbstractButton::clicked, &f, [&e, k] { e.boxClicked(k); });
 }
 
 // ---------------------------------------------------------------- controls
@@ -257,7 +256,7 @@ void ParameterEditorDisplay::addOption(QWidget* w, const QString& text) {
     auto* b = new QRadioButton(text, w);
     g.buttons->addButton(b, int(g.items.size()));
     g.items << b;
-    QObject::connect(b, &QAbstractButton::clicked, &f, [this] { editor_->RadioGroupClick(); });
+    QObject::connect(b, &QAbstractButton::clicked, &f, [this] { editor_->optionClicked(); });
     layOut(w);
     b->show();
 }

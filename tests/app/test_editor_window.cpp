@@ -294,7 +294,7 @@ private slots:
         const auto open = [this](const char* name) {
             const int r = rowOf(*f, name);
             QVERIFY2(r >= 0, name);
-            ed().StringGrid2Click(3, r + 1);
+            ed().rowClicked(3, r + 1);
             QVERIFY2(ed().isOpen(), name);
         };
         const auto cancel = [this] { QTest::mouseClick(f->ui->Button10, Qt::LeftButton); };

@@ -117,7 +117,7 @@ const std::map<int, EditorEntry>& editorCatalogue();
 // The entry of a parameter; a parameter not listed gets an entry of kind None.
 const EditorEntry& editorEntry(int parameter);
 
-// Parameters whose value Enter in the grid re-sends (StringGrid2KeyPress).
+// Parameters whose value Enter in the grid re-sends (ParameterEditor::gridKey).
 const QList<int>& enterResendParameters();
 bool resendsOnEnter(int parameter);
 

@@ -65,7 +65,7 @@ std::optional<int> ParameterEditor::parameterOfName(const QString& name) {
 
 // ---------------------------------------------------------------- opening
 
-void ParameterEditor::StringGrid2Click(int col, int row) {
+void ParameterEditor::rowClicked(int col, int row) {
     if (isOpen()) return;  // the grid is disabled while an editor is open
     const QString name = grid_.cell(ParamGrid::colName, row);
     if (col == ParamGrid::colDescription) {
@@ -236,7 +236,7 @@ EditorState ParameterEditor::readState(const EditorEntry& e) const {
     return s;
 }
 
-void ParameterEditor::Button9Click() {
+void ParameterEditor::confirm() {
     if (!open_) return;
     const EditorEntry& e = *open_;
 
@@ -279,7 +279,7 @@ void ParameterEditor::Button9Click() {
     for (const Command& c : writeCommands(SelectedParameter, link_.DriveAddress, *value)) send(c);
 }
 
-void ParameterEditor::Button10Click() {
+void ParameterEditor::cancel() {
     closeEditor(false);
 }
 
@@ -296,20 +296,20 @@ void ParameterEditor::closeEditor(bool afterOk) {
 
 // ---------------------------------------------------------------- keys, clicks
 
-bool ParameterEditor::Edit1KeyPress(QChar key) {
+bool ParameterEditor::valueFieldKey(QChar key) {
     if (service_.MasterMode) return false;
     if (key == kEnter) {
-        Button9Click();
+        confirm();
         return true;
     }
     if (key == kEscape) {
-        Button10Click();
+        cancel();
         return true;
     }
     return false;
 }
 
-void ParameterEditor::StringGrid2KeyPress(int row, QChar key) {
+void ParameterEditor::gridKey(int row, QChar key) {
     if (isOpen()) return;
     const QString name = grid_.cell(ParamGrid::colName, row);
     std::optional<int> parameter;
@@ -324,11 +324,11 @@ void ParameterEditor::StringGrid2KeyPress(int row, QChar key) {
     send(resendCommand(*parameter, link_.DriveAddress, value));
 }
 
-void ParameterEditor::RadioGroupClick() {
+void ParameterEditor::optionClicked() {
     if (open_) touched_ = true;
 }
 
-void ParameterEditor::CheckBoxClick(int bit) {
+void ParameterEditor::boxClicked(int bit) {
     if (!open_) return;
     touched_ = true;
     if (open_->kind != EditorKind::ThreeWayBits || bit < 0 || bit >= kExclusiveBoxes) return;

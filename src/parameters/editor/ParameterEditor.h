@@ -62,22 +62,21 @@ public:
     // first character removed, the rest read as a decimal number.
     static std::optional<int> parameterOfName(const QString& name);
 
-    // Window events.
-    void StringGrid2Click(int col, int row);
-    void Button9Click();
-    void Button10Click();
-    // Enter acts as OK, Escape as Cancel; ignored while MasterMode. Returns
-    // whether the key was used.
-    bool Edit1KeyPress(QChar key);
+    // What the user does. A click on a grid cell opens the row's editor (the
+    // description column only sets the help context); confirm is OK, which
+    // writes the value, cancel closes without a change.
+    void rowClicked(int col, int row);
+    void confirm();
+    void cancel();
+    // A key in the value field: Enter acts as OK, Escape as Cancel; ignored
+    // while MasterMode. Returns whether the key was used.
+    bool valueFieldKey(QChar key);
     // A key in the grid on `row`; Enter re-sends the row's value.
-    void StringGrid2KeyPress(int row, QChar key);
+    void gridKey(int row, QChar key);
     // The user clicked an option / the box of `bit` (not called for changes
     // the editor makes itself).
-    void RadioGroupClick();
-    void CheckBoxClick(int bit);
-    void CheckBox1Click() { CheckBoxClick(0); }
-    void CheckBox2Click() { CheckBoxClick(1); }
-    void CheckBox3Click() { CheckBoxClick(2); }
+    void optionClicked();
+    void boxClicked(int bit);
     // Called when the message dialog is confirmed while EditorWriteFailed is
     // set: the written row and table row get PreviousValue back.
     void restorePreviousValue();

@@ -85,7 +85,7 @@ struct Rig {
             *s, grid, view, [this](const Command& c) { sent << c; }, [this] { return portOpen; });
     }
 
-    void click(const char* name, int col = ParamGrid::colName) { ed->StringGrid2Click(col, rowOf(name)); }
+    void click(const char* name, int col = ParamGrid::colName) { ed->rowClicked(col, rowOf(name)); }
     QString value(const char* name) const { return grid.cell(ParamGrid::colValue, rowOf(name)); }
     QString tableValue(int plane, const char* name) const { return s->ParameterDescriptions[plane][rowOf(name)].Value; }
     bool windowEnabled() const { return view.restEnabled && view.gridEnabled; }
@@ -167,7 +167,7 @@ void TestParameterEditor::descriptionColumnSetsHelpOnly() {
     QVERIFY(rig.nothingShown());
     QVERIFY(rig.windowEnabled());
     // A heading row changes nothing.
-    rig.ed->StringGrid2Click(ParamGrid::colDescription, 19);
+    rig.ed->rowClicked(ParamGrid::colDescription, 19);
     QCOMPARE(rig.ed->SelectedParameter, 1010);
 }
 
@@ -193,7 +193,7 @@ void TestParameterEditor::helpTail() {
     // A bare "R" name: opens its alias's editor, the tail gives 1080.
     Rig r2;
     r2.grid.setCell(ParamGrid::colName, 25, "R3");
-    r2.ed->StringGrid2Click(ParamGrid::colName, 25);
+    r2.ed->rowClicked(ParamGrid::colName, 25);
     QCOMPARE(r2.ed->SelectedParameter, 1083);
     QVERIFY(r2.ed->isOpen());
     QCOMPARE(r2.view.gridHelp, 1080);
@@ -235,7 +235,7 @@ void TestParameterEditor::numericOpensAndWrites() {
     QVERIFY(rig.windowDisabled());
 
     rig.view.type("5");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1010=5\r", rkEditorWrite}}));
     QCOMPARE(rig.value("P1010"), QStringLiteral("5"));
     QCOMPARE(rig.view.gridCells.value({ParamGrid::colValue, rowOf("P1010")}), QStringLiteral("5"));
@@ -251,7 +251,7 @@ void TestParameterEditor::numericOpensAndWrites() {
     // 1148: the main window's help context.
     rig.click("P1148");
     QCOMPARE(rig.view.windowHelp, 1148);
-    rig.ed->Button10Click();
+    rig.ed->cancel();
 }
 
 void TestParameterEditor::numericByAlias() {
@@ -259,7 +259,7 @@ void TestParameterEditor::numericByAlias() {
     rig.click("P47 (W)");
     QCOMPARE(rig.ed->SelectedParameter, 47);
     rig.view.type("-720.5");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P47=-720.5\r", rkEditorWrite}}));
     QCOMPARE(rig.tableValue(1, "P47 (W)"), QStringLiteral("-720.5"));
 }
@@ -284,7 +284,7 @@ void TestParameterEditor::numericRefusedSendsNothing() {
     Rig rig;
     rig.click("P1010");
     rig.view.type(typed);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1010"), QStringLiteral("3"));
     QCOMPARE(rig.tableValue(1, "P1010"), QStringLiteral("3"));
@@ -294,11 +294,11 @@ void TestParameterEditor::numericRefusedSendsNothing() {
     QCOMPARE(rig.view.shown, Shown::ValueField);
     QVERIFY(rig.windowDisabled());
     // Enter on the same text sends nothing either.
-    QVERIFY(rig.ed->Edit1KeyPress(QLatin1Char('\r')));
+    QVERIFY(rig.ed->valueFieldKey(QLatin1Char('\r')));
     QVERIFY(rig.sent.isEmpty());
     // A good value then goes, and the problem is hidden.
     rig.view.type("8");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1010=8\r", rkEditorWrite}}));
     QVERIFY(rig.view.entryProblem.ok());
 }
@@ -307,16 +307,16 @@ void TestParameterEditor::editKeys() {
     Rig rig;
     rig.click("P1010");
     rig.view.type("6");
-    QVERIFY(!rig.ed->Edit1KeyPress(QLatin1Char('6')));
+    QVERIFY(!rig.ed->valueFieldKey(QLatin1Char('6')));
     QVERIFY(rig.ed->isOpen());
-    QVERIFY(rig.ed->Edit1KeyPress(QLatin1Char('\r')));
+    QVERIFY(rig.ed->valueFieldKey(QLatin1Char('\r')));
     QCOMPARE(rig.sent, QList<Command>({{"#0P1010=6\r", rkEditorWrite}}));
     QVERIFY(!rig.ed->isOpen());
 
     rig.sent.clear();
     rig.click("P1010");
     rig.view.type("7");
-    QVERIFY(rig.ed->Edit1KeyPress(QChar(0x1b)));
+    QVERIFY(rig.ed->valueFieldKey(QChar(0x1b)));
     QVERIFY(!rig.ed->isOpen());
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1010"), QStringLiteral("6"));
@@ -328,8 +328,8 @@ void TestParameterEditor::editKeysIgnoredInMasterMode() {
     rig.s->MasterMode = true;
     rig.click("P1010");
     rig.view.type("6");
-    QVERIFY(!rig.ed->Edit1KeyPress(QLatin1Char('\r')));
-    QVERIFY(!rig.ed->Edit1KeyPress(QChar(0x1b)));
+    QVERIFY(!rig.ed->valueFieldKey(QLatin1Char('\r')));
+    QVERIFY(!rig.ed->valueFieldKey(QChar(0x1b)));
     QVERIFY(rig.ed->isOpen());
     QVERIFY(rig.sent.isEmpty());
 }
@@ -339,7 +339,7 @@ void TestParameterEditor::okWithLineClosedKeepsValue() {
     rig.portOpen = false;
     rig.click("P1010");
     rig.view.type("5");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1010"), QStringLiteral("3"));
     QCOMPARE(rig.tableValue(1, "P1010"), QStringLiteral("3"));
@@ -354,8 +354,8 @@ void TestParameterEditor::okWithLineClosedOptions() {
     rig.portOpen = false;
     rig.click("P1009");
     rig.view.choose(4);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1009"), QStringLiteral("2"));
     QCOMPARE(rig.view.notices, QList<EditorNotice>({EditorNotice::LineClosed}));
@@ -370,7 +370,7 @@ void TestParameterEditor::okWhileNotConnectedStillWrites() {
     rig.portOpen = false;
     rig.click("P1010");
     rig.view.type("5");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.value("P1010"), QStringLiteral("5"));
     QCOMPARE(rig.sent.size(), 1);
 }
@@ -394,8 +394,8 @@ void TestParameterEditor::optionsOpenAndWrite() {
     QVERIFY(rig.windowDisabled());
 
     rig.view.choose(4);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1009=4\r", rkEditorWrite}}));
     QCOMPARE(rig.value("P1009"), QStringLiteral("4"));
     QCOMPARE(rig.tableValue(2, "P1009"), QStringLiteral("4"));
@@ -406,7 +406,7 @@ void TestParameterEditor::optionsOpenAndWrite() {
     // Confirmed unchanged, an exact value is written again.
     rig.sent.clear();
     rig.click("P1009");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1009=4\r", rkEditorWrite}}));
 }
 
@@ -414,8 +414,8 @@ void TestParameterEditor::cancelSendsNothingAndLeavesNoOption() {
     Rig rig;
     rig.click("P1009");
     rig.view.choose(5);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button10Click();
+    rig.ed->optionClicked();
+    rig.ed->cancel();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1009"), QStringLiteral("2"));
     QCOMPARE(rig.view.shown, Shown::Nothing);
@@ -428,13 +428,13 @@ void TestParameterEditor::cancelSendsNothingAndLeavesNoOption() {
     // The next editor shows only its own options.
     rig.click("P1023");
     QCOMPARE(rig.view.choices.options, QStringList({"t127", "t128"}));
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     // OK after Cancel of another editor: nothing left either.
     rig.click("P1152");
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     rig.click("P1017");
     QCOMPARE(rig.view.choices.options.size(), 3);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.view.shown, Shown::Nothing);
 }
 
@@ -442,7 +442,7 @@ void TestParameterEditor::valuePastTheListWritesOnlyWhenChosen() {
     Rig rig;
     rig.click("P1023");  // value 7, two options
     QCOMPARE(rig.view.choices.selected, 1);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1023"), QStringLiteral("7"));
     QCOMPARE(rig.view.notices, QList<EditorNotice>({EditorNotice::NothingChosen}));
@@ -451,8 +451,8 @@ void TestParameterEditor::valuePastTheListWritesOnlyWhenChosen() {
 
     // Clicking the shown option chooses it.
     rig.click("P1023");
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1023=1\r", rkEditorWrite}}));
 
     // 1034 with 99: the last model line shown, not written unless chosen.
@@ -460,7 +460,7 @@ void TestParameterEditor::valuePastTheListWritesOnlyWhenChosen() {
     rig.click("P1034");
     QCOMPARE(rig.view.choices.selected, 7);
     QCOMPARE(rig.view.choices.parameter, 1034);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1034"), QStringLiteral("99"));
 }
@@ -470,22 +470,22 @@ void TestParameterEditor::valueBelowTheListSelectsNone() {
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1009"), "-1");
     rig.click("P1009");
     QCOMPARE(rig.view.choices.selected, -1);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1009"), QStringLiteral("-1"));
     QCOMPARE(rig.view.notices, QList<EditorNotice>({EditorNotice::NothingChosen}));
     // A click without a selection still names no value.
     rig.click("P1009");
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     // An unreadable value cell selects none as well.
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1009"), "");
     rig.click("P1009");
     QCOMPARE(rig.view.choices.selected, -1);
     rig.view.choose(3);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1009=3\r", rkEditorWrite}}));
 }
 
@@ -494,13 +494,13 @@ void TestParameterEditor::p44UnchangedWritesTwo() {
     rig.click("P44");
     QCOMPARE(rig.view.choices.selected, 2);
     QCOMPARE(rig.view.choices.hint, QStringLiteral("t78"));
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P44=2\r", rkEditorWrite}}));
     rig.sent.clear();
     rig.click("P44");
     rig.view.choose(3);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P44=66\r", rkEditorWrite}}));
 }
 
@@ -508,23 +508,23 @@ void TestParameterEditor::p1017SetsFlag() {
     Rig rig;
     rig.click("P1017");
     rig.view.choose(2);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QVERIFY(rig.s->P1017Is2);
     rig.click("P1017");
     rig.view.choose(1);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QVERIFY(!rig.s->P1017Is2);
     // Cancel leaves it as it is.
     rig.s->P1017Is2 = true;
     rig.click("P1017");
     rig.view.choose(0);
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     QVERIFY(rig.s->P1017Is2);
     // Other parameters do not touch it.
     rig.click("P1009");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.s->P1017Is2);
 }
 
@@ -533,8 +533,8 @@ void TestParameterEditor::p1152SendsP1053First() {
     rig.s->DriveAddress = "12";
     rig.click("P1152");
     rig.view.choose(2);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#12P1053=0\r", rkPlain}, {"#12P1152=2\r", rkEditorWrite}}));
 }
 
@@ -544,17 +544,17 @@ void TestParameterEditor::closingTellsWhetherWritten() {
     Rig rig;
     rig.click("P1053");
     QCOMPARE(rig.view.choices.parameter, 1053);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.view.hides, 1);
     QVERIFY(rig.view.hiddenAfterWrite);
     rig.click("P1053");
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     QCOMPARE(rig.view.hides, 2);
     QVERIFY(!rig.view.hiddenAfterWrite);
     // Nothing chosen: closed without a write.
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1053"), "99");
     rig.click("P1053");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.size() == 1 && !rig.view.hiddenAfterWrite);
 }
 
@@ -575,7 +575,7 @@ void TestParameterEditor::signedChoiceLayout() {
     QCOMPARE(list.help.value_or(-1), 1025);
     // "Minus zero" is masked.
     QCOMPARE(list.maskedOption, 8);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1025=-3\r", rkEditorWrite}}));
     QVERIFY(rig.nothingShown());
 
@@ -583,8 +583,8 @@ void TestParameterEditor::signedChoiceLayout() {
     rig.sent.clear();
     rig.click("P1025");
     rig.view.choose(4);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1025=4\r", rkEditorWrite}}));
 }
 
@@ -592,12 +592,12 @@ void TestParameterEditor::signedChoiceValueOnTheMask() {
     Rig rig;
     rig.grid.setCell(ParamGrid::colName, rowOf("P1025"), "P1126");
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1025"), "5");  // R: no option
-    rig.ed->StringGrid2Click(ParamGrid::colName, rowOf("P1025"));
+    rig.ed->rowClicked(ParamGrid::colName, rowOf("P1025"));
     QCOMPARE(rig.view.choices.parameter, 1126);
     QCOMPARE(rig.view.choices.maskedOption, 5);
     QCOMPARE(rig.view.choices.selected, 4);
     QCOMPARE(rig.view.choices.caption, QStringLiteral("t227"));
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());  // 5 has no option; the shown 4 was not chosen
     QCOMPARE(rig.view.notices, QList<EditorNotice>({EditorNotice::NothingChosen}));
 }
@@ -615,7 +615,7 @@ void TestParameterEditor::sixteenBitsThenSixShowsSix() {
     QCOMPARE(rig.view.boxes.captions.at(8), QStringLiteral("L9"));
     QVERIFY(rig.view.checked[0]);
     QVERIFY(rig.windowDisabled());
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1070=1\r", rkEditorWrite}}));
 
     rig.click("P1011");
@@ -627,12 +627,12 @@ void TestParameterEditor::sixteenBitsThenSixShowsSix() {
     QVERIFY(rig.view.checked[2]);
 
     // Also after a Cancel of the 16-bit editor.
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     rig.click("P1070");
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     rig.click("P1011");
     QCOMPARE(rig.view.boxes.count(), 6);
-    rig.ed->Button10Click();
+    rig.ed->cancel();
 
     // Bit 15 has the last box; bit 16 is beyond the boxes.
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1070"), QString::number(0x18001));
@@ -645,7 +645,7 @@ void TestParameterEditor::threeWayThenSixShowsSix() {
     rig.click("P1038");
     QCOMPARE(rig.view.boxes.count(), 5);
     QCOMPARE(rig.view.boxes.parameter, 1038);
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     rig.click("P1011");
     QCOMPARE(rig.view.boxes.count(), 6);
     QCOMPARE(rig.view.boxes.parameter, 1011);
@@ -657,10 +657,10 @@ void TestParameterEditor::bitsWrite() {
     QCOMPARE(rig.view.boxes.count(), 8);
     QCOMPARE(rig.view.boxes.captions.at(7), QStringLiteral("I8 : START Programm"));
     rig.view.tick(7, true);
-    rig.ed->CheckBoxClick(7);
+    rig.ed->boxClicked(7);
     rig.view.tick(0, false);
-    rig.ed->CheckBoxClick(0);
-    rig.ed->Button9Click();
+    rig.ed->boxClicked(0);
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1021=130\r", rkEditorWrite}}));
     QCOMPARE(rig.value("P1021"), QStringLiteral("130"));
     QVERIFY(rig.nothingShown());
@@ -672,13 +672,13 @@ void TestParameterEditor::bitsBeyondTheBoxesNotWrittenUnlessTouched() {
     rig.click("P1011");
     QVERIFY(rig.view.checked[0]);
     QVERIFY(!rig.view.checked[6]);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.value("P1011"), QStringLiteral("69"));
     rig.click("P1011");
     rig.view.tick(1, true);
-    rig.ed->CheckBoxClick(1);
-    rig.ed->Button9Click();
+    rig.ed->boxClicked(1);
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1011=7\r", rkEditorWrite}}));
 }
 
@@ -698,14 +698,14 @@ void TestParameterEditor::fullViewFirstForMasks() {
     QCOMPARE(rig.view.boxes.captions.at(15), QStringLiteral("N32"));
     QVERIFY(rig.view.checked[0] && rig.view.checked[1]);
     rig.view.tick(15, true);
-    rig.ed->CheckBoxClick(15);
-    rig.ed->Button9Click();
+    rig.ed->boxClicked(15);
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1061=32771\r", rkEditorWrite}}));
 
     // With the full view shown, no switch.
     rig.click("P1061");
     QCOMPARE(rig.view.fullViewShown, 1);
-    rig.ed->Button10Click();
+    rig.ed->cancel();
 }
 
 void TestParameterEditor::fullViewFirstFindsMovedRow() {
@@ -723,19 +723,19 @@ void TestParameterEditor::fullViewFirstFindsMovedRow() {
         }
         rig.s->FullViewShown = true;
     };
-    rig.ed->StringGrid2Click(ParamGrid::colName, 2);
+    rig.ed->rowClicked(ParamGrid::colName, 2);
     QVERIFY(rig.ed->isOpen());
     QCOMPARE(rig.ed->editedRow(), rowOf("P1061"));
     QCOMPARE(rig.view.selectedRow, rowOf("P1061"));
     QVERIFY(rig.view.checked[0]);  // the value 3 of row 20
-    rig.ed->Button10Click();
+    rig.ed->cancel();
 
     // Not in the full list at all: no editor.
     Rig none;
     none.s->FullViewShown = false;
     none.grid.setCell(ParamGrid::colName, 2, "P1063");
     none.view.onShowFullView = [&none] { none.grid.setCell(ParamGrid::colName, 2, "P1009"); };
-    none.ed->StringGrid2Click(ParamGrid::colName, 2);
+    none.ed->rowClicked(ParamGrid::colName, 2);
     QVERIFY(!none.ed->isOpen());
     QVERIFY(none.nothingShown());
     QVERIFY(none.windowEnabled());
@@ -750,24 +750,24 @@ void TestParameterEditor::p1038ExclusiveBoxes() {
     }
     QCOMPARE(rig.view.boxes.captions.at(3), QStringLiteral("t339"));
     // OK unchanged: 7 has no state of the editor, so nothing is written.
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QVERIFY(rig.sent.isEmpty());
 
     rig.click("P1038");
     rig.view.tick(1, true);
-    rig.ed->CheckBox2Click();
+    rig.ed->boxClicked(1);
     QVERIFY(!rig.view.boxEnabled[0]);
     QVERIFY(!rig.view.boxEnabled[2]);
     QVERIFY(rig.view.boxEnabled[1]);
     rig.view.tick(1, false);
-    rig.ed->CheckBox2Click();
+    rig.ed->boxClicked(1);
     QVERIFY(rig.view.boxEnabled[0] && rig.view.boxEnabled[2]);
     rig.view.tick(2, true);
-    rig.ed->CheckBox3Click();
+    rig.ed->boxClicked(2);
     rig.view.tick(4, true);
-    rig.ed->CheckBoxClick(4);
+    rig.ed->boxClicked(4);
     QVERIFY(!rig.view.boxEnabled[0] && !rig.view.boxEnabled[1]);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1038=10\r", rkEditorWrite}}));
     // OK enables the three again.
     QVERIFY(rig.view.boxEnabled[0] && rig.view.boxEnabled[1] && rig.view.boxEnabled[2]);
@@ -778,13 +778,13 @@ void TestParameterEditor::p1038ExclusiveBoxes() {
     rig.click("P1038");
     QVERIFY(rig.view.checked[1] && rig.view.checked[3] && rig.view.checked[4]);
     QVERIFY(!rig.view.boxEnabled[0] && !rig.view.boxEnabled[2]);
-    rig.ed->Button10Click();
+    rig.ed->cancel();
     QVERIFY(rig.view.boxEnabled[0] && rig.view.boxEnabled[2]);
     QVERIFY(rig.sent.isEmpty());
-    // CheckBox1Click outside P1038 disables nothing.
+    // A click on the first box outside P1038 disables nothing.
     rig.click("P1011");
     rig.view.tick(0, true);
-    rig.ed->CheckBox1Click();
+    rig.ed->boxClicked(0);
     QVERIFY(rig.view.boxEnabled[1] && rig.view.boxEnabled[2]);
 }
 
@@ -810,10 +810,10 @@ void TestParameterEditor::stacked147() {
     QVERIFY(rig.windowDisabled());
 
     rig.view.chooseInStack(8, 1);
-    rig.ed->RadioGroupClick();
+    rig.ed->optionClicked();
     rig.view.chooseInStack(0, 0);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P147=260\r", rkEditorWrite}}));
     QVERIFY(rig.nothingShown());
     QVERIFY(rig.view.hiddenAfterWrite);
@@ -833,13 +833,13 @@ void TestParameterEditor::stacked1140() {
     QCOMPARE(stack.groups[0].selected, 0);
     QCOMPARE(stack.groups[1].selected, 1);
     QCOMPARE(rig.view.windowHelp, 1140);
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1140=2\r", rkEditorWrite}}));
     rig.sent.clear();
     rig.click("P1140");
     rig.view.chooseInStack(0, 1);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     QCOMPARE(rig.sent, QList<Command>({{"#0P1140=3\r", rkEditorWrite}}));
 }
 
@@ -847,8 +847,8 @@ void TestParameterEditor::stackedCancel() {
     Rig rig;
     rig.click("P147");
     rig.view.chooseInStack(3, 1);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button10Click();
+    rig.ed->optionClicked();
+    rig.ed->cancel();
     QVERIFY(rig.sent.isEmpty());
     QVERIFY(rig.nothingShown());
     QVERIFY(!rig.view.hiddenAfterWrite);
@@ -927,45 +927,45 @@ void TestParameterEditor::enterResends() {
     // A stale selection from an earlier row must not be re-sent with this row's value.
     rig.click("P1010", ParamGrid::colDescription);
     const int row = name.isEmpty() ? 19 : rowOf(name.toLatin1().constData());
-    rig.ed->StringGrid2KeyPress(row, QLatin1Char('\r'));
+    rig.ed->gridKey(row, QLatin1Char('\r'));
     if (command.isEmpty())
         QVERIFY(rig.sent.isEmpty());
     else
         QCOMPARE(rig.sent, QList<Command>({{command, rkPlain}}));
     // Another key sends nothing.
     rig.sent.clear();
-    rig.ed->StringGrid2KeyPress(row, QLatin1Char('x'));
+    rig.ed->gridKey(row, QLatin1Char('x'));
     QVERIFY(rig.sent.isEmpty());
 }
 
 void TestParameterEditor::enterNeedsConnectionAndPort() {
     Rig rig;
-    rig.ed->StringGrid2KeyPress(rowOf("P1009"), QLatin1Char('a'));
+    rig.ed->gridKey(rowOf("P1009"), QLatin1Char('a'));
     QCOMPARE(rig.ed->SelectedParameter, 1009);
     rig.portOpen = false;
-    rig.ed->StringGrid2KeyPress(rowOf("P1010"), QLatin1Char('\r'));
+    rig.ed->gridKey(rowOf("P1010"), QLatin1Char('\r'));
     QCOMPARE(rig.ed->SelectedParameter, 1010);
     QVERIFY(rig.sent.isEmpty());
     rig.portOpen = true;
     rig.s->Connected = false;
-    rig.ed->StringGrid2KeyPress(rowOf("P1010"), QLatin1Char('\r'));
+    rig.ed->gridKey(rowOf("P1010"), QLatin1Char('\r'));
     QVERIFY(rig.sent.isEmpty());
     rig.s->Connected = true;
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1010"), "");
-    rig.ed->StringGrid2KeyPress(rowOf("P1010"), QLatin1Char('\r'));
+    rig.ed->gridKey(rowOf("P1010"), QLatin1Char('\r'));
     QVERIFY(rig.sent.isEmpty());
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1010"), "5\r#0P1004=3");
-    rig.ed->StringGrid2KeyPress(rowOf("P1010"), QLatin1Char('\r'));
+    rig.ed->gridKey(rowOf("P1010"), QLatin1Char('\r'));
     QVERIFY(rig.sent.isEmpty());
     rig.grid.setCell(ParamGrid::colValue, rowOf("P1010"), "12");
-    rig.ed->StringGrid2KeyPress(rowOf("P1010"), QLatin1Char('\r'));
+    rig.ed->gridKey(rowOf("P1010"), QLatin1Char('\r'));
     QCOMPARE(rig.sent, QList<Command>({{"#0P1010=12\r", rkPlain}}));
 }
 
 void TestParameterEditor::enterIgnoredWhileEditorOpen() {
     Rig rig;
     rig.click("P1009");
-    rig.ed->StringGrid2KeyPress(rowOf("P1010"), QLatin1Char('\r'));
+    rig.ed->gridKey(rowOf("P1010"), QLatin1Char('\r'));
     QVERIFY(rig.sent.isEmpty());
     QCOMPARE(rig.ed->SelectedParameter, 1009);
 }
@@ -976,7 +976,7 @@ void TestParameterEditor::rejectedWriteRestoresPreviousValue() {
     Rig rig;
     rig.click("P1010");
     rig.view.type("99999");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     QCOMPARE(rig.value("P1010"), QStringLiteral("99999"));
     QCOMPARE(rig.ed->PreviousValue, QStringLiteral("3"));
     // The dispatcher sets the flag; confirming the message restores.
@@ -994,8 +994,8 @@ void TestParameterEditor::rejectedWriteRestoresTheWrittenRow() {
     Rig rig;
     rig.click("P1009");
     rig.view.choose(5);
-    rig.ed->RadioGroupClick();
-    rig.ed->Button9Click();
+    rig.ed->optionClicked();
+    rig.ed->confirm();
     // The user selects another row before confirming the controller's message.
     rig.click("P1010", ParamGrid::colDescription);
     rig.s->EditorWriteFailed = true;
@@ -1010,7 +1010,7 @@ void TestParameterEditor::restoreWithoutFailureChangesNothing() {
     Rig rig;
     rig.click("P1010");
     rig.view.type("5");
-    rig.ed->Button9Click();
+    rig.ed->confirm();
     rig.ed->restorePreviousValue();
     QCOMPARE(rig.value("P1010"), QStringLiteral("5"));
     // Nothing written yet: only the flag is cleared.
