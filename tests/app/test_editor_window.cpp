@@ -308,7 +308,9 @@ private slots:
             QCOMPARE(f->ui->Button10->y(), top + 8);
         };
 
+        // Each editor takes the focus as it opens.
         open("P1010");
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->ui->Edit1));
         QCOMPARE(f->ui->GroupBox2->pos(), QPoint(left, 300));
         actionsUnder(bottom(f->ui->GroupBox2));
         QCOMPARE(f->ui->Panel1->x(), left);
@@ -317,6 +319,7 @@ private slots:
         cancel();
 
         open("P1009");
+        QVERIFY(f->focusWidget() == list || f->Editor->options(list).contains(f->focusWidget()));
         QCOMPARE(list->geometry().topLeft(), QPoint(left, 100));
         QCOMPARE(list->height(), 129);
         actionsUnder(bottom(list));
@@ -369,6 +372,7 @@ private slots:
         } bits[] = {{"P1011", 100, 6, 6}, {"P1021", 100, 8, 8}, {"P1038", 256, 5, 5}, {"P1061", 100, 8, 16}};
         for (const auto& b : bits) {
             open(b.name);
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(boxes));
             QCOMPARE(boxes->pos(), QPoint(left, b.top));
             QCOMPARE(boxes->height(), f->ui->CheckBox1->height() * b.rows + 8);
             const int leftColumn = b.count == 16 ? f->ui->CheckBox10->x() - 5 : boxes->width() - 7;
