@@ -1,5 +1,6 @@
-// The editor's controls are found by their names in the window layout; the
-// option groups get their radio buttons here, laid out column by column.
+// Each role of the editor's view is shown by controls of the window layout,
+// placed here; the option groups get their radio buttons here, laid out
+// column by column.
 #include "app/ParameterEditorDisplay.h"
 
 #include "app/ParameterListForm.h"
@@ -21,13 +22,30 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-using editor::EditorControl;
-using C = editor::EditorControl;
+#include <algorithm>
 
 namespace {
-bool isRadioGroup(C c) {
-    return c >= C::RadioGroup1 && c <= C::RadioGroup10;
-}
+// Below a panel, OK and Cancel stand this much lower; Cancel beside OK.
+constexpr int kButtonsBelowPanel = 8;
+constexpr int kButton9Indent = 10;
+constexpr int kButtonGap = 5;
+// Check box widths: beside the right column, or across the group box.
+constexpr int kLeftColumnGap = 5;
+constexpr int kBoxMargin = 7;
+constexpr int kBoxRowsExtra = 8;
+constexpr int kBoxesPerColumn = 8;
+// Boxes 6 and up are hidden while no editor needs them, as the layout has it.
+constexpr int kBoxesShownAtRest = 6;
+// The mask panel's left beside the list's, by window width.
+constexpr int kNarrowWindow = 901;
+constexpr int kMaskLeftNarrow = 110;
+constexpr int kMaskLeftWide = 125;
+
+const char* const kRadioGroups[] = {"RadioGroup1", "RadioGroup2", "RadioGroup3", "RadioGroup4", "RadioGroup5",
+                                    "RadioGroup7", "RadioGroup8", "RadioGroup9", "RadioGroup10"};
+// What an open editor disables besides the grid and the manual window.
+const char* const kLockedControls[] = {"Button3",    "Button5",  "Button8", "Sprache1",  "Datei1",
+                                       "Parameter1", "Manuell1", "Achse1",  "Terminal1", "Beenden2"};
 
 // Enter and Escape in Edit1; Enter in the grid.
 class KeyFilter : public QObject {
@@ -85,69 +103,105 @@ ParameterEditorDisplay::ParameterEditorDisplay(TForm1& form) : f(form) {
 
 ParameterEditorDisplay::~ParameterEditorDisplay() = default;
 
+ParameterEditorDisplay::Layout ParameterEditorDisplay::layoutFor(int parameter) {
+    Layout l;
+    switch (parameter) {
+    case 1034: l.listHeight = 200; break;
+    case 1053:
+    case 1143:
+        l.listTop = 190;
+        l.listHeight = 179;
+        l.listTopAfterWrite = 224;
+        l.listHeightAfterWrite = 145;
+        break;
+    case 1025:
+    case 1027:
+    case 1160:
+    case 1167:
+    case 1169:
+        l.listHeight = 200;
+        l.maskPanel = QStringLiteral("Panel3");
+        l.maskTopOffset = 20;
+        break;
+    case 1036:
+        l.maskPanel = QStringLiteral("Panel3");
+        l.maskTopOffset = 18;
+        break;
+    case 1125:
+    case 1126:
+    case 1131:
+    case 1132:
+        l.maskPanel = QStringLiteral("Panel2");
+        l.maskTopOffset = 16;
+        break;
+    case 1038: l.boxesTop = 256; break;
+    case 147:
+        l.stackGroups = {"RadioGroup4", "RadioGroup7", "RadioGroup1",  "RadioGroup8", "RadioGroup2",
+                         "RadioGroup3", "RadioGroup9", "RadioGroup10", "RadioGroup5"};
+        l.stackGroupLikeFirst = QStringLiteral("RadioGroup1");
+        break;
+    case 1140:
+        l.stackGroups = {"RadioGroup4", "RadioGroup1"};
+        l.stackTop = 180;
+        break;
+    default: break;
+    }
+    return l;
+}
+
 void ParameterEditorDisplay::wire() {
     auto& e = *editor_;
     QObject::connect(f.ui->StringGrid2, &QTableWidget::cellClicked, &f, [this, &e](int row, int col) {
-        e.StringGrid2Click(col, row + 1);
+        e.rowClicked(col, row + 1);
         if (e.isOpen()) fitOpenEditor();
     });
     f.ui->StringGrid2->installEventFilter(new KeyFilter(&f, [this, &e](QChar key) {
         const int row = f.ui->StringGrid2->currentRow();
         if (row < 0) return false;
-        e.StringGrid2KeyPress(row + 1, key);
+        e.gridKey(row + 1, key);
         return key == QLatin1Char('\r');
     }));
-    f.ui->Edit1->installEventFilter(new KeyFilter(&f, [&e](QChar key) { return e.Edit1KeyPress(key); }));
+    f.ui->Edit1->installEventFilter(new KeyFilter(&f, [&e](QChar key) { return e.valueFieldKey(key); }));
     QObject::connect(f.ui->Edit1, &QLineEdit::textEdited, &f, [this] { placeEntryProblem(false); });
-    QObject::connect(f.ui->Button9, &QAbstractButton::clicked, &f, [&e] { e.Button9Click(); });
-    QObject::connect(f.ui->Button10, &QAbstractButton::clicked, &f, [&e] { e.Button10Click(); });
-    for (int k = 0; k < 16; ++k) {
-        const C box = editor::checkBoxForBit(k);
-        if (auto* b = qobject_cast<QAbstractButton*>(widget(box)))
-            QObject::connect(b, &QAbstractButton::clicked, &f, [&e, box] { e.CheckBoxClick(box); });
-    }
+    QObject::connect(f.ui->Button9, &QAbstractButton::clicked, &f, [&e] { e.confirm(); });
+    QObject::connect(f.ui->Button10, &QAbstractButton::clicked, &f, [&e] { e.cancel(); });
+    for (int k = 0; k < editor::kBoxCount; ++k)
+        if (QCheckBox* b = bitBox(k)) QObject::connect(b, &QAbstractButton::clicked, &f, [&e, k] { e.boxClicked(k); });
 }
 
-QWidget* ParameterEditorDisplay::widget(C c) const {
-    if (c == C::MainWindow) return &f;
-    if (c == C::ManualWindow) return f.Form2;
-    return f.findChild<QWidget*>(editor::controlName(c));
+// ---------------------------------------------------------------- controls
+
+QCheckBox* ParameterEditorDisplay::bitBox(int bit) const {
+    if (bit < 0 || bit >= editor::kBoxCount) return nullptr;
+    // CheckBox1..CheckBox8, then CheckBox10..CheckBox17.
+    const int number = bit < kBoxesPerColumn ? bit + 1 : bit + 2;
+    return f.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
 }
 
-ParameterEditorDisplay::OptionGroup& ParameterEditorDisplay::group(C c) const {
-    OptionGroup& g = groups_[int(c)];
-    if (!g.buttons) g.buttons = new QButtonGroup(widget(c));
+QList<QWidget*> ParameterEditorDisplay::radioGroups() const {
+    QList<QWidget*> list;
+    for (const char* name : kRadioGroups)
+        if (auto* w = f.findChild<QWidget*>(QLatin1String(name))) list << w;
+    return list;
+}
+
+QWidget* ParameterEditorDisplay::stackGroup(int index) const {
+    return index >= 0 && index < stack_.size() ? stack_[index] : nullptr;
+}
+
+ParameterEditorDisplay::OptionGroup& ParameterEditorDisplay::group(QWidget* w) const {
+    OptionGroup& g = groups_[w];
+    if (!g.buttons) g.buttons = new QButtonGroup(w);
     return g;
 }
 
-editor::Rect ParameterEditorDisplay::geometry(C c) const {
-    const QWidget* w = widget(c);
-    if (!w) return {};
-    const QRect r = w->geometry();
-    return {r.x(), r.y(), r.width(), r.height()};
-}
-
-void ParameterEditorDisplay::setLeft(C c, int v) {
-    if (QWidget* w = widget(c)) w->move(v, w->y());
-}
-void ParameterEditorDisplay::setTop(C c, int v) {
-    if (QWidget* w = widget(c)) w->move(w->x(), v);
-}
-void ParameterEditorDisplay::setWidth(C c, int v) {
-    if (QWidget* w = widget(c)) w->resize(v, w->height());
-}
-void ParameterEditorDisplay::setHeight(C c, int v) {
-    if (QWidget* w = widget(c)) w->resize(w->width(), v);
-}
-
-void ParameterEditorDisplay::setVisible(C c, bool on) {
-    QWidget* w = widget(c);
-    if (!w || c == C::MainWindow || c == C::ManualWindow) return;
+void ParameterEditorDisplay::setShown(QWidget* w, bool on) {
+    if (!w) return;
     w->setVisible(on);
     if (on) {
         w->raise();
         // OK and Cancel lie on Panel1.
-        if (c == C::Panel1) {
+        if (w == f.ui->Panel1) {
             f.ui->Button9->raise();
             f.ui->Button10->raise();
         }
@@ -157,71 +211,32 @@ void ParameterEditorDisplay::setVisible(C c, bool on) {
             (w->geometry().right() >= area->width() || w->geometry().bottom() >= area->height()))
             f.fitWindowToControls();
     }
-    if (c == C::GroupBox2 && !on) placeEntryProblem(false);
+    if (w == f.ui->GroupBox2 && !on) placeEntryProblem(false);
     // Every way of closing the editor hides Panel1.
-    if (c == C::Panel1 && !on && backing_->isVisible()) {
+    if (w == f.ui->Panel1 && !on && backing_->isVisible()) {
         backing_->hide();
         if (sizeBeforeEditor_.isValid()) f.resize(sizeBeforeEditor_);
         sizeBeforeEditor_ = QSize();
     }
 }
 
-void ParameterEditorDisplay::setControlEnabled(C c, bool on) {
-    if (c == C::Master1) {
-        f.setMasterEnabled(on);
-        return;
-    }
-    // Menus of the menu bar are switched through their entry there.
-    if (auto* menu = f.findChild<QMenu*>(editor::controlName(c))) {
-        menu->menuAction()->setEnabled(on);
-        return;
-    }
-    if (auto* action = f.findChild<QAction*>(editor::controlName(c))) {
-        action->setEnabled(on);
-        return;
-    }
-    if (QWidget* w = widget(c)) w->setEnabled(on);
-}
-
-void ParameterEditorDisplay::setEnabled(C c, bool on) {
-    setControlEnabled(c, on);
-}
-
-void ParameterEditorDisplay::setFocus(C c) {
-    if (QWidget* w = widget(c)) {
-        if (isRadioGroup(c)) {
-            const OptionGroup& g = group(c);
-            QAbstractButton* chosen = g.buttons->checkedButton();
-            if (!chosen && !g.items.isEmpty()) chosen = g.items.first();
-            if (chosen) {
-                chosen->setFocus();
-                return;
-            }
+void ParameterEditorDisplay::focusEditor(QWidget* w) {
+    if (groups_.contains(w)) {
+        const OptionGroup& g = group(w);
+        QAbstractButton* chosen = g.buttons->checkedButton();
+        if (!chosen && !g.items.isEmpty()) chosen = g.items.first();
+        if (chosen) {
+            chosen->setFocus();
+            return;
         }
-        w->setFocus();
     }
+    w->setFocus();
 }
 
-void ParameterEditorDisplay::setCaption(C c, const QString& text) {
-    QWidget* w = widget(c);
-    if (auto* box = qobject_cast<QGroupBox*>(w))
-        box->setTitle(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        button->setText(text);
-}
-
-void ParameterEditorDisplay::setHint(C c, const QString& text) {
-    if (QWidget* w = widget(c)) w->setToolTip(text);
-}
-
-void ParameterEditorDisplay::setHelpContext(C c, int context) {
-    if (QWidget* w = widget(c)) w->setProperty("helpContext", context);
-}
-
-void ParameterEditorDisplay::layOut(C c) {
-    auto* layout = qobject_cast<QGridLayout*>(widget(c)->layout());
+void ParameterEditorDisplay::layOut(QWidget* w) {
+    auto* layout = qobject_cast<QGridLayout*>(w->layout());
     if (!layout) return;
-    OptionGroup& g = group(c);
+    OptionGroup& g = group(w);
     for (QRadioButton* b : g.items) layout->removeWidget(b);
     const int n = int(g.items.size());
     const int columns = std::max(1, g.columns);
@@ -231,75 +246,279 @@ void ParameterEditorDisplay::layOut(C c) {
     for (int col = 0; col < columns; ++col) layout->setColumnStretch(col, 1);
 }
 
-void ParameterEditorDisplay::setColumns(C c, int columns) {
-    if (!isRadioGroup(c)) return;
-    group(c).columns = columns;
-    layOut(c);
+void ParameterEditorDisplay::setColumns(QWidget* w, int columns) {
+    group(w).columns = columns;
+    layOut(w);
 }
 
-void ParameterEditorDisplay::addOption(C c, const QString& text) {
-    if (!isRadioGroup(c)) return;
-    OptionGroup& g = group(c);
-    auto* b = new QRadioButton(text, widget(c));
+void ParameterEditorDisplay::addOption(QWidget* w, const QString& text) {
+    OptionGroup& g = group(w);
+    auto* b = new QRadioButton(text, w);
     g.buttons->addButton(b, int(g.items.size()));
     g.items << b;
-    QObject::connect(b, &QAbstractButton::clicked, &f, [this, c] { editor_->RadioGroupClick(c); });
-    layOut(c);
+    QObject::connect(b, &QAbstractButton::clicked, &f, [this] { editor_->optionClicked(); });
+    layOut(w);
     b->show();
 }
 
-void ParameterEditorDisplay::removeOptions(C c, int count) {
-    if (!isRadioGroup(c)) return;
-    OptionGroup& g = group(c);
-    for (int i = 0; i < count && !g.items.isEmpty(); ++i) {
+void ParameterEditorDisplay::removeOptions(QWidget* w) {
+    if (!groups_.contains(w)) return;
+    OptionGroup& g = group(w);
+    while (!g.items.isEmpty()) {
         QRadioButton* b = g.items.takeLast();
         g.buttons->removeButton(b);
         delete b;
     }
-    layOut(c);
+    layOut(w);
 }
 
-int ParameterEditorDisplay::optionCount(C c) const {
-    return isRadioGroup(c) ? int(group(c).items.size()) : 0;
-}
-
-void ParameterEditorDisplay::setSelectedOption(C c, int index) {
-    if (!isRadioGroup(c)) return;
-    OptionGroup& g = group(c);
+void ParameterEditorDisplay::select(QWidget* w, int index) {
+    OptionGroup& g = group(w);
     // An exclusive group cannot be emptied while exclusive.
     g.buttons->setExclusive(false);
     for (int i = 0; i < g.items.size(); ++i) g.items[i]->setChecked(i == index);
     g.buttons->setExclusive(true);
 }
 
-int ParameterEditorDisplay::selectedOption(C c) const {
-    if (!isRadioGroup(c)) return -1;
-    const OptionGroup& g = group(c);
+int ParameterEditorDisplay::selected(QWidget* w) const {
+    if (!w || !groups_.contains(w)) return -1;
+    const OptionGroup& g = groups_[w];
     for (int i = 0; i < g.items.size(); ++i)
         if (g.items[i]->isChecked()) return i;
     return -1;
 }
 
-QList<QRadioButton*> ParameterEditorDisplay::options(C c) const {
-    return isRadioGroup(c) ? group(c).items : QList<QRadioButton*>{};
+QList<QRadioButton*> ParameterEditorDisplay::options(const QWidget* w) const {
+    return groups_.contains(w) ? groups_[w].items : QList<QRadioButton*>{};
 }
 
-void ParameterEditorDisplay::setChecked(C c, bool on) {
-    if (auto* b = qobject_cast<QAbstractButton*>(widget(c))) b->setChecked(on);
+// ---------------------------------------------------------------- layout
+
+// Every editor opens beside the grid, OK and Cancel at its left.
+void ParameterEditorDisplay::commonLayout() {
+    auto* list = f.ui->RadioGroup1;
+    setColumns(list, 1);
+    list->setGeometry(list->x(), kEditorTop, list->width(), kListHeight);
+    const int left = f.ui->StringGrid2->x() + f.ui->StringGrid2->width();
+    f.ui->GroupBox1->move(left, kEditorTop);
+    for (QWidget* g : radioGroups()) g->move(left, g->y());
+    for (QWidget* w : {static_cast<QWidget*>(f.ui->GroupBox2), static_cast<QWidget*>(f.ui->Panel1)})
+        w->move(left, w->y());
+    const int button9 = left + kButton9Indent;
+    f.ui->Button9->move(button9, f.ui->Button9->y());
+    f.ui->Button10->move(button9 + f.ui->Button9->width() + kButtonGap, f.ui->Button10->y());
+    stackShown_ = false;
+    mask_ = nullptr;
+    maskedOption_ = -1;
 }
 
-bool ParameterEditorDisplay::isChecked(C c) const {
-    auto* b = qobject_cast<QAbstractButton*>(widget(c));
+void ParameterEditorDisplay::showActions() {
+    setShown(f.ui->Button9, true);
+    setShown(f.ui->Button10, true);
+    setShown(f.ui->Panel1, true);
+}
+
+void ParameterEditorDisplay::placeActionsAt(int panelTop) {
+    f.ui->Panel1->move(f.ui->Panel1->x(), panelTop);
+    f.ui->Button9->move(f.ui->Button9->x(), panelTop + kButtonsBelowPanel);
+    f.ui->Button10->move(f.ui->Button10->x(), panelTop + kButtonsBelowPanel);
+}
+
+// The option list or the box group, with the focus, and OK and Cancel.
+void ParameterEditorDisplay::showList(bool list) {
+    setShown(f.ui->RadioGroup1, list);
+    setShown(f.ui->GroupBox1, !list);
+    focusEditor(list ? static_cast<QWidget*>(f.ui->RadioGroup1) : static_cast<QWidget*>(f.ui->GroupBox1));
+    showActions();
+}
+
+// The right column of boxes (bits 8..15) and boxes 7 and 8 beside it, or
+// the left column alone across the group box.
+void ParameterEditorDisplay::showRightColumn(bool on) {
+    const int width = on ? f.ui->CheckBox10->x() - kLeftColumnGap : f.ui->GroupBox1->width() - kBoxMargin;
+    for (int k = 0; k < kBoxesPerColumn; ++k)
+        if (QCheckBox* b = bitBox(k)) b->resize(width, b->height());
+    for (int k = kBoxesShownAtRest; k < editor::kBoxCount; ++k) setShown(bitBox(k), on);
+}
+
+// ---------------------------------------------------------------- roles
+
+void ParameterEditorDisplay::showValueField(const QString& text) {
+    commonLayout();
+    parameter_ = 0;
+    auto* box = f.ui->GroupBox2;
+    box->move(box->x(), kValueFieldTop);
+    f.ui->Edit1->setText(text);
+    placeEntryProblem(false);
+    setShown(box, true);
+    placeActionsAt(box->y() + box->height());
+    setShown(f.ui->Panel1, true);
+    setShown(f.ui->Button9, true);
+    setShown(f.ui->Button10, true);
+    f.ui->Edit1->setFocus();
+}
+
+void ParameterEditorDisplay::showChoices(const editor::ChoiceList& choices) {
+    commonLayout();
+    parameter_ = choices.parameter;
+    const Layout layout = layoutFor(choices.parameter);
+    auto* list = f.ui->RadioGroup1;
+    showList(true);
+    list->setTitle(choices.caption);
+    list->setToolTip(choices.hint);
+    if (choices.help) list->setProperty("helpContext", *choices.help);
+    setColumns(list, choices.columns);
+    list->setGeometry(list->x(), layout.listTop, list->width(), layout.listHeight);
+    removeOptions(list);
+    for (const QString& option : choices.options) addOption(list, option);
+    select(list, choices.selected);
+    if (choices.maskedOption >= 0 && !layout.maskPanel.isEmpty()) {
+        mask_ = f.findChild<QWidget*>(layout.maskPanel);
+        maskedOption_ = choices.maskedOption;
+        const bool narrow = f.width() < kNarrowWindow;
+        if (mask_) {
+            mask_->move(list->x() + (narrow ? kMaskLeftNarrow : kMaskLeftWide), list->y() + layout.maskTopOffset);
+            setShown(mask_, true);
+        }
+    }
+    placeActionsAt(list->y() + list->height());
+}
+
+void ParameterEditorDisplay::showBitBoxes(const editor::BitBoxes& boxes) {
+    commonLayout();
+    parameter_ = boxes.parameter;
+    const Layout layout = layoutFor(boxes.parameter);
+    auto* box = f.ui->GroupBox1;
+    showList(false);
+    box->move(box->x(), layout.boxesTop);
+    box->setTitle(boxes.caption);
+    if (boxes.help) box->setProperty("helpContext", *boxes.help);
+    const int count = std::clamp(boxes.count(), 0, int(editor::kBoxCount));
+    const int rows = std::min(count, kBoxesPerColumn);
+    box->resize(box->width(), f.ui->CheckBox1->height() * rows + kBoxRowsExtra);
+    const int width = box->width() - kBoxMargin;
+    for (int k = 0; k < editor::kBoxCount; ++k) {
+        QCheckBox* b = bitBox(k);
+        const bool used = k < count;
+        if (used) {
+            // Only the left column takes the width; the right one keeps its own.
+            if (k < kBoxesPerColumn) b->resize(width, b->height());
+            b->setText(boxes.captions.at(k));
+        }
+        setShown(b, used);
+    }
+    if (count == editor::kBoxCount) showRightColumn(true);
+    for (int k = 0; k < editor::kBoxCount; ++k) bitBox(k)->setChecked(boxes.checked[k]);
+    for (int k = 0; k < count; ++k) bitBox(k)->setEnabled(boxes.enabled[k]);
+    placeActionsAt(box->y() + box->height());
+}
+
+void ParameterEditorDisplay::showChoiceStack(const editor::ChoiceStack& stack) {
+    commonLayout();
+    parameter_ = stack.parameter;
+    const Layout layout = layoutFor(stack.parameter);
+    showList(true);
+    stackShown_ = true;
+    stack_.clear();
+    const int height = f.SmallGroupHeight;
+    int top = layout.stackTop;
+    QRect first;
+    for (int i = 0; i < stack.groups.size() && i < layout.stackGroups.size(); ++i) {
+        auto* w = f.findChild<QGroupBox*>(layout.stackGroups[i]);
+        if (!w) continue;
+        if (i == 0) first = w->geometry();
+        const editor::TwoChoices& g = stack.groups[i];
+        removeOptions(w);
+        w->setTitle(g.caption);
+        w->setToolTip(g.hint);
+        if (stack.help) w->setProperty("helpContext", *stack.help);
+        setColumns(w, 1);
+        if (layout.stackGroups[i] == layout.stackGroupLikeFirst)
+            w->setGeometry(first.x(), w->y(), first.width(), w->height());
+        w->setGeometry(w->x(), top, w->width(), height);
+        addOption(w, g.first);
+        addOption(w, g.second);
+        select(w, g.selected);
+        setShown(w, true);
+        stack_ << w;
+        top += height;
+    }
+    placeActionsAt(top);
+}
+
+void ParameterEditorDisplay::hideEditor(bool written) {
+    for (QWidget* w : {static_cast<QWidget*>(f.ui->Button9), static_cast<QWidget*>(f.ui->Button10),
+                       static_cast<QWidget*>(f.ui->Panel1), static_cast<QWidget*>(f.ui->Panel2),
+                       static_cast<QWidget*>(f.ui->Panel3)})
+        setShown(w, false);
+    for (QWidget* g : radioGroups()) setShown(g, false);
+    setShown(f.ui->GroupBox1, false);
+    setShown(f.ui->GroupBox2, false);
+    placeEntryProblem(false);
+    showRightColumn(false);
+    for (QWidget* g : radioGroups()) removeOptions(g);
+    if (stackShown_) {
+        placeActionsAt(kPanel1RestTop);
+        f.ui->Button9->move(f.ui->Button9->x(), kButtonRestTop);
+        f.ui->Button10->move(f.ui->Button10->x(), kButtonRestTop);
+        stackShown_ = false;
+    }
+    const Layout layout = layoutFor(parameter_);
+    if (written && layout.listTopAfterWrite >= 0) {
+        auto* list = f.ui->RadioGroup1;
+        list->setGeometry(list->x(), layout.listTopAfterWrite, list->width(), layout.listHeightAfterWrite);
+    }
+    mask_ = nullptr;
+    maskedOption_ = -1;
+}
+
+QString ParameterEditorDisplay::valueFieldText() const {
+    return f.ui->Edit1->text();
+}
+
+int ParameterEditorDisplay::chosenOption() const {
+    return selected(f.ui->RadioGroup1);
+}
+
+int ParameterEditorDisplay::chosenInStack(int index) const {
+    return selected(stackGroup(index));
+}
+
+bool ParameterEditorDisplay::boxChecked(int bit) const {
+    const QCheckBox* b = bitBox(bit);
     return b && b->isChecked();
 }
 
-void ParameterEditorDisplay::setText(C c, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(widget(c))) edit->setText(text);
+void ParameterEditorDisplay::setBoxEnabled(int bit, bool on) {
+    if (QCheckBox* b = bitBox(bit)) b->setEnabled(on);
 }
 
-QString ParameterEditorDisplay::text(C c) const {
-    auto* edit = qobject_cast<QLineEdit*>(widget(c));
-    return edit ? edit->text() : QString();
+void ParameterEditorDisplay::setRestOfWindowEnabled(bool on) {
+    setGridEnabled(on);
+    if (f.Form2) f.Form2->setEnabled(on);
+    for (const char* name : kLockedControls) {
+        const QLatin1String n(name);
+        // Menus of the menu bar are switched through their entry there.
+        if (auto* menu = f.findChild<QMenu*>(n))
+            menu->menuAction()->setEnabled(on);
+        else if (auto* action = f.findChild<QAction*>(n))
+            action->setEnabled(on);
+        else if (auto* w = f.findChild<QWidget*>(n))
+            w->setEnabled(on);
+    }
+    f.setMasterEnabled(on);
+}
+
+void ParameterEditorDisplay::setGridEnabled(bool on) {
+    f.ui->StringGrid2->setEnabled(on);
+}
+
+void ParameterEditorDisplay::setWindowHelp(int context) {
+    f.setProperty("helpContext", context);
+}
+
+void ParameterEditorDisplay::setGridHelp(int context) {
+    f.ui->StringGrid2->setProperty("helpContext", context);
 }
 
 void ParameterEditorDisplay::showEntryProblem(const valueinput::Check& check) {
@@ -345,10 +564,6 @@ void ParameterEditorDisplay::showFullView() {
     f.Params->ffnen1Click();
 }
 
-int ParameterEditorDisplay::smallGroupHeight() const {
-    return f.SmallGroupHeight;
-}
-
 void ParameterEditorDisplay::ask(editor::EditorQuestion kind, const QString& text, std::function<void(bool)> answer) {
     f.ShownMessages << text;
     const bool yesNo = kind == editor::EditorQuestion::YesNo;
@@ -375,12 +590,11 @@ void ParameterEditorDisplay::showNotice(editor::EditorNotice notice) {
 }
 
 void ParameterEditorDisplay::fitOpenEditor() {
-    const C editors[] = {C::RadioGroup1,  C::RadioGroup2, C::RadioGroup3, C::RadioGroup4,
-                         C::RadioGroup5,  C::RadioGroup7, C::RadioGroup8, C::RadioGroup9,
-                         C::RadioGroup10, C::GroupBox1,   C::GroupBox2};
+    QList<QWidget*> editors = radioGroups();
+    editors << f.ui->GroupBox1 << f.ui->GroupBox2;
     QList<QWidget*> shown;
-    for (C c : editors)
-        if (QWidget* w = widget(c); w && w->isVisible()) shown << w;
+    for (QWidget* w : editors)
+        if (w->isVisible()) shown << w;
     if (shown.isEmpty()) return;
     std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
 
@@ -420,11 +634,11 @@ void ParameterEditorDisplay::fitOpenEditor() {
     }
 
     // The mask panel covers exactly the option it hides.
-    if (const editor::EditorEntry* e = editor_->openEntry(); e && e->kind == editor::EditorKind::SignedChoice) {
-        const auto& items = group(C::RadioGroup1).items;
-        QWidget* mask = widget(e->maskPanel);
-        if (mask && e->hiddenPosition >= 0 && e->hiddenPosition < items.size()) {
-            QWidget* hidden = items[e->hiddenPosition];
+    if (mask_) {
+        const auto& items = group(f.ui->RadioGroup1).items;
+        QWidget* mask = mask_;
+        if (maskedOption_ >= 0 && maskedOption_ < items.size()) {
+            QWidget* hidden = items[maskedOption_];
             const QPoint at = hidden->mapTo(mask->parentWidget(), QPoint(0, 0));
             mask->setGeometry(QRect(at, hidden->size()).adjusted(-2, -1, 2, 1));
             mask->raise();

@@ -1,23 +1,50 @@
 #pragma once
-// The main window's side of the parameter editor: the editor's controls of
-// the window layout behind ParameterEditorView.
+// The main window's side of the parameter editor: which controls of the
+// window layout show each role of ParameterEditorView, and where they go.
 #include "parameters/editor/ParameterEditor.h"
 #include "parameters/editor/ParameterEditorView.h"
 
 #include <QHash>
 #include <QList>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 #include <memory>
 
 class TForm1;
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QRadioButton;
 class QWidget;
 
 class ParameterEditorDisplay : public editor::ParameterEditorView {
 public:
+    // Every editor opens at this top beside the grid.
+    static constexpr int kEditorTop = 100;
+    static constexpr int kListHeight = 129;
+    static constexpr int kValueFieldTop = 300;
+    // Where Panel1 and the buttons return after a stacked editor.
+    static constexpr int kPanel1RestTop = 368;
+    static constexpr int kButtonRestTop = 376;
+
+    // Where a parameter's editor is laid out, where it differs from the
+    // common layout above.
+    struct Layout {
+        int listTop = kEditorTop;
+        int listHeight = kListHeight;
+        int listTopAfterWrite = -1;  // RadioGroup1 after a write; -1: as it is
+        int listHeightAfterWrite = -1;
+        int boxesTop = kEditorTop;
+        QString maskPanel;  // the blank panel over the masked option
+        int maskTopOffset = 0;
+        int stackTop = 0;
+        QStringList stackGroups;      // the radio groups of a stack, top to bottom
+        QString stackGroupLikeFirst;  // a group as far left and as wide as the first
+    };
+    static Layout layoutFor(int parameter);
+
     explicit ParameterEditorDisplay(TForm1& form);
     ~ParameterEditorDisplay() override;
 
@@ -25,32 +52,24 @@ public:
     // Signals of the editor's controls, the grid's clicks and keys.
     void wire();
 
-    editor::Rect geometry(editor::EditorControl c) const override;
-    void setLeft(editor::EditorControl c, int left) override;
-    void setTop(editor::EditorControl c, int top) override;
-    void setWidth(editor::EditorControl c, int width) override;
-    void setHeight(editor::EditorControl c, int height) override;
-    void setVisible(editor::EditorControl c, bool on) override;
-    void setEnabled(editor::EditorControl c, bool on) override;
-    void setFocus(editor::EditorControl c) override;
-    void setCaption(editor::EditorControl c, const QString& text) override;
-    void setHint(editor::EditorControl c, const QString& text) override;
-    void setHelpContext(editor::EditorControl c, int context) override;
-    void setColumns(editor::EditorControl group, int columns) override;
-    void addOption(editor::EditorControl group, const QString& text) override;
-    void removeOptions(editor::EditorControl group, int count) override;
-    int optionCount(editor::EditorControl group) const override;
-    void setSelectedOption(editor::EditorControl group, int index) override;
-    int selectedOption(editor::EditorControl group) const override;
-    void setChecked(editor::EditorControl box, bool on) override;
-    bool isChecked(editor::EditorControl box) const override;
-    void setText(editor::EditorControl field, const QString& text) override;
-    QString text(editor::EditorControl field) const override;
+    void showValueField(const QString& text) override;
+    void showChoices(const editor::ChoiceList& list) override;
+    void showBitBoxes(const editor::BitBoxes& boxes) override;
+    void showChoiceStack(const editor::ChoiceStack& stack) override;
+    void hideEditor(bool written) override;
+    QString valueFieldText() const override;
+    int chosenOption() const override;
+    int chosenInStack(int group) const override;
+    bool boxChecked(int bit) const override;
+    void setBoxEnabled(int bit, bool on) override;
     void showEntryProblem(const valueinput::Check& check) override;
+    void setRestOfWindowEnabled(bool on) override;
+    void setGridEnabled(bool on) override;
+    void setWindowHelp(int context) override;
+    void setGridHelp(int context) override;
     void setGridCell(int col, int row, const QString& text) override;
     void selectGridRow(int row) override;
     void showFullView() override;
-    int smallGroupHeight() const override;
     void ask(editor::EditorQuestion kind, const QString& text, std::function<void(bool)> answer) override;
     void showNotice(editor::EditorNotice notice) override;
 
@@ -60,8 +79,13 @@ public:
     // to show it all.
     void fitOpenEditor();
 
-    // The option buttons of a group, in order (tests click them).
-    QList<QRadioButton*> options(editor::EditorControl group) const;
+    // For the tests: the option buttons of a radio group, in order; the
+    // group of a stack (of the open or last one); the box of a bit; the
+    // mask panel of the open list (nullptr when none).
+    QList<QRadioButton*> options(const QWidget* group) const;
+    QWidget* stackGroup(int index) const;
+    QCheckBox* bitBox(int bit) const;
+    QWidget* maskPanel() const { return mask_; }
 
 private:
     struct OptionGroup {
@@ -69,10 +93,21 @@ private:
         QList<QRadioButton*> items;
         int columns = 1;
     };
-    QWidget* widget(editor::EditorControl c) const;
-    OptionGroup& group(editor::EditorControl c) const;
-    void layOut(editor::EditorControl c);
-    void setControlEnabled(editor::EditorControl c, bool on);
+    OptionGroup& group(QWidget* w) const;
+    QList<QWidget*> radioGroups() const;
+    void layOut(QWidget* w);
+    void setColumns(QWidget* w, int columns);
+    void addOption(QWidget* w, const QString& text);
+    void removeOptions(QWidget* w);
+    void select(QWidget* w, int index);
+    int selected(QWidget* w) const;
+    void focusEditor(QWidget* w);
+    void setShown(QWidget* w, bool on);
+    void commonLayout();
+    void showActions();
+    void placeActionsAt(int panelTop);
+    void showList(bool list);
+    void showRightColumn(bool on);
 
     TForm1& f;
     QLabel* entryProblem_ = nullptr;
@@ -82,6 +117,13 @@ private:
     QWidget* backing_ = nullptr;
     // The window's size before an editor made it grow; back when it closes.
     QSize sizeBeforeEditor_;
-    mutable QHash<int, OptionGroup> groups_;
+    mutable QHash<const QWidget*, OptionGroup> groups_;
+    // What the open (or last) editor is: its layout, the groups of a stack,
+    // the mask panel and the option it hides.
+    int parameter_ = 0;
+    bool stackShown_ = false;
+    QList<QWidget*> stack_;
+    QWidget* mask_ = nullptr;
+    int maskedOption_ = -1;
     std::unique_ptr<editor::ParameterEditor> editor_;
 };

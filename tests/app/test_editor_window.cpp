@@ -17,8 +17,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-using C = editor::EditorControl;
-
 namespace {
 QString valueShown(TForm1& f, const QString& name) {
     const int r = rowOf(f, name);
@@ -106,13 +104,13 @@ private slots:
             "P1009",
             [this] {
                 QVERIFY(f->ui->RadioGroup1->isVisible());
-                const auto options = f->Editor->options(C::RadioGroup1);
+                const auto options = f->Editor->options(f->ui->RadioGroup1);
                 QVERIFY(options.size() >= 4);
-                QCOMPARE(f->Editor->selectedOption(C::RadioGroup1), 0);
+                QCOMPARE(f->Editor->chosenOption(), 0);
                 click(options[3]);
             },
             "3");
-        QCOMPARE(f->Editor->optionCount(C::RadioGroup1), 0);  // nothing left behind
+        QCOMPARE(f->Editor->options(f->ui->RadioGroup1).size(), 0);  // nothing left behind
     }
 
     void signedOutput() {
@@ -122,9 +120,9 @@ private slots:
                 const editor::EditorEntry* e = ed().openEntry();
                 QVERIFY(e && e->kind == editor::EditorKind::SignedChoice);
                 // The hidden "minus zero" lies under its mask panel.
-                QWidget* mask = f->findChild<QWidget*>(editor::controlName(e->maskPanel));
-                QVERIFY(mask->isVisible());
-                const auto options = f->Editor->options(C::RadioGroup1);
+                QWidget* mask = f->Editor->maskPanel();
+                QVERIFY(mask && mask->isVisible());
+                const auto options = f->Editor->options(f->ui->RadioGroup1);
                 const QRect hidden(
                     f->ui->RadioGroup1->mapTo(mask->parentWidget(), options[e->hiddenPosition]->geometry().topLeft()),
                     options[e->hiddenPosition]->size());
@@ -175,15 +173,15 @@ private slots:
             [this, e] {
                 // Each group sits directly under the one before, none overlapping.
                 for (int i = 1; i < e->groups.size(); ++i) {
-                    const QRect above = f->findChild<QWidget*>(editor::controlName(e->groups[i - 1].group))->geometry();
-                    const QRect here = f->findChild<QWidget*>(editor::controlName(e->groups[i].group))->geometry();
+                    const QRect above = f->Editor->stackGroup(i - 1)->geometry();
+                    const QRect here = f->Editor->stackGroup(i)->geometry();
                     QVERIFY(!above.intersects(here));
                 }
-                click(f->Editor->options(e->groups[0].group)[1]);
+                click(f->Editor->options(f->Editor->stackGroup(0))[1]);
             },
             QString::number(1 << e->groups[0].bit));
-        for (const auto& g : e->groups) QCOMPARE(f->Editor->optionCount(g.group), 0);
-        QCOMPARE(f->ui->Panel1->y(), editor::ParameterEditor::kPanel1RestTop);
+        for (int i = 0; i < e->groups.size(); ++i) QCOMPARE(f->Editor->options(f->Editor->stackGroup(i)).size(), 0);
+        QCOMPARE(f->ui->Panel1->y(), ParameterEditorDisplay::kPanel1RestTop);
     }
 
     void sixteenBitsThenSixShowsSix() {
@@ -194,8 +192,7 @@ private slots:
         QTest::mouseClick(f->ui->Button10, Qt::LeftButton);
         clickRow(*f, "P1011");
         int shown = 0;
-        for (int k = 0; k < 16; ++k)
-            shown += f->findChild<QCheckBox*>(editor::controlName(editor::checkBoxForBit(k)))->isVisible();
+        for (int k = 0; k < 16; ++k) shown += f->Editor->bitBox(k)->isVisible();
         QCOMPARE(shown, 6);
         QTest::mouseClick(f->ui->Button10, Qt::LeftButton);
     }
@@ -205,10 +202,10 @@ private slots:
         fx->written.clear();
         const QString before = valueShown(*f, "P1009");
         clickRow(*f, "P1009");
-        click(f->Editor->options(C::RadioGroup1)[1]);
+        click(f->Editor->options(f->ui->RadioGroup1)[1]);
         QTest::mouseClick(f->ui->Button10, Qt::LeftButton);
         QVERIFY(!ed().isOpen());
-        QCOMPARE(f->Editor->optionCount(C::RadioGroup1), 0);
+        QCOMPARE(f->Editor->options(f->ui->RadioGroup1).size(), 0);
         QVERIFY(f->ui->RadioGroup1->isHidden());
         QVERIFY(f->isEnabled() && f->ui->StringGrid2->isEnabled());
         QTest::qWait(100);
@@ -290,6 +287,135 @@ private slots:
         QVERIFY(f->ui->StringGrid2->isEnabled());
     }
 
+    // Where the display puts each editor as it opens, before it grows the
+    // groups to their font: the window layout's positions and sizes.
+    void designLayout() {
+        settle();
+        const auto open = [this](const char* name) {
+            const int r = rowOf(*f, name);
+            QVERIFY2(r >= 0, name);
+            ed().rowClicked(3, r + 1);
+            QVERIFY2(ed().isOpen(), name);
+        };
+        const auto cancel = [this] { QTest::mouseClick(f->ui->Button10, Qt::LeftButton); };
+        const auto bottom = [](const QWidget* w) { return w->y() + w->height(); };
+        const int left = f->ui->StringGrid2->x() + f->ui->StringGrid2->width();
+        auto* list = f->ui->RadioGroup1;
+        auto* boxes = f->ui->GroupBox1;
+        const auto actionsUnder = [this](int top) {
+            QCOMPARE(f->ui->Panel1->y(), top);
+            QCOMPARE(f->ui->Button9->y(), top + 8);
+            QCOMPARE(f->ui->Button10->y(), top + 8);
+        };
+
+        // Each editor takes the focus as it opens.
+        open("P1010");
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->ui->Edit1));
+        QCOMPARE(f->ui->GroupBox2->pos(), QPoint(left, 300));
+        actionsUnder(bottom(f->ui->GroupBox2));
+        QCOMPARE(f->ui->Panel1->x(), left);
+        QCOMPARE(f->ui->Button9->x(), left + 10);
+        QCOMPARE(f->ui->Button10->x(), left + 10 + f->ui->Button9->width() + 5);
+        cancel();
+
+        open("P1009");
+        QVERIFY(f->focusWidget() == list || f->Editor->options(list).contains(f->focusWidget()));
+        QCOMPARE(list->geometry().topLeft(), QPoint(left, 100));
+        QCOMPARE(list->height(), 129);
+        actionsUnder(bottom(list));
+        cancel();
+        open("P1034");
+        QCOMPARE(list->height(), 200);
+        cancel();
+
+        // 1053 opens lower, and after a write its list moves.
+        open("P1053");
+        QCOMPARE(list->y(), 190);
+        QCOMPARE(list->height(), 179);
+        actionsUnder(369);
+        // The shown value chosen again: the drive keeps what it has.
+        f->Editor->options(list)[std::max(0, f->Editor->chosenOption())]->click();
+        QTest::mouseClick(f->ui->Button9, Qt::LeftButton);
+        QVERIFY(!ed().isOpen());
+        QCOMPARE(list->y(), 224);
+        QCOMPARE(list->height(), 145);
+        settle();
+
+        // Signed choices: the mask panel at the list's top plus an offset,
+        // its left by the window's width.
+        const struct {
+            const char* name;
+            QWidget* mask;
+            int offset;
+            int height;
+        } masks[] = {{"P1025", f->ui->Panel3, 20, 200},
+                     {"P1160", f->ui->Panel3, 20, 200},
+                     {"P1036", f->ui->Panel3, 18, 129},
+                     {"P1125", f->ui->Panel2, 16, 129}};
+        for (const auto& m : masks) {
+            open(m.name);
+            QCOMPARE(list->height(), m.height);
+            QCOMPARE(f->Editor->maskPanel(), m.mask);
+            QVERIFY(m.mask->isVisible());
+            QCOMPARE(m.mask->y(), list->y() + m.offset);
+            QCOMPARE(m.mask->x(), list->x() + (f->width() < 901 ? 110 : 125));
+            cancel();
+            QVERIFY(m.mask->isHidden());
+        }
+
+        // Bits: one box row per bit up to eight; sixteen bits in two columns.
+        const struct {
+            const char* name;
+            int top;
+            int rows;
+            int count;
+        } bits[] = {{"P1011", 100, 6, 6}, {"P1021", 100, 8, 8}, {"P1038", 256, 5, 5}, {"P1061", 100, 8, 16}};
+        for (const auto& b : bits) {
+            open(b.name);
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(boxes));
+            QCOMPARE(boxes->pos(), QPoint(left, b.top));
+            QCOMPARE(boxes->height(), f->ui->CheckBox1->height() * b.rows + 8);
+            const int leftColumn = b.count == 16 ? f->ui->CheckBox10->x() - 5 : boxes->width() - 7;
+            for (int k = 0; k < 16; ++k) {
+                QCOMPARE(f->Editor->bitBox(k)->isVisibleTo(boxes), k < b.count);
+                if (k < 8 && k < b.count) QCOMPARE(f->Editor->bitBox(k)->width(), leftColumn);
+            }
+            actionsUnder(bottom(boxes));
+            cancel();
+        }
+
+        // Stacks: groups of SmallGroupHeight from their top, one under the other.
+        const int h = f->SmallGroupHeight;
+        const QStringList order147 = {"RadioGroup4", "RadioGroup7", "RadioGroup1",  "RadioGroup8", "RadioGroup2",
+                                      "RadioGroup3", "RadioGroup9", "RadioGroup10", "RadioGroup5"};
+        open("P147");
+        for (int i = 0; i < order147.size(); ++i) {
+            QWidget* g = f->Editor->stackGroup(i);
+            QCOMPARE(g->objectName(), order147[i]);
+            QCOMPARE(g->y(), h * i);
+            QCOMPARE(g->height(), h);
+        }
+        QCOMPARE(list->x(), f->ui->RadioGroup4->x());
+        QCOMPARE(list->width(), f->ui->RadioGroup4->width());
+        actionsUnder(h * 9);
+        cancel();
+        QCOMPARE(f->ui->Panel1->y(), ParameterEditorDisplay::kPanel1RestTop);
+        QCOMPARE(f->ui->Button9->y(), ParameterEditorDisplay::kButtonRestTop);
+        QCOMPARE(f->ui->Button10->y(), ParameterEditorDisplay::kButtonRestTop);
+        QCOMPARE(f->ui->Panel1->y(), 368);
+        QCOMPARE(f->ui->Button9->y(), 376);
+
+        open("P1140");
+        QCOMPARE(f->Editor->stackGroup(0), static_cast<QWidget*>(f->ui->RadioGroup4));
+        QCOMPARE(f->Editor->stackGroup(1), static_cast<QWidget*>(list));
+        QCOMPARE(f->ui->RadioGroup4->y(), 180);
+        QCOMPARE(list->y(), 180 + h);
+        actionsUnder(180 + 2 * h);
+        QVERIFY(f->ui->RadioGroup7->isHidden());
+        cancel();
+        QCOMPARE(f->ui->Panel1->y(), 368);
+    }
+
     // With DRIX_SHOTS naming a folder, each kind of editor is photographed
     // open, in German and in English. Either way every opened editor must
     // fit the window: nothing of it cut off at the right or the bottom.
@@ -313,7 +439,7 @@ private slots:
                     QVERIFY2(w->geometry().right() < central->width() && w->geometry().bottom() < central->height(),
                              qPrintable(what + " outside the window"));
                 }
-                for (QRadioButton* b : f->Editor->options(C::RadioGroup1))
+                for (QRadioButton* b : f->Editor->options(f->ui->RadioGroup1))
                     QVERIFY2(b->width() >= b->sizeHint().width() - 2,
                              qPrintable(QString(name) + " option cut: " + b->text()));
                 QTest::mouseClick(f->ui->Button10, Qt::LeftButton);

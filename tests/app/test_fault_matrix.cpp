@@ -244,10 +244,10 @@ void startPhase(Phase phase, MainWindowFixture& fx, TForm1& f) {
         f.BitBtn2Click();  // the full view: every parameter has a row
         const int row = gridRow(f, "P1010");
         QVERIFY(row >= 0);
-        f.Editor->editor().StringGrid2Click(3, row + 1);  // the grid counts its heading row
+        f.Editor->editor().rowClicked(3, row + 1);  // the grid counts its heading row
         QVERIFY(f.Editor->editor().isOpen());
         f.ui->Edit1->setText("2000");
-        f.Editor->editor().Button9Click();
+        f.Editor->editor().confirm();
         break;
     }
     case Phase::ProgramWrite: f.Program->Control.DRIX_Programm_Speichern(); break;

@@ -9,7 +9,6 @@ namespace {
 
 using K = EditorKind;
 using M = ValueMapping;
-using C = EditorControl;
 
 // "{a}" .. "{b}": the patterns of texts a to b.
 QStringList texts(int a, int b) {
@@ -113,7 +112,6 @@ std::vector<EditorEntry> optionRows() {
                      " DRIX 03.. -> 3A version (max 4,2A)", " KDRIX 04.. -> 4A version (max 4,0A)",
                      " DRIX 04.. -> 4A version (max 5,6A)", " DRIX 06.. -> 6A/8A version (max 8,4A)",
                      "KDRIX 06.. -> 6A version (max 6,0A)", " DRIX 12.. -> 12A version (max 14,5A)"},
-         .height = 200,
          .values = {1, 2, 3, 4, 5, 6, 7, 12},
          .otherPosition = kValueIsPosition},
         {.parameter = 1045,
@@ -134,20 +132,12 @@ std::vector<EditorEntry> optionRows() {
          .kind = K::Options,
          .mapping = M::Position,
          .caption = "{179}",
-         .options = QStringList{"{131}"} + texts(180, 187) << "{228}",
-         .top = 190,
-         .height = 179,
-         .afterOkTop = 224,
-         .afterOkHeight = 145},
+         .options = QStringList{"{131}"} + texts(180, 187) << "{228}"},
         {.parameter = 1143,
          .kind = K::Options,
          .mapping = M::Position,
          .caption = "{278}",
          .options = {"{131}", "{180}", "{181}", "{182}", "{183}", "{228}"},
-         .top = 190,
-         .height = 179,
-         .afterOkTop = 224,
-         .afterOkHeight = 145,
          .mainHelp = 1143},
         choice(1058, "{189}", {"{131}", "{188}"}),
         choice(1092, "{205}", {"{131}", "{206}"}),
@@ -197,18 +187,10 @@ std::vector<EditorEntry> signedRows() {
                                  .hint = "{129}",
                                  .options = withFlags,
                                  .columns = 2,
-                                 .height = 200,
                                  .hiddenPosition = 8,
-                                 .maskPanel = C::Panel3,
-                                 .maskTopOffset = 20,
                                  .editorHelp = 1025};
-    const EditorEntry output = {.kind = K::SignedChoice,
-                                .mapping = M::Signed,
-                                .options = outputsOnly,
-                                .columns = 2,
-                                .hiddenPosition = 5,
-                                .maskPanel = C::Panel2,
-                                .maskTopOffset = 16};
+    const EditorEntry output = {
+        .kind = K::SignedChoice, .mapping = M::Signed, .options = outputsOnly, .columns = 2, .hiddenPosition = 5};
 
     std::vector<EditorEntry> rows;
     const int messages[] = {1025, 1027, 1167, 1169};
@@ -229,8 +211,6 @@ std::vector<EditorEntry> signedRows() {
     e1036.parameter = 1036;
     e1036.caption = "{142}";
     e1036.hint = "{141}";
-    e1036.maskPanel = C::Panel3;
-    e1036.maskTopOffset = 18;
     rows.push_back(e1036);
     rows.push_back({.parameter = 1160,
                     .kind = K::SignedChoice,
@@ -238,10 +218,7 @@ std::vector<EditorEntry> signedRows() {
                     .caption = "{328}",
                     .options = closedLoop,
                     .columns = 2,
-                    .height = 200,
-                    .hiddenPosition = 9,
-                    .maskPanel = C::Panel3,
-                    .maskTopOffset = 20});
+                    .hiddenPosition = 9});
     return rows;
 }
 
@@ -252,16 +229,14 @@ std::vector<EditorEntry> bitRows() {
          .mapping = M::BitSum,
          .caption = "{106}",
          .options = {"{107}", "{108}", "{109}", "{235}", "{336}", "{337}"},
-         .bits = 6,
-         .boxRows = 6},
+         .bits = 6},
         {.parameter = 1021,
          .kind = K::Bits,
          .mapping = M::BitSum,
          .caption = "{115}",
          .options = texts(116, 121) << "I7 : STOP"
                                     << "I8 : START Programm",
-         .bits = 8,
-         .boxRows = 8},
+         .bits = 8},
         {.parameter = 1022,
          .kind = K::Bits,
          .mapping = M::BitSum,
@@ -269,23 +244,19 @@ std::vector<EditorEntry> bitRows() {
          .options = {"I1 : max. 2 Progr. / {123} L2", "I2 : max. 4 Progr. / {123} L4", "I3 : max. 8 Progr. / {123} L8",
                      "I4 : max. 16 Progr. / {123} L16", "I5 : max. 32 Progr. / {123} L32",
                      "I6 : max. 64 Progr. / {123} L64", "I7 : max. 128 Progr. / {123} L128"},
-         .bits = 7,
-         .boxRows = 7},
+         .bits = 7},
         {.parameter = 1098,
          .kind = K::Bits,
          .mapping = M::BitSum,
          .caption = "{198}",
          .options = {"I1 -> L1", "I2 -> L2", "I3 -> L3", "I4 -> L4", "I5 -> L5", "I6 -> L6", "I7 -> L7", "I8 -> L8"},
-         .bits = 8,
-         .boxRows = 8},
+         .bits = 8},
         {.parameter = 1038,
          .kind = K::ThreeWayBits,
          .mapping = M::ThreeWay,
          .caption = "{274}",
          .options = {"{275}", "{276}", "{277}", "{339}", "{340}"},
-         .top = 256,
-         .bits = 5,
-         .boxRows = 5},
+         .bits = 5},
     };
     // Parameter masks: captions from the names of the last listing.
     for (int p = 1060; p <= 1066; ++p)
@@ -294,7 +265,6 @@ std::vector<EditorEntry> bitRows() {
                         .mapping = M::BitSum,
                         .caption = "{144}",
                         .bits = 16,
-                        .boxRows = 8,
                         .namesFirst = 16 * (p - 1060) + 1,
                         .fullViewFirst = true});
     // Program locks.
@@ -304,8 +274,7 @@ std::vector<EditorEntry> bitRows() {
                         .mapping = M::BitSum,
                         .caption = "{145}",
                         .options = numbered("L", 16 * (p - 1070) + 1, 16 * (p - 1070) + 16),
-                        .bits = 16,
-                        .boxRows = 8});
+                        .bits = 16});
     return rows;
 }
 
@@ -314,21 +283,19 @@ std::vector<EditorEntry> stackedRows() {
         {.parameter = 147,
          .kind = K::StackedBits,
          .mapping = M::StackedBitSum,
-         .groups = {{C::RadioGroup4, 0, "{101}", "Positiv|positive", "Negativ|negative"},
-                    {C::RadioGroup7, 1, "{164}", "{166}", "{167}"},
-                    {C::RadioGroup1, 2, "{165}", "{168}", "{169}", "{100}", true},
-                    {C::RadioGroup8, 3, "{236}", "{237}", "{238}"},
-                    {C::RadioGroup2, 4, "{229}", "{230}", "{231}"},
-                    {C::RadioGroup3, 5, "{232}", "{233}", "{234}"},
-                    {C::RadioGroup9, 6, "{279}", "{280}", "{281}"},
-                    {C::RadioGroup10, 7, "{282}", "{283}", "{284}"},
-                    {C::RadioGroup5, 8, "{333}", "{334}", "{335}"}},
-         .stackTop = 0},
+         .groups = {{0, "{101}", "Positiv|positive", "Negativ|negative"},
+                    {1, "{164}", "{166}", "{167}"},
+                    {2, "{165}", "{168}", "{169}", "{100}"},
+                    {3, "{236}", "{237}", "{238}"},
+                    {4, "{229}", "{230}", "{231}"},
+                    {5, "{232}", "{233}", "{234}"},
+                    {6, "{279}", "{280}", "{281}"},
+                    {7, "{282}", "{283}", "{284}"},
+                    {8, "{333}", "{334}", "{335}"}}},
         {.parameter = 1140,
          .kind = K::StackedBits,
          .mapping = M::StackedBitSum,
-         .groups = {{C::RadioGroup4, 0, "{265}", "{266}", "{267}"}, {C::RadioGroup1, 1, "{265}", "{285}", "{286}"}},
-         .stackTop = 180,
+         .groups = {{0, "{265}", "{266}", "{267}"}, {1, "{265}", "{285}", "{286}"}},
          .mainHelp = 1140},
     };
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The parameter editor catalogue as data: one entry per
 // parameter number naming its editor kind, caption, hint, options or box
-// captions, sizes, value mapping and help contexts. The editor frame
-// (ParameterEditor) lays out and fills what an entry names; the mappings
-// themselves are in EditorValues.h.
+// captions, value mapping and help contexts. The editor frame
+// (ParameterEditor) has its view show what an entry names; where it goes
+// on the screen is the display's; the mappings themselves are in
+// EditorValues.h.
 //
 // Texts are patterns: "{n}" stands for text n of the text catalogue in the
 // current language, everything else is fixed text ("O1 : {132}" is "O1 : "
 // followed by text 132, "{130} 1" is text 130 followed by " 1").
 #include "core/Shared.h"
-#include "parameters/editor/ParameterEditorView.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,10 +22,10 @@ namespace editor {
 enum class EditorKind {
     None,          // not in the catalogue: no editor, only the help context
     DisplayOnly,   // no editor; the main window's help context is set
-    Numeric,       // GroupBox2 with Edit1
-    Options,       // RadioGroup1 with a list of options
-    SignedChoice,  // RadioGroup1 in two columns, the right one the negatives
-    Bits,          // GroupBox1 with one check box per bit
+    Numeric,       // the value field
+    Options,       // a list of options
+    SignedChoice,  // a list in two columns, the right one the negatives
+    Bits,          // one check box per bit
     ThreeWayBits,  // P1038: three exclusive boxes and two bit boxes
     StackedBits,   // P147, P1140: one two-option group per bit
     Command,       // P1004: a confirmed command instead of an editor
@@ -45,22 +45,20 @@ enum class ValueMapping {
     StackedBitSum,  // second option of a group <-> its bit set
 };
 
-// Not set: the frame keeps the common layout or leaves the help context.
+// Not set: the frame leaves the help context as it is.
 constexpr int kKeep = -1;
 // ValueSet: a value outside the set opens the option at its own position.
 constexpr int kValueIsPosition = -1;
 // editorHelp: the parameter number.
 constexpr int kOwnNumber = -2;
 
-// One group of a stacked editor: which group shows which bit.
+// One group of a stacked editor: which bit it shows.
 struct StackedGroup {
-    EditorControl group = EditorControl::RadioGroup1;
     int bit = 0;
     QString caption{};
-    QString first{};               // option for a clear bit
-    QString second{};              // option for a set bit
-    QString hint{};                // empty: hint emptied
-    bool placeLikeGroup4 = false;  // left and width as RadioGroup4
+    QString first{};   // option for a clear bit
+    QString second{};  // option for a set bit
+    QString hint{};    // empty: hint emptied
 };
 
 struct EditorEntry {
@@ -73,36 +71,27 @@ struct EditorEntry {
     QString hint{};         // empty: an option editor's hint is emptied
     QStringList options{};  // options in order, or box captions from bit 0
 
-    // Layout of RadioGroup1 (options) or GroupBox1 (bits); kKeep for the
-    // common layout (top 100; RadioGroup1 height 129).
+    // Options: how many columns the list is filled into.
     int columns = 1;
-    int top = kKeep;
-    int height = kKeep;
-    int afterOkTop = kKeep;  // RadioGroup1 after OK (1053, 1143)
-    int afterOkHeight = kKeep;
 
     // ValueSet.
     QList<int> values{};
     int otherPosition = kValueIsPosition;
     // Offset.
     int offset = 0;
-    // Signed: R, the position of the hidden "minus zero" option, and the
-    // blank panel laid over it at the list's top + maskTopOffset.
+    // Signed: R, the position of the "minus zero" option, which is masked
+    // so that it can be neither seen nor chosen.
     int hiddenPosition = -1;
-    EditorControl maskPanel = EditorControl::Panel3;
-    int maskTopOffset = 0;
 
-    // Bits: how many, and how many box rows GroupBox1 is high.
+    // Bits: how many.
     int bits = 0;
-    int boxRows = 0;
     // Box captions from ParameterNames[namesFirst + k] instead of `options`.
     int namesFirst = 0;
     // 1060..1066: show the full view first and select the row MaskRows names.
     bool fullViewFirst = false;
 
-    // StackedBits: groups from top to bottom, the first at stackTop.
+    // StackedBits: groups from top to bottom.
     QList<StackedGroup> groups{};
-    int stackTop = 0;
 
     // Help contexts: the editor's own control (kOwnNumber: the parameter
     // number) and the main window's (kKeep: as the click left it).
@@ -128,7 +117,7 @@ const std::map<int, EditorEntry>& editorCatalogue();
 // The entry of a parameter; a parameter not listed gets an entry of kind None.
 const EditorEntry& editorEntry(int parameter);
 
-// Parameters whose value Enter in the grid re-sends (StringGrid2KeyPress).
+// Parameters whose value Enter in the grid re-sends (ParameterEditor::gridKey).
 const QList<int>& enterResendParameters();
 bool resendsOnEnter(int parameter);
 

@@ -32,7 +32,7 @@ EditorState bitState(const EditorEntry& entry, std::optional<int> v) {
         return s;
     }
     const int bits = std::clamp(entry.bits, 0, kMaxBits);
-    // checkbox_werte: the low 16 bits, bit 15 included; the editor shows its own.
+    // The low 16 bits, bit 15 included; the editor shows its own.
     for (int k = 0; k < bits; ++k) s.boxes[k] = (*v >> k) & 1;
     s.exact = *v >= 0 && *v == lowBits(*v, bits);
     return s;

@@ -1,11 +1,11 @@
 #pragma once
 // The parameter editor frame: opening the editor that the catalogue
-// names for the clicked row, laying it out and filling
-// it, OK and Cancel, the keyboard shortcuts, the re-send on Enter in the
-// grid, and the restore after a rejected write. It works on the parts of
-// the shared state it needs and on the grid model, talks to the window only
-// through ParameterEditorView, and hands every command to the send callback
-// (the main window passes it to Senden_Zeichensatz).
+// names for the clicked row and filling it, OK and Cancel, the keyboard
+// shortcuts, the re-send on Enter in the grid, and the restore after a
+// rejected write. It works on the parts of the shared state it needs and on
+// the grid model, talks to the window only through ParameterEditorView (by
+// role; the display decides where things go), and hands every command to
+// the send callback (the main window passes it to Senden_Zeichensatz).
 //
 // Rules that keep what the grid shows and what the drive holds in step:
 // - OK while Connected with the serial port closed keeps the shown value,
@@ -49,12 +49,8 @@ public:
     int SelectedParameter = 0;
     // The value cell of the written row just before the last write.
     QString PreviousValue;
-    // Options the open editor added to RadioGroup1 (ParametersShared::EditorItemCount).
+    // Options the open editor added to its list (ParametersShared::EditorItemCount).
     int OptionCount() const { return params_.EditorItemCount; }
-
-    // Where Panel1 and the buttons return after a stacked editor.
-    static constexpr int kPanel1RestTop = 368;
-    static constexpr int kButtonRestTop = 376;
 
     bool isOpen() const { return open_ != nullptr; }
     // The entry of the open editor, nullptr when closed.
@@ -66,33 +62,24 @@ public:
     // first character removed, the rest read as a decimal number.
     static std::optional<int> parameterOfName(const QString& name);
 
-    // Window events.
-    void StringGrid2Click(int col, int row);
-    void Button9Click();
-    void Button10Click();
-    // Enter acts as OK, Escape as Cancel; ignored while MasterMode. Returns
-    // whether the key was used.
-    bool Edit1KeyPress(QChar key);
+    // What the user does. A click on a grid cell opens the row's editor (the
+    // description column only sets the help context); confirm is OK, which
+    // writes the value, cancel closes without a change.
+    void rowClicked(int col, int row);
+    void confirm();
+    void cancel();
+    // A key in the value field: Enter acts as OK, Escape as Cancel; ignored
+    // while MasterMode. Returns whether the key was used.
+    bool valueFieldKey(QChar key);
     // A key in the grid on `row`; Enter re-sends the row's value.
-    void StringGrid2KeyPress(int row, QChar key);
-    // The user clicked an option of a radio group / a check box (not called
-    // for changes the editor makes itself).
-    void RadioGroupClick(EditorControl group);
-    void CheckBoxClick(EditorControl box);
-    void CheckBox1Click() { CheckBoxClick(EditorControl::CheckBox1); }
-    void CheckBox2Click() { CheckBoxClick(EditorControl::CheckBox2); }
-    void CheckBox3Click() { CheckBoxClick(EditorControl::CheckBox3); }
+    void gridKey(int row, QChar key);
+    // The user clicked an option / the box of `bit` (not called for changes
+    // the editor makes itself).
+    void optionClicked();
+    void boxClicked(int bit);
     // Called when the message dialog is confirmed while EditorWriteFailed is
     // set: the written row and table row get PreviousValue back.
     void restorePreviousValue();
-
-    // The editor's routines.
-    void Window_enable(bool on);
-    void init_parameter_aendern(bool useOptions);
-    void checkbox_werte(int v);
-    void checkbox10_17_visible(bool on);
-    void Platzieren_RadioGroup();
-    void Platzieren_Groupbox();
 
 private:
     ParametersShared& params_;
@@ -109,23 +96,18 @@ private:
     int row_ = 0;
     EditorState opened_;
     bool touched_ = false;
-    QList<EditorControl> stackedUsed_;
     int writtenRow_ = 0;
     QString writtenName_;
 
-    void commonLayout();
-    void applyHelp(const EditorEntry& e, EditorControl editorControl);
+    void applyHelp(const EditorEntry& e, std::optional<int>* editorHelp);
     void helpTail(const QString& name);
     bool openDisplayOnly(const EditorEntry& e);
     bool openNumeric(const EditorEntry& e);
     bool openOptions(const EditorEntry& e);
     bool openBits(const EditorEntry& e);
-    bool openThreeWay(const EditorEntry& e);
     bool openStacked(const EditorEntry& e);
     void runCommand(const EditorEntry& e);
     int locateRow(const QString& name, int hint) const;
-    void placeButtonsAt(int panelTop);
-    void setBoxesShown(int count, int width);
     EditorState readState(const EditorEntry& e) const;
     void closeEditor(bool afterOk);
     void setValueCell(int row, const QString& value);

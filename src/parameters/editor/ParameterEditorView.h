@@ -1,84 +1,67 @@
 #pragma once
-// What the parameter editor (ParameterEditor) needs from the main window:
-// the editor's controls by name, their geometry, visibility, texts,
-// option lists and check boxes, the grid's cells, and questions and notices.
-// The main window implements it; the tests use a fake. Nothing here knows
-// a widget.
+// What the parameter editor (ParameterEditor) asks of the window, by role:
+// show the value field, a list of options, a set of bit boxes or a stack
+// of two-option groups; read back what the user chose; lock the rest of
+// the window while an editor is open; set help contexts; mirror the grid;
+// ask questions and give notices. Where and how large things are, and
+// which controls do it, is the display's business. The main window
+// implements it; the tests use a fake. Nothing here knows a widget.
 #include "parameters/editor/ValueInput.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace editor {
 
-// Controls the editor works on, named as in the window layout. MainWindow
-// and ManualWindow stand for the two windows themselves (help context,
-// enabling); the menu items and buttons after ManualWindow are those that
-// Window_enable switches.
-enum class EditorControl {
-    MainWindow,
-    StringGrid2,
-    RadioGroup1,
-    RadioGroup2,
-    RadioGroup3,
-    RadioGroup4,
-    RadioGroup5,
-    RadioGroup7,
-    RadioGroup8,
-    RadioGroup9,
-    RadioGroup10,
-    GroupBox1,
-    GroupBox2,
-    Edit1,
-    Panel1,
-    Panel2,
-    Panel3,
-    Button9,
-    Button10,
-    CheckBox1,
-    CheckBox2,
-    CheckBox3,
-    CheckBox4,
-    CheckBox5,
-    CheckBox6,
-    CheckBox7,
-    CheckBox8,
-    CheckBox10,
-    CheckBox11,
-    CheckBox12,
-    CheckBox13,
-    CheckBox14,
-    CheckBox15,
-    CheckBox16,
-    CheckBox17,
-    ManualWindow,
-    Button3,
-    Button5,
-    Button8,
-    Sprache1,
-    Datei1,
-    Parameter1,
-    Manuell1,
-    Achse1,
-    Terminal1,
-    Beenden2,
-    Master1,
+// Bits an editor can show a box for.
+constexpr int kBoxCount = 16;
+
+// A list of options to choose one from.
+struct ChoiceList {
+    int parameter = 0;  // whose editor it is: the display lays it out by that
+    QString caption{};
+    QString hint{};             // empty: no hint
+    std::optional<int> help{};  // help context of the list; none: left as it is
+    int columns = 1;            // filled column by column
+    QStringList options{};
+    int selected = -1;      // -1: none
+    int maskedOption = -1;  // an option that must be neither seen nor chosen; -1: none
+    bool operator==(const ChoiceList&) const = default;
 };
 
-// The check box of bit k (0..15): CheckBox1..CheckBox8, then CheckBox10..CheckBox17.
-EditorControl checkBoxForBit(int k);
-// The name of a control as in the window layout ("RadioGroup7", "CheckBox10").
-QString controlName(EditorControl c);
+// One check box per bit, bit 0 first.
+struct BitBoxes {
+    int parameter = 0;
+    QString caption{};
+    std::optional<int> help{};
+    QStringList captions{};  // as many boxes as captions
+    std::array<bool, kBoxCount> checked{};
+    std::array<bool, kBoxCount> enabled{true, true, true, true, true, true, true, true,
+                                        true, true, true, true, true, true, true, true};
+    int count() const { return int(captions.size()); }
+    bool operator==(const BitBoxes&) const = default;
+};
 
-// Left, top, width, height in pixels, as the window layout has them.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int right() const { return left + width; }
-    int bottom() const { return top + height; }
-    bool operator==(const Rect&) const = default;
+// One group of a stack of two-option groups.
+struct TwoChoices {
+    QString caption{};
+    QString hint{};
+    QString first{};
+    QString second{};
+    int selected = -1;  // 0, 1, -1 for none
+    bool operator==(const TwoChoices&) const = default;
+};
+
+// Two-option groups shown from top to bottom, one per bit.
+struct ChoiceStack {
+    int parameter = 0;
+    std::optional<int> help{};  // of every group
+    QList<TwoChoices> groups{};
+    bool operator==(const ChoiceStack&) const = default;
 };
 
 enum class EditorQuestion {
@@ -100,51 +83,41 @@ class ParameterEditorView {
 public:
     virtual ~ParameterEditorView() = default;
 
-    // Geometry. setters change one coordinate and keep the others.
-    virtual Rect geometry(EditorControl c) const = 0;
-    virtual void setLeft(EditorControl c, int left) = 0;
-    virtual void setTop(EditorControl c, int top) = 0;
-    virtual void setWidth(EditorControl c, int width) = 0;
-    virtual void setHeight(EditorControl c, int height) = 0;
+    // Opening: one editor at a time beside the grid, with the write and
+    // cancel actions under it and the focus in it. Showing replaces what an
+    // earlier editor left in the same place.
+    virtual void showValueField(const QString& text) = 0;
+    virtual void showChoices(const ChoiceList& list) = 0;
+    virtual void showBitBoxes(const BitBoxes& boxes) = 0;
+    virtual void showChoiceStack(const ChoiceStack& stack) = 0;
+    // Hides the open editor with its write and cancel actions and drops its
+    // options. written: it closed because its value was written.
+    virtual void hideEditor(bool written) = 0;
 
-    virtual void setVisible(EditorControl c, bool on) = 0;
-    virtual void setEnabled(EditorControl c, bool on) = 0;
-    virtual void setFocus(EditorControl c) = 0;
-    // Caption of a group, a box or a check box.
-    virtual void setCaption(EditorControl c, const QString& text) = 0;
-    virtual void setHint(EditorControl c, const QString& text) = 0;
-    virtual void setHelpContext(EditorControl c, int context) = 0;
+    // What the user has in the open editor.
+    virtual QString valueFieldText() const = 0;
+    virtual int chosenOption() const = 0;            // of the list, -1 for none
+    virtual int chosenInStack(int group) const = 0;  // 0, 1, -1 for none
+    virtual bool boxChecked(int bit) const = 0;
+    // Setting a box from here is not reported back as a user click.
+    virtual void setBoxEnabled(int bit, bool on) = 0;
 
-    // Option groups (RadioGroup1..10).
-    virtual void setColumns(EditorControl group, int columns) = 0;
-    virtual void addOption(EditorControl group, const QString& text) = 0;
-    // Removes the last `count` options (fewer when the group has fewer).
-    virtual void removeOptions(EditorControl group, int count) = 0;
-    virtual int optionCount(EditorControl group) const = 0;
-    // -1 selects none.
-    virtual void setSelectedOption(EditorControl group, int index) = 0;
-    virtual int selectedOption(EditorControl group) const = 0;
-
-    // Check boxes. Setting a box from here must not be reported back as a
-    // user click (ParameterEditor::CheckBoxClick is for the user's clicks).
-    virtual void setChecked(EditorControl box, bool on) = 0;
-    virtual bool isChecked(EditorControl box) const = 0;
-
-    // The numeric field Edit1.
-    virtual void setText(EditorControl field, const QString& text) = 0;
-    virtual QString text(EditorControl field) const = 0;
-    // Shows near Edit1 why its text is not sent; an accepted check hides it.
+    // Shows beside the value field why its text is not sent and puts the
+    // focus back in it; an accepted check hides it.
     virtual void showEntryProblem(const valueinput::Check& check) = 0;
 
-    // StringGrid2: mirror a cell of the grid model, select a row.
+    // Everything outside the editor the user must not use while it is open:
+    // the grid, the manual window, the other actions and menus.
+    virtual void setRestOfWindowEnabled(bool on) = 0;
+    virtual void setGridEnabled(bool on) = 0;
+    virtual void setWindowHelp(int context) = 0;
+    virtual void setGridHelp(int context) = 0;
+
+    // The grid: mirror a cell of the grid model, select a row, switch to
+    // the full view (filled into the grid model the editor was given).
     virtual void setGridCell(int col, int row, const QString& text) = 0;
     virtual void selectGridRow(int row) = 0;
-    // ffnen1Click: the full view, filled into the grid model the
-    // editor was given, MaskRows updated.
     virtual void showFullView() = 0;
-
-    // Height of each two-option group of the stacked editors.
-    virtual int smallGroupHeight() const = 0;
 
     // Asks a question; `answer` is called with true for Yes or OK, with
     // false for No or Cancel. It may be called before ask returns.

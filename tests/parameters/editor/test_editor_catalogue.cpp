@@ -151,7 +151,6 @@ void TestEditorCatalogue::everyEntryIsConsistent() {
         case EditorKind::Bits:
             QCOMPARE(e.mapping, ValueMapping::BitSum);
             QVERIFY(e.bits >= 1 && e.bits <= 16);
-            QCOMPARE(e.boxRows, e.bits > 8 ? 8 : e.bits);
             if (e.namesFirst == 0)
                 QCOMPARE(e.optionCount(), e.bits);
             else
@@ -256,13 +255,7 @@ void TestEditorCatalogue::texts() {
     // Stacked groups.
     const EditorEntry& p147 = editorEntry(147);
     QCOMPARE(p147.groups.size(), 9);
-    const EditorControl order[] = {EditorControl::RadioGroup4, EditorControl::RadioGroup7,  EditorControl::RadioGroup1,
-                                   EditorControl::RadioGroup8, EditorControl::RadioGroup2,  EditorControl::RadioGroup3,
-                                   EditorControl::RadioGroup9, EditorControl::RadioGroup10, EditorControl::RadioGroup5};
-    for (int i = 0; i < 9; ++i) {
-        QCOMPARE(p147.groups.at(i).group, order[i]);
-        QCOMPARE(p147.groups.at(i).bit, i);
-    }
+    for (int i = 0; i < 9; ++i) QCOMPARE(p147.groups.at(i).bit, i);
     QCOMPARE(resolveText(p147.groups.at(0).first, *s), QStringLiteral("Positiv"));
     QCOMPARE(resolveText(p147.groups.at(0).second, *s), QStringLiteral("Negativ"));
     s->Language = 2;
@@ -270,11 +263,9 @@ void TestEditorCatalogue::texts() {
     QCOMPARE(resolveText(p147.groups.at(0).second, *s), QStringLiteral("negative"));
     s->Language = 1;
     QCOMPARE(p147.groups.at(2).hint, QStringLiteral("{100}"));
-    QVERIFY(p147.groups.at(2).placeLikeGroup4);
     QCOMPARE(resolveText(p147.groups.at(8).second, *s), QStringLiteral("t335"));
     const EditorEntry& p1140 = editorEntry(1140);
-    QCOMPARE(p1140.stackTop, 180);
-    QCOMPARE(p1140.groups.at(1).group, EditorControl::RadioGroup1);
+    QCOMPARE(p1140.groups.at(1).bit, 1);
     QCOMPARE(resolveText(p1140.groups.at(1).second, *s), QStringLiteral("t286"));
 
     // English.
@@ -283,31 +274,9 @@ void TestEditorCatalogue::texts() {
 }
 
 void TestEditorCatalogue::layoutAndHelp() {
-    QCOMPARE(editorEntry(1034).height, 200);
-    QCOMPARE(editorEntry(1053).top, 190);
-    QCOMPARE(editorEntry(1053).height, 179);
-    QCOMPARE(editorEntry(1053).afterOkTop, 224);
-    QCOMPARE(editorEntry(1143).afterOkHeight, 145);
+    // Where each editor goes is the display's (test_editor_window).
     QCOMPARE(editorEntry(1045).columns, 2);
     QCOMPARE(editorEntry(1130).columns, 2);
-    QCOMPARE(editorEntry(1038).top, 256);
-    QCOMPARE(editorEntry(1038).boxRows, 5);
-    QCOMPARE(editorEntry(1011).boxRows, 6);
-    QCOMPARE(editorEntry(1021).boxRows, 8);
-    QCOMPARE(editorEntry(1061).boxRows, 8);
-
-    // Mask panels.
-    for (int p : {1025, 1027, 1167, 1169, 1160}) {
-        QCOMPARE(editorEntry(p).maskPanel, EditorControl::Panel3);
-        QCOMPARE(editorEntry(p).maskTopOffset, 20);
-        QCOMPARE(editorEntry(p).height, 200);
-    }
-    for (int p : {1125, 1126, 1131, 1132}) {
-        QCOMPARE(editorEntry(p).maskPanel, EditorControl::Panel2);
-        QCOMPARE(editorEntry(p).maskTopOffset, 16);
-    }
-    QCOMPARE(editorEntry(1036).maskPanel, EditorControl::Panel3);
-    QCOMPARE(editorEntry(1036).maskTopOffset, 18);
     QCOMPARE(editorEntry(1036).hint, QStringLiteral("{141}"));
     QCOMPARE(editorEntry(1027).hint, QStringLiteral("{129}"));
 
