@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -59,8 +60,23 @@ PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObjec
 
 PtyLink::~PtyLink() {
     close();
+    if (m_trace) std::fclose(m_trace);
     m_bus->onOutput = nullptr;
     m_bus->onVanish = nullptr;
+}
+
+bool PtyLink::setTrace(const QString& path) {
+    if (m_trace) std::fclose(m_trace);
+    m_trace = std::fopen(QFile::encodeName(path).constData(), "w");
+    return m_trace != nullptr;
+}
+
+void PtyLink::trace(char what, qint64 bytes) {
+    if (!m_trace) return;
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(m_trace, "%c %lld %lld\n", what, static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000,
+                 static_cast<long long>(bytes));
 }
 
 bool PtyLink::open(QString* error) {
@@ -172,6 +188,7 @@ void PtyLink::onReadable() {
     for (;;) {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n > 0) {
+            trace('r', n);
             any = true;
             tick();                     // bring the clock up to date before the command is taken
             if (m_vanishing) continue;  // going away: the rest is not heard
@@ -206,6 +223,7 @@ void PtyLink::onWritable() {
     while (!m_out.isEmpty() && m_master >= 0) {
         const ssize_t n = ::write(m_master, m_out.constData(), size_t(m_out.size()));
         if (n > 0) {
+            trace('w', n);
             m_out.remove(0, int(n));
             continue;
         }

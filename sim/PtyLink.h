@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdio>
+
 class QSocketNotifier;
 class SimBus;
 
@@ -20,6 +22,10 @@ public:
     bool open(QString* error);  // prints the slave path as a line on stdout
     void close();
     QString slavePath() const { return m_slavePath; }
+    // Appends a line to `path` for every read from and write to the terminal:
+    // "r" or "w", the monotonic clock in microseconds, the byte count (for
+    // the benchmarks' account of where a round trip's time goes).
+    bool setTrace(const QString& path);
 
 signals:
     void finished();  // the device vanished for good
@@ -47,6 +53,8 @@ private:
     QElapsedTimer m_elapsed;
     qint64 m_lastUs = 0;
     QByteArray m_out;
+    std::FILE* m_trace = nullptr;
+    void trace(char what, qint64 bytes);
     bool m_slaveHeld = false;
     bool m_vanishing = false;
 };
