@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,7 +38,10 @@ speed_t speedFor(int baud) {
 }
 
 constexpr int kReopenPollMs = 20;
-constexpr int kIdleTickMs = 100;  // drives catch up on every received byte anyway
+constexpr qint64 kIdleTickUs = 100000;  // drives catch up on every received byte anyway
+// Within a long piece the bytes due are written in chunks this far apart;
+// the last byte of a piece leaves the moment it is through.
+constexpr qint64 kChunkUs = 1000;
 // A hang-up flushes what the tool has not read yet; give it time to take the last reply.
 constexpr int kVanishGraceMs = 200;
 
@@ -47,9 +51,15 @@ PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObjec
     : QObject(parent), m_bus(bus), m_linkPath(linkPath), m_returnAfterMs(returnAfterMs) {
     m_reopenPoll.setInterval(kReopenPollMs);
     connect(&m_reopenPoll, &QTimer::timeout, this, &PtyLink::pollReopen);
-    m_clock.setSingleShot(true);
-    m_clock.setTimerType(Qt::PreciseTimer);
-    connect(&m_clock, &QTimer::timeout, this, &PtyLink::tick);
+    m_clockFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_clockFd >= 0) {
+        m_clockNotifier = new QSocketNotifier(m_clockFd, QSocketNotifier::Read, this);
+        connect(m_clockNotifier, &QSocketNotifier::activated, this, [this] {
+            quint64 expirations = 0;
+            if (::read(m_clockFd, &expirations, sizeof expirations) < 0 && errno != EAGAIN) return;
+            tick();
+        });
+    }
     m_bus->onOutput = [this](const QByteArray& bytes) { send(bytes); };
     m_bus->onVanish = [this] {
         m_vanishing = true;
@@ -60,6 +70,8 @@ PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObjec
 
 PtyLink::~PtyLink() {
     close();
+    delete m_clockNotifier;
+    if (m_clockFd >= 0) ::close(m_clockFd);
     if (m_trace) std::fclose(m_trace);
     m_bus->onOutput = nullptr;
     m_bus->onVanish = nullptr;
@@ -246,10 +258,23 @@ void PtyLink::tick() {
 }
 
 void PtyLink::scheduleTick() {
-    qint64 waitMs = kIdleTickMs;
+    if (m_clockFd < 0) return;
+    const qint64 now = m_bus->nowUs();
+    qint64 wakeUs = now + kIdleTickUs;
     const qint64 due = m_bus->nextOutputUs();
-    if (due >= 0) waitMs = std::clamp<qint64>((due - m_bus->nowUs() + 999) / 1000, 0, kIdleTickMs);
-    m_clock.start(int(waitMs));
+    if (due >= 0) {
+        // Never before a byte is through; in chunks within a piece, and at
+        // once when its last byte is.
+        const qint64 end = m_bus->pieceEndUs();
+        wakeUs = std::min(std::max(due, now + kChunkUs), std::max(end, due));
+    }
+    // The bus's clock stands where the last tick left it; real time has moved on since.
+    const qint64 waitUs =
+        std::clamp<qint64>(wakeUs - now - (m_elapsed.nsecsElapsed() / 1000 - m_lastUs), 1, kIdleTickUs);
+    itimerspec spec{};
+    spec.it_value.tv_sec = time_t(waitUs / 1000000);
+    spec.it_value.tv_nsec = long(waitUs % 1000000) * 1000;
+    ::timerfd_settime(m_clockFd, 0, &spec, nullptr);
 }
 
 void PtyLink::vanish() {

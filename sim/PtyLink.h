@@ -49,7 +49,10 @@ private:
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QTimer m_reopenPoll;
-    QTimer m_clock;
+    // The bus's clock wakes on a timerfd: a QTimer rounds to whole
+    // milliseconds, which at 115200 baud is eleven bytes late.
+    int m_clockFd = -1;
+    QSocketNotifier* m_clockNotifier = nullptr;
     QElapsedTimer m_elapsed;
     qint64 m_lastUs = 0;
     QByteArray m_out;
