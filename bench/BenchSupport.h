@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks share: drix-sim on a pseudo-terminal as COM1, the
 // tool's core on it as drix-cli runs it (link, poll, serial layer, no
-// window), waiting in the event loop, and the report of a time against the
-// wire-time limit.
+// window), waiting in the event loop, the report of a time against the
+// wire-time limit, and the account of where a round trip's time goes.
 #include "cli/CliLine.h"
 #include "link/ReplyRules.h"
 #include "serial/COMManager.h"
@@ -20,12 +20,20 @@
 #include <QString>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
 
 namespace bench {
+
+// The monotonic clock in microseconds, the one drix-sim's trace uses.
+inline qint64 monotonicUs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 // CPU time of this process, all threads.
 inline double cpuSeconds() {
@@ -34,13 +42,21 @@ inline double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// One read from or write to the line, by the tool or by drix-sim.
+struct TraceEvent {
+    qint64 us = 0;
+    qint64 bytes = 0;
+};
+
 struct Sim {
     QProcess process;
     QString link;
+    QString tracePath;
     bool start(int baud, const QString& dir) {
         link = dir + QStringLiteral("/sim%1").arg(baud);
-        process.start(QStringLiteral(DRIX_SIM_EXE),
-                      {"--baud", QString::number(baud), "--drives", "1", "--pace", "--ack-gap", "0", "--link", link});
+        tracePath = link + QStringLiteral(".trace");
+        process.start(QStringLiteral(DRIX_SIM_EXE), {"--baud", QString::number(baud), "--drives", "1", "--pace",
+                                                     "--ack-gap", "0", "--link", link, "--trace", tracePath});
         if (!process.waitForStarted(5000)) return false;
         return process.waitForReadyRead(5000);
     }
@@ -48,6 +64,18 @@ struct Sim {
         if (process.state() == QProcess::NotRunning) return;
         process.terminate();
         process.waitForFinished(3000);
+    }
+    // What drix-sim read ('r') or wrote ('w'), once it has ended.
+    std::vector<TraceEvent> traced(char what) const {
+        std::vector<TraceEvent> out;
+        QFile f(tracePath);
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 3 && parts[0].size() == 1 && parts[0][0] == what)
+                out.push_back({parts[1].toLongLong(), parts[2].toLongLong()});
+        }
+        return out;
     }
     ~Sim() { stop(); }
 };
@@ -143,6 +171,67 @@ inline bool prepare(CliLine& line, int baud) {
     line.S.DriveAddresses[1] = 1;
     line.S.Connected = true;
     return true;
+}
+
+// The tool's side of the line, as the link's tap sees it: each write, and
+// each piece read (after the event loop handed it over).
+struct ToolTrace {
+    std::vector<TraceEvent> writes, reads;
+    void attach(CliLine& line) {
+        line.link.setTap([this](bool sent, const QByteArray& bytes) {
+            (sent ? writes : reads).push_back({monotonicUs(), bytes.size()});
+        });
+    }
+};
+
+// Where the time of a run of commands, each written once the answer to the
+// one before is in, goes. Per command: from the tool's write to drix-sim's
+// read (the terminal); from there to drix-sim's write of the last byte of
+// the answer, beyond the wire time of the command and the answer (drix-sim;
+// negative when the next command crossed while the last acknowledgement was
+// still on its way, as the line is full duplex); from that write to the
+// tool's reader having the bytes (the terminal and the event loop); and from
+// there to the tool's next write (the tool). Printed as parts of the wire
+// time of both directions, so that the ratio is 1 plus their sum.
+inline void printBreakdown(const char* what, int baud, const ToolTrace& tool, const Sim& sim) {
+    const std::vector<TraceEvent> simReads = sim.traced('r'), simWrites = sim.traced('w');
+    const double byteUs = std::ceil(10e6 / baud);  // as drix-sim paces
+    double toSim = 0, simLate = 0, toTool = 0, turn = 0, wire = 0;
+    int n = 0;
+    std::size_t r = 0, w = 0, tr = 0;
+    for (std::size_t i = 0; i + 1 < tool.writes.size(); ++i) {
+        const qint64 written = tool.writes[i].us, next = tool.writes[i + 1].us;
+        while (r < simReads.size() && simReads[r].us < written) ++r;
+        if (r >= simReads.size() || simReads[r].us >= next) continue;
+        const qint64 simRead = simReads[r].us;
+        while (w < simWrites.size() && simWrites[w].us < simRead) ++w;
+        qint64 lastWrite = -1, replyBytes = 0;
+        for (std::size_t k = w; k < simWrites.size() && simWrites[k].us < next; ++k) {
+            lastWrite = simWrites[k].us;
+            replyBytes += simWrites[k].bytes;
+        }
+        while (tr < tool.reads.size() && tool.reads[tr].us < lastWrite) ++tr;
+        qint64 lastRead = -1;
+        for (std::size_t k = tr; k < tool.reads.size() && tool.reads[k].us <= next; ++k) lastRead = tool.reads[k].us;
+        if (lastWrite < 0 || lastRead < 0) continue;
+        const double commandWire = byteUs * double(tool.writes[i].bytes);
+        const double replyWire = byteUs * double(replyBytes);
+        toSim += double(simRead - written);
+        simLate += double(lastWrite - simRead) - commandWire - replyWire;
+        toTool += double(lastRead - lastWrite);
+        turn += double(next - lastRead);
+        wire += commandWire + replyWire;
+        ++n;
+    }
+    if (n == 0 || wire <= 0) {
+        std::printf("  %s: no round trips traced\n", what);
+        return;
+    }
+    std::printf("  %s %d baud, %d round trips, beyond the wire time of both directions (%.0f us each): terminal "
+                "to drix-sim %+.3f, drix-sim beyond its pacing %+.3f, terminal and event loop to the tool's reader "
+                "%+.3f, tool to its next write %+.3f (parts of the wire time; %.0f, %.0f, %.0f, %.0f us each)\n",
+                what, baud, n, wire / n, toSim / wire, simLate / wire, toTool / wire, turn / wire, toSim / n,
+                simLate / n, toTool / n, turn / n);
 }
 
 }

@@ -3,8 +3,8 @@
 // reply starts no earlier than its command has crossed the line); the
 // parameter list load; and every row of it written back. The tool's core as
 // drix-cli runs it, without a window. Prints each time as a ratio to the
-// wire-time limit (bytes sent and received x 10 bit / baud) and the
-// reader's cost per byte.
+// wire-time limit (bytes sent and received x 10 bit / baud), where the time
+// of a command's round trip goes, and the reader's cost per byte.
 #include "BenchSupport.h"
 #include "parameters/ParameterList.h"
 #include "parameters/ParameterViews.h"
@@ -23,9 +23,11 @@ using namespace bench;
 void commandBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
+    ToolTrace trace;
     {
         CliLine line;
         if (!prepare(line, baud)) return;
+        trace.attach(line);
         const int n = 60;
         const quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
         QElapsedTimer t;
@@ -39,8 +41,10 @@ void commandBench(int baud, const QString& dir) {
         const double seconds = t.nsecsElapsed() / 1e9;
         report("commands", baud, QStringLiteral("%1 commands (write, query, version)").arg(3 * n),
                line.link.BytesWritten - w0, line.link.BytesRead - r0, seconds, ok);
+        line.link.setTap(nullptr);
     }
     sim.stop();
+    printBreakdown("commands", baud, trace, sim);
 }
 
 struct ListDone : ParameterListView {
@@ -100,6 +104,7 @@ struct SetsView : ParameterSetsView {
 void transferBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
+    ToolTrace trace;
     {
         CliLine line;
         loadTexts(line.S);
@@ -116,6 +121,7 @@ void transferBench(int baud, const QString& dir) {
         view.traceStop = [&program] { program.traceStopSequence(); };
         ParameterSets sets(line.S, line.link, line.Poll, list.Grid, view);
         line.link.setHandler(rkParameterTransfer, [&sets](const Reply& r) { return sets.transferReply(r); });
+        trace.attach(line);
         const quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
         QElapsedTimer t;
         t.start();
@@ -125,8 +131,10 @@ void transferBench(int baud, const QString& dir) {
         report("transfer", baud,
                QStringLiteral("%1 rows, %2 messages confirmed").arg(line.S.ParamRowCount - 1).arg(line.Messages.size()),
                line.link.BytesWritten - w0, line.link.BytesRead - r0, seconds, ok);
+        line.link.setTap(nullptr);
     }
     sim.stop();
+    printBreakdown("transfer", baud, trace, sim);
 }
 
 // The link's reader alone, without a port: acknowledgements fed whole per

@@ -2,7 +2,8 @@
 // back, through the real queue, the link's reader, a pseudo-terminal and the
 // simulator pacing both directions at the wire rate; the program subsystem
 // as drix-cli runs it, without a window. Prints each time as a ratio to the
-// wire-time limit (bytes sent and received x 10 bit / baud).
+// wire-time limit (bytes sent and received x 10 bit / baud), and where the
+// time of a line's round trip goes.
 #include "BenchSupport.h"
 #include "program/ProgramControl.h"
 #include "program/ProgramText.h"
@@ -45,6 +46,7 @@ QString programText() {
 void transferBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
+    ToolTrace trace;
     {
         CliLine line;
         if (!prepare(line, baud)) return;
@@ -56,6 +58,7 @@ void transferBench(int baud, const QString& dir) {
         view.text = text;
         const int timeout = int(wireSeconds(200000, baud) * 1000) + 10000;
 
+        trace.attach(line);
         quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
         QElapsedTimer t;
         t.start();
@@ -66,6 +69,7 @@ void transferBench(int baud, const QString& dir) {
         report("write", baud, QStringLiteral("999 lines"), line.link.BytesWritten - w0, line.link.BytesRead - r0,
                t.nsecsElapsed() / 1e9, ok);
         reportCpu(cpuSeconds() - cpu0, line.link.BytesWritten - w0, line.link.BytesRead - r0, baud);
+        line.link.setTap(nullptr);
 
         view.text.clear();
         w0 = line.link.BytesWritten;
@@ -80,6 +84,7 @@ void transferBench(int baud, const QString& dir) {
         reportCpu(cpuSeconds() - cpu0, line.link.BytesWritten - w0, line.link.BytesRead - r0, baud);
     }
     sim.stop();
+    printBreakdown("write", baud, trace, sim);
 }
 }
 
