@@ -227,6 +227,14 @@ void PtyLink::onReadable() {
 
 void PtyLink::send(const QByteArray& bytes) {
     if (m_master < 0 || !m_slaveHeld) return;
+    // The tool may have closed the port since the last read told us: a
+    // terminal would keep what is written now for whoever opens it next,
+    // where a serial line loses it.
+    pollfd p{m_master, POLLIN, 0};
+    if (::poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP)) {
+        setSlaveHeld(false);
+        return;
+    }
     m_out += bytes;
     onWritable();
 }
