@@ -1,22 +1,19 @@
 // Link benchmark: commands through the real queue, the link's reader, a
 // pseudo-terminal and drix-sim pacing both directions at the wire rate (a
-// reply starts no earlier than its command has crossed the line); and the
-// parameter list load. Prints each time as a ratio to the wire-time limit
-// (bytes sent and received x 10 bit / baud) and the reader's cost per byte.
+// reply starts no earlier than its command has crossed the line); the
+// parameter list load; and every row of it written back. The tool's core as
+// drix-cli runs it, without a window. Prints each time as a ratio to the
+// wire-time limit (bytes sent and received x 10 bit / baud), where the time
+// of a command's round trip goes, and the reader's cost per byte.
 #include "BenchSupport.h"
-#include "app/Unit1.h"
-#include "app/ParameterFilesDisplay.h"
-#include "app/ParameterListForm.h"
-#include "app/Unit3.h"
-#include "serial/COMManager.h"
-#include "serial/Serial.h"
-#include "app/LanguageSwitch.h"
+#include "parameters/ParameterList.h"
+#include "parameters/ParameterViews.h"
+#include "parameters/files/ParameterSets.h"
+#include "program/ProgramControl.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -26,78 +23,122 @@ using namespace bench;
 void commandBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
-    TForm1 f(nullptr, false);
-    prepare(f, baud);
-    const int n = 60;
-    const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i) {
-        f.Senden_Zeichensatz("#1P1010=" + QByteArray::number(1000 + i) + "\r");
-        f.Senden_Zeichensatz("#1P1017?\r", rkSettingQuery);
-        f.Senden_Zeichensatz("#1ver\r", rkVersion);
+    ToolTrace trace;
+    {
+        CliLine line;
+        if (!prepare(line, baud)) return;
+        trace.attach(line);
+        const int n = 60;
+        const quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i) {
+            line.link.Senden_Zeichensatz("#1P1010=" + QByteArray::number(1000 + i) + "\r");
+            line.link.Senden_Zeichensatz("#1P1017?\r", rkSettingQuery);
+            line.link.Senden_Zeichensatz("#1ver\r", rkVersion);
+        }
+        const bool ok = waitFor([&] { return line.link.Queue.empty(); }, 120000);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        report("commands", baud, QStringLiteral("%1 commands (write, query, version)").arg(3 * n),
+               line.link.BytesWritten - w0, line.link.BytesRead - r0, seconds, ok);
+        line.link.setTap(nullptr);
     }
-    const bool ok = waitFor([&] { return f.Queue.empty(); }, 120000);
-    const double seconds = t.nsecsElapsed() / 1e9;
-    report("commands", baud, QStringLiteral("%1 commands (write, query, version)").arg(3 * n), f.link.BytesWritten - w0,
-           f.link.BytesRead - r0, seconds, ok);
+    sim.stop();
+    printBreakdown("commands", baud, trace, sim);
+}
+
+struct ListDone : ParameterListView {
+    bool finished = false, failed = false;
+    void listingFinished(bool) override { finished = true; }
+    void listingFailed(const ListingFault&) override { failed = true; }
+};
+
+// Reads the list; true when it came whole and the queue is empty again.
+bool readList(CliLine& line, ParameterList& list, ListDone& done) {
+    list.setView(&done);
+    line.S.SingleListRequest = true;
+    list.DRIX_Parameter_Neu_Lesen();
+    return waitFor([&] { return (done.finished || done.failed) && line.link.Queue.empty(); }, 120000) && done.finished;
 }
 
 void listBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
-    TForm1 f(nullptr, false);
-    f.S.StartDirectory = QDir::currentPath();
-    f.Texts->init_Texte();
-    prepare(f, baud);
-    f.S.SingleListRequest = true;
-    f.timer(11)->setInterval(20000);
-    const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
+    CliLine line;
+    loadTexts(line.S);
+    if (!prepare(line, baud)) return;
+    ParameterList list(line.S, line.link, line.Poll);
+    ListDone done;
+    const quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
     QElapsedTimer t;
     t.start();
-    f.Params->neulesen1Click();
-    const bool ok = waitFor(
-        [&] { return f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive() && f.Queue.empty(); }, 120000);
+    const bool ok = readList(line, list, done);
     const double seconds = t.nsecsElapsed() / 1e9;
-    report("listp", baud, QStringLiteral("%1 rows").arg(f.S.ParamRowCount - 1), f.link.BytesWritten - w0,
-           f.link.BytesRead - r0, seconds, ok);
+    report("listp", baud, QStringLiteral("%1 rows").arg(line.S.ParamRowCount - 1), line.link.BytesWritten - w0,
+           line.link.BytesRead - r0, seconds, ok);
 }
+
+// What a parameter transfer shows, for a run without a window; the trace
+// is stopped first, as in the window.
+struct SetsView : ParameterSetsView {
+    std::function<void()> traceStop;
+    bool portOpen() const override { return true; }
+    bool confirmReset(const QString&) override { return false; }
+    bool confirmResetWarning(const QString&) override { return false; }
+    QString chooseSaveFile(const QString&) override { return {}; }
+    QString chooseOpenFile(const QString&) override { return {}; }
+    void showFullView() override {}
+    void showFileName(const QString&) override {}
+    void showLoadedPage(const QString&, bool) override {}
+    void applyLanguage() override {}
+    void reloadList() override {}
+    void showError(const QString& text) override { std::printf("  transfer error: %s\n", qPrintable(text)); }
+    void showNotice(const QString&) override {}
+    void stopTrace() override { traceStop(); }
+    void transferStarted() override {}
+    void transferEnded() override {}
+};
 
 // Every row of the full list written back to the drive (Button8), until the
 // last assignment is acknowledged; controller messages are confirmed at once.
 void transferBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
-    TForm1 f(nullptr, false);
-    f.S.StartDirectory = QDir::currentPath();
-    f.Texts->init_Texte();
-    prepare(f, baud);
-    f.S.SingleListRequest = true;
-    f.timer(11)->setInterval(20000);
-    f.Params->neulesen1Click();
-    if (!waitFor([&] { return !f.timer(11)->isActive() && f.Queue.empty() && f.isEnabled(); }, 120000)) return;
-    f.Params->ffnen1Click();
-    const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
-    int messages = 0;
-    QElapsedTimer t;
-    t.start();
-    f.Files->Sets.Button8Click();
-    const bool ok = waitFor(
-        [&] {
-            if (f.S.DialogMessageMode && f.OKBottomDlg->isVisible()) {
-                f.OKBottomDlg->OKBtnClick();
-                ++messages;
-            }
-            return !f.Files->Sets.TransferActive;
-        },
-        120000);
-    const double seconds = t.nsecsElapsed() / 1e9;
-    report("transfer", baud, QStringLiteral("%1 rows, %2 messages confirmed").arg(f.S.ParamRowCount - 1).arg(messages),
-           f.link.BytesWritten - w0, f.link.BytesRead - r0, seconds, ok);
+    ToolTrace trace;
+    {
+        CliLine line;
+        loadTexts(line.S);
+        if (!prepare(line, baud)) return;
+        ParameterList list(line.S, line.link, line.Poll);
+        ListDone done;
+        if (!readList(line, list, done)) {
+            std::printf("transfer %6d baud: the list did not arrive  DID NOT FINISH\n", baud);
+            return;
+        }
+        params::Alle_Parameter_Anzeigen(list.Grid, line.S);
+        program::ProgramControl program(line.S, line.link, line.Poll);
+        SetsView view;
+        view.traceStop = [&program] { program.traceStopSequence(); };
+        ParameterSets sets(line.S, line.link, line.Poll, list.Grid, view);
+        line.link.setHandler(rkParameterTransfer, [&sets](const Reply& r) { return sets.transferReply(r); });
+        trace.attach(line);
+        const quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
+        QElapsedTimer t;
+        t.start();
+        sets.Button8Click();
+        const bool ok = waitFor([&] { return !sets.TransferActive; }, 120000);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        report("transfer", baud,
+               QStringLiteral("%1 rows, %2 messages confirmed").arg(line.S.ParamRowCount - 1).arg(line.Messages.size()),
+               line.link.BytesWritten - w0, line.link.BytesRead - r0, seconds, ok);
+        line.link.setTap(nullptr);
+    }
+    sim.stop();
+    printBreakdown("transfer", baud, trace, sim);
 }
 
-// The link's reader alone, without a port or a window: acknowledgements fed
-// whole per line and byte by byte.
+// The link's reader alone, without a port: acknowledgements fed whole per
+// line and byte by byte.
 void dispatcherCost() {
     Shared s;
     StatusPoll poll(s);
@@ -132,9 +173,8 @@ void dispatcherCost() {
 }
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DRIX_ACCESS_VALUE", "12345678");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     QDir().mkpath(dir.path() + "/nodev");

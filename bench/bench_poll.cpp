@@ -1,36 +1,31 @@
-// Status poll benchmark: the main window's poll through the real queue, the
+// Status poll benchmark: the window's poll, without the window, through the real queue, the
 // link's reader, a pseudo-terminal and drix-sim pacing both directions at the
 // wire rate. Prints one poll cycle's time as a ratio to its wire-time limit
 // at 115200 and 9600 baud, the tool's CPU share while it polls one drive at
 // 115200 baud (60 s unless a number of seconds is given), and its resident
 // memory.
 #include "BenchSupport.h"
-#include "app/ManualDisplay.h"
-#include "app/Unit1.h"
 #include "connection/RateTables.h"
+#include "manual/StatusPolling.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 using namespace bench;
 
-void preparePoll(TForm1& f, int baud) {
-    prepare(f, baud);
-    f.S.FirmwareVersion = 400;  // with the analogue input: 12 queries
-    f.setEnabled(true);
-}
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+// The poll of a connected line, with its readers of the answers; no view,
+// so it sends as while the main window takes input.
+bool preparePoll(CliLine& line, manual::StatusPolling& polling, int baud) {
+    loadTexts(line.S);
+    if (!prepare(line, baud)) return false;
+    line.S.FirmwareVersion = 400;  // with the analogue input: 12 queries
+    polling.registerHandlers();
+    return true;
 }
 
 long statusKb(const char* field) {
@@ -46,21 +41,22 @@ long statusKb(const char* field) {
 void cycleBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
-    TForm1 f(nullptr, false);
-    preparePoll(f, baud);
-    f.Poll.hold();
+    CliLine line;
+    manual::StatusPolling polling(line.S, line.link, line.Poll);
+    if (!preparePoll(line, polling, baud)) return;
+    line.Poll.hold();
     const int n = 20;
-    const quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
+    const quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
     QElapsedTimer t;
     t.start();
     int done = 0;
     for (; done < n; ++done) {
-        f.Timer3Timer();
-        if (!waitFor([&] { return f.Queue.empty(); }, 20000)) break;
-        f.Poll.hold();
+        polling.Timer3Timer();
+        if (!waitFor([&] { return line.link.Queue.empty(); }, 20000)) break;
+        line.Poll.hold();
     }
     const double seconds = t.nsecsElapsed() / 1e9;
-    const quint64 sent = f.link.BytesWritten - w0, received = f.link.BytesRead - r0;
+    const quint64 sent = line.link.BytesWritten - w0, received = line.link.BytesRead - r0;
     // Both directions take turns on a real line; on a pseudo-terminal only
     // the simulator's bytes cost wire time, so that ratio is printed as well.
     const double limit = wireSeconds(sent + received, baud);
@@ -76,14 +72,17 @@ void cycleBench(int baud, const QString& dir) {
 void cpuBench(int baud, int seconds, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
-    TForm1 f(nullptr, false);
-    preparePoll(f, baud);
-    f.timer(3)->setInterval(searchRateTimers(baud).timer3Base);
-    const quint64 r0 = f.link.BytesRead;
+    CliLine line;
+    manual::StatusPolling polling(line.S, line.link, line.Poll);
+    if (!preparePoll(line, polling, baud)) return;
+    QTimer& timer3 = line.Poll.Timer3;
+    timer3.setInterval(searchRateTimers(baud).timer3Base);
+    QObject::connect(&timer3, &QTimer::timeout, [&polling] { polling.Timer3Timer(); });
+    const quint64 r0 = line.link.BytesRead;
     int cycles = 0;
     // Connected after the poll's own handler: a tick that sent a cycle left it in flight.
-    QObject::connect(f.timer(3), &QTimer::timeout, [&] { cycles += f.Status->Polling.cycleInFlight(); });
-    f.Poll.resume();
+    QObject::connect(&timer3, &QTimer::timeout, [&] { cycles += polling.cycleInFlight(); });
+    line.Poll.resume();
     const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
@@ -93,18 +92,17 @@ void cpuBench(int baud, int seconds, const QString& dir) {
     loop.exec();
     const double wall = t.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpu0;
-    f.Poll.hold();
+    line.Poll.hold();
     std::printf("polling  %6d baud for %.1f s (Timer3 %d ms): %d cycles, %llu bytes received; "
                 "CPU %.3f s, %.2f %% of one core (aim: under 1 %%)\n",
-                baud, wall, f.timer(3)->interval(), cycles, static_cast<unsigned long long>(f.link.BytesRead - r0), cpu,
+                baud, wall, timer3.interval(), cycles, static_cast<unsigned long long>(line.link.BytesRead - r0), cpu,
                 100.0 * cpu / wall);
 }
 }
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DRIX_ACCESS_VALUE", "12345678");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());

@@ -1,47 +1,32 @@
 // Program transfer benchmark: a 999-line program written to drix-sim and read
 // back, through the real queue, the link's reader, a pseudo-terminal and the
-// simulator pacing both directions at the wire rate. Prints each time as a
-// ratio to the wire-time limit (bytes sent and received x 10 bit / baud).
+// simulator pacing both directions at the wire rate; the program subsystem
+// as drix-cli runs it, without a window. Prints each time as a ratio to the
+// wire-time limit (bytes sent and received x 10 bit / baud), and where the
+// time of a line's round trip goes.
 #include "BenchSupport.h"
-#include "app/ProgramDisplay.h"
+#include "program/ProgramControl.h"
 #include "program/ProgramText.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTemporaryDir>
-#include <ctime>
 
 namespace {
 using namespace bench;
-
-// CPU time of the tool's process, all threads: its own share of a transfer,
-// apart from the waiting on the line and on the simulator's clock.
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Waits in the event loop without spinning, so that the CPU time measured
-// is the tool's work.
-bool waitSleeping(const std::function<bool()>& done, int ms) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!done()) loop.exec();
-    return done();
-}
 
 void reportCpu(double cpu, quint64 sent, quint64 received, int baud) {
     std::printf("         tool CPU %.3f s, %.2f of the wire-time limit\n", cpu,
                 cpu / wireSeconds(sent + received, baud));
 }
+
+// The editor of a run without a window: the text alone.
+struct TextView : program::ProgramView {
+    QString text;
+    QString editorText() const override { return text; }
+    void setEditorText(const QString& t) override { text = t; }
+    void replaceEditorLine(int line, const QString& t) override { text = program::withLineReplaced(text, line, t); }
+    void insertEditorLine(int line, const QString& t) override { text = program::withLineInserted(text, line, t); }
+};
 
 QString programText() {
     QStringList lines{"L1 ON"};
@@ -61,40 +46,50 @@ QString programText() {
 void transferBench(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
-    TForm1 f(nullptr, false);
-    prepare(f, baud);
-    program::ProgramControl& c = f.Program->Control;
-    const QString text = programText();
-    f.Program->setEditorText(text);
-    const int timeout = int(wireSeconds(200000, baud) * 1000) + 10000;
+    ToolTrace trace;
+    {
+        CliLine line;
+        if (!prepare(line, baud)) return;
+        program::ProgramControl c(line.S, line.link, line.Poll);
+        TextView view;
+        c.setView(&view);
+        c.registerReplyHandlers();
+        const QString text = programText();
+        view.text = text;
+        const int timeout = int(wireSeconds(200000, baud) * 1000) + 10000;
 
-    quint64 w0 = f.link.BytesWritten, r0 = f.link.BytesRead;
-    QElapsedTimer t;
-    t.start();
-    double cpu0 = cpuSeconds();
-    c.DRIX_Programm_Speichern();
-    bool ok = waitSleeping([&] { return !c.downloadRunning() && f.Queue.empty(); }, timeout) && c.rejectedLines() == 0;
-    report("write", baud, QStringLiteral("999 lines"), f.link.BytesWritten - w0, f.link.BytesRead - r0,
-           t.nsecsElapsed() / 1e9, ok);
-    reportCpu(cpuSeconds() - cpu0, f.link.BytesWritten - w0, f.link.BytesRead - r0, baud);
+        trace.attach(line);
+        quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
+        QElapsedTimer t;
+        t.start();
+        double cpu0 = cpuSeconds();
+        c.DRIX_Programm_Speichern();
+        bool ok =
+            waitFor([&] { return !c.downloadRunning() && line.link.Queue.empty(); }, timeout) && c.rejectedLines() == 0;
+        report("write", baud, QStringLiteral("999 lines"), line.link.BytesWritten - w0, line.link.BytesRead - r0,
+               t.nsecsElapsed() / 1e9, ok);
+        reportCpu(cpuSeconds() - cpu0, line.link.BytesWritten - w0, line.link.BytesRead - r0, baud);
+        line.link.setTap(nullptr);
 
-    f.Program->setEditorText(QString());
-    w0 = f.link.BytesWritten;
-    r0 = f.link.BytesRead;
-    t.restart();
-    cpu0 = cpuSeconds();
-    c.DRIXffnen1Click();
-    ok = waitSleeping([&] { return !f.S.ProgramReadActive && f.Queue.empty(); }, timeout);
-    const bool same = f.Program->editorText() == text;
-    report("read", baud, same ? QStringLiteral("999 lines, as written") : QStringLiteral("999 lines, DIFFERENT"),
-           f.link.BytesWritten - w0, f.link.BytesRead - r0, t.nsecsElapsed() / 1e9, ok && same);
-    reportCpu(cpuSeconds() - cpu0, f.link.BytesWritten - w0, f.link.BytesRead - r0, baud);
+        view.text.clear();
+        w0 = line.link.BytesWritten;
+        r0 = line.link.BytesRead;
+        t.restart();
+        cpu0 = cpuSeconds();
+        c.DRIXffnen1Click();
+        ok = waitFor([&] { return !line.S.ProgramReadActive && line.link.Queue.empty(); }, timeout);
+        const bool same = view.text == text;
+        report("read", baud, same ? QStringLiteral("999 lines, as written") : QStringLiteral("999 lines, DIFFERENT"),
+               line.link.BytesWritten - w0, line.link.BytesRead - r0, t.nsecsElapsed() / 1e9, ok && same);
+        reportCpu(cpuSeconds() - cpu0, line.link.BytesWritten - w0, line.link.BytesRead - r0, baud);
+    }
+    sim.stop();
+    printBreakdown("write", baud, trace, sim);
 }
 }
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     QDir().mkpath(dir.path() + "/nodev");

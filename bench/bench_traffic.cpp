@@ -7,6 +7,8 @@
 #include "BenchSupport.h"
 #include "app/LivePlotWindow.h"
 #include "app/TrafficLogDisplay.h"
+#include "app/Unit1.h"
+#include "serial/Serial.h"
 #include "manual/PollCycle.h"
 #include "traffic/TrafficLog.h"
 
@@ -24,6 +26,17 @@ double processCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The main window on COM1 at `baud`, connected to drive 1: the traffic
+// view and the plot measured here are its own.
+void prepare(TForm1& f, int baud) {
+    f.Serial1->setCOMPort(1);
+    f.Serial1->setBaudrate(baud);
+    f.Serial1->setActive(true);
+    f.S.DriveAddress = "1";
+    f.S.DriveCount = 1;
+    f.S.Connected = true;
 }
 
 // Works in `dir`, with the text and description files the window reads.

@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,7 +38,10 @@ speed_t speedFor(int baud) {
 }
 
 constexpr int kReopenPollMs = 20;
-constexpr int kIdleTickMs = 100;  // drives catch up on every received byte anyway
+constexpr qint64 kIdleTickUs = 100000;  // drives catch up on every received byte anyway
+// Within a long piece the bytes due are written in chunks this far apart;
+// the last byte of a piece leaves the moment it is through.
+constexpr qint64 kChunkUs = 1000;
 // A hang-up flushes what the tool has not read yet; give it time to take the last reply.
 constexpr int kVanishGraceMs = 200;
 
@@ -46,9 +51,15 @@ PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObjec
     : QObject(parent), m_bus(bus), m_linkPath(linkPath), m_returnAfterMs(returnAfterMs) {
     m_reopenPoll.setInterval(kReopenPollMs);
     connect(&m_reopenPoll, &QTimer::timeout, this, &PtyLink::pollReopen);
-    m_clock.setSingleShot(true);
-    m_clock.setTimerType(Qt::PreciseTimer);
-    connect(&m_clock, &QTimer::timeout, this, &PtyLink::tick);
+    m_clockFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_clockFd >= 0) {
+        m_clockNotifier = new QSocketNotifier(m_clockFd, QSocketNotifier::Read, this);
+        connect(m_clockNotifier, &QSocketNotifier::activated, this, [this] {
+            quint64 expirations = 0;
+            if (::read(m_clockFd, &expirations, sizeof expirations) < 0 && errno != EAGAIN) return;
+            tick();
+        });
+    }
     m_bus->onOutput = [this](const QByteArray& bytes) { send(bytes); };
     m_bus->onVanish = [this] {
         m_vanishing = true;
@@ -59,8 +70,25 @@ PtyLink::PtyLink(SimBus* bus, const QString& linkPath, int returnAfterMs, QObjec
 
 PtyLink::~PtyLink() {
     close();
+    delete m_clockNotifier;
+    if (m_clockFd >= 0) ::close(m_clockFd);
+    if (m_trace) std::fclose(m_trace);
     m_bus->onOutput = nullptr;
     m_bus->onVanish = nullptr;
+}
+
+bool PtyLink::setTrace(const QString& path) {
+    if (m_trace) std::fclose(m_trace);
+    m_trace = std::fopen(QFile::encodeName(path).constData(), "w");
+    return m_trace != nullptr;
+}
+
+void PtyLink::trace(char what, qint64 bytes) {
+    if (!m_trace) return;
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(m_trace, "%c %lld %lld\n", what, static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000,
+                 static_cast<long long>(bytes));
 }
 
 bool PtyLink::open(QString* error) {
@@ -172,6 +200,7 @@ void PtyLink::onReadable() {
     for (;;) {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n > 0) {
+            trace('r', n);
             any = true;
             tick();                     // bring the clock up to date before the command is taken
             if (m_vanishing) continue;  // going away: the rest is not heard
@@ -198,6 +227,14 @@ void PtyLink::onReadable() {
 
 void PtyLink::send(const QByteArray& bytes) {
     if (m_master < 0 || !m_slaveHeld) return;
+    // The tool may have closed the port since the last read told us: a
+    // terminal would keep what is written now for whoever opens it next,
+    // where a serial line loses it.
+    pollfd p{m_master, POLLIN, 0};
+    if (::poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP)) {
+        setSlaveHeld(false);
+        return;
+    }
     m_out += bytes;
     onWritable();
 }
@@ -206,6 +243,7 @@ void PtyLink::onWritable() {
     while (!m_out.isEmpty() && m_master >= 0) {
         const ssize_t n = ::write(m_master, m_out.constData(), size_t(m_out.size()));
         if (n > 0) {
+            trace('w', n);
             m_out.remove(0, int(n));
             continue;
         }
@@ -228,10 +266,23 @@ void PtyLink::tick() {
 }
 
 void PtyLink::scheduleTick() {
-    qint64 waitMs = kIdleTickMs;
+    if (m_clockFd < 0) return;
+    const qint64 now = m_bus->nowUs();
+    qint64 wakeUs = now + kIdleTickUs;
     const qint64 due = m_bus->nextOutputUs();
-    if (due >= 0) waitMs = std::clamp<qint64>((due - m_bus->nowUs() + 999) / 1000, 0, kIdleTickMs);
-    m_clock.start(int(waitMs));
+    if (due >= 0) {
+        // Never before a byte is through; in chunks within a piece, and at
+        // once when its last byte is.
+        const qint64 end = m_bus->pieceEndUs();
+        wakeUs = std::min(std::max(due, now + kChunkUs), std::max(end, due));
+    }
+    // The bus's clock stands where the last tick left it; real time has moved on since.
+    const qint64 waitUs =
+        std::clamp<qint64>(wakeUs - now - (m_elapsed.nsecsElapsed() / 1000 - m_lastUs), 1, kIdleTickUs);
+    itimerspec spec{};
+    spec.it_value.tv_sec = time_t(waitUs / 1000000);
+    spec.it_value.tv_nsec = long(waitUs % 1000000) * 1000;
+    ::timerfd_settime(m_clockFd, 0, &spec, nullptr);
 }
 
 void PtyLink::vanish() {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdio>
+
 class QSocketNotifier;
 class SimBus;
 
@@ -20,6 +22,10 @@ public:
     bool open(QString* error);  // prints the slave path as a line on stdout
     void close();
     QString slavePath() const { return m_slavePath; }
+    // Appends a line to `path` for every read from and write to the terminal:
+    // "r" or "w", the monotonic clock in microseconds, the byte count (for
+    // the benchmarks' account of where a round trip's time goes).
+    bool setTrace(const QString& path);
 
 signals:
     void finished();  // the device vanished for good
@@ -43,10 +49,15 @@ private:
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QTimer m_reopenPoll;
-    QTimer m_clock;
+    // The bus's clock wakes on a timerfd: a QTimer rounds to whole
+    // milliseconds, which at 115200 baud is eleven bytes late.
+    int m_clockFd = -1;
+    QSocketNotifier* m_clockNotifier = nullptr;
     QElapsedTimer m_elapsed;
     qint64 m_lastUs = 0;
     QByteArray m_out;
+    std::FILE* m_trace = nullptr;
+    void trace(char what, qint64 bytes);
     bool m_slaveHeld = false;
     bool m_vanishing = false;
 };

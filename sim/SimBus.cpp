@@ -172,6 +172,13 @@ qint64 SimBus::nextOutputUs() const {
     return s.startUs + s.byteUs * (s.sent + 1);
 }
 
+qint64 SimBus::pieceEndUs() const {
+    if (m_queue.isEmpty()) return -1;
+    const Segment& s = m_queue.first();
+    if (s.vanish || s.byteUs == 0) return s.startUs;
+    return s.startUs + s.byteUs * s.bytes.size();
+}
+
 void SimBus::flushDue() {
     if (m_flushing) return;  // a callback fed us more; the loop below picks it up
     m_flushing = true;

@@ -44,6 +44,8 @@ public:
 
     qint64 nowUs() const { return m_nowUs; }
     qint64 nextOutputUs() const;  // -1 when nothing waits
+    // When the last byte of the piece now leaving is through; -1 when nothing waits.
+    qint64 pieceEndUs() const;
     bool outputPending() const { return !m_queue.isEmpty(); }
     int commandCount() const { return m_commandCount; }
     const SimBusOptions& options() const { return m_options; }

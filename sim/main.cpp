@@ -133,13 +133,18 @@ int main(int argc, char** argv) {
         QStringLiteral("With --broadcast-acks separate: pause between the drives' pieces "
                        "(default 3)."),
         QStringLiteral("ms"), QStringLiteral("3"));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write a line per read from and write to the terminal to FILE: r or w, the monotonic clock in "
+                       "microseconds, the byte count."),
+        QStringLiteral("file"));
     const QCommandLineOption dump(QStringLiteral("dump-parameters"),
                                   QStringLiteral("Print the parameter table as tab-separated lines and exit."));
     parser.addOption(encoderReversed);
     parser.addOptions({baud,       drives,        rs485,        firmware,     link,      pace,        eepromDir,
                        ackGap,     encoder,       inputs,       adc,          errorWord, warningWord, dropReply,
                        byteByByte, timing,        garbage,      garbageEvery, delay,     vanishAfter, returnAfter,
-                       lineEnd,    broadcastAcks, broadcastGap, dump});
+                       lineEnd,    broadcastAcks, broadcastGap, trace,        dump});
     parser.process(app);
 
     if (parser.isSet(dump)) {
@@ -223,6 +228,8 @@ int main(int argc, char** argv) {
     SimBus bus(options);
     PtyLink pty(&bus, parser.value(link), returnMs);
     QObject::connect(&pty, &PtyLink::finished, &app, &QCoreApplication::quit);
+    if (parser.isSet(trace) && !pty.setTrace(parser.value(trace)))
+        return fail(QStringLiteral("cannot write ") + parser.value(trace));
     QString error;
     if (!pty.open(&error)) return fail(error);
     const int rc = app.exec();
