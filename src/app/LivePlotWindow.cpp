@@ -300,7 +300,7 @@ void wireLivePlot(TForm1& form) {
     open->setObjectName(QStringLiteral("ButtonPlot"));
     open->setGeometry(684, 8, 110, 25);
     // Its caption comes with the manual window's texts.
-    QObject::connect(open, &QPushButton::clicked, plot, [plot] {
+    QObject::connect(open, &QPushButton::clicked, plot, [plot, &form] {
         plot->applyLanguage();
         if (!plot->isVisible()) keepInsideScreen(plot, plot->pos(), &form);
         plot->show();
