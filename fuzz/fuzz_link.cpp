@@ -46,10 +46,10 @@ struct CheckingPort : LinkPort {
             FUZZ_CHECK(b == relayed);
             return b.size();
         }
-        const Senden_Zeichenliste* head = link->Queue.head();
+        const Command* head = link->Queue.head();
         // A command is written once, when it becomes the head (or when a
         // Stop's acknowledgement lets it go): one in flight.
-        if (head && b == head->Text && link->Queue.Sent > lastSent) {
+        if (head && b == head->text && link->Queue.Sent > lastSent) {
             lastSent = link->Queue.Sent;
             return b.size();
         }
@@ -57,7 +57,7 @@ struct CheckingPort : LinkPort {
         if (programWatchdog && b == "#" + s->DriveAddress + "quit\r") return b.size();
         // So is the end of a program entry that a drive left open.
         if (entryMayEnd && b.endsWith("quit\r")) return b.size();
-        if (head && head->Kind == rkReconnectProbe && b == "#" + s->SavedDriveAddress + "quit\r") return b.size();
+        if (head && head->kind == rkReconnectProbe && b == "#" + s->SavedDriveAddress + "quit\r") return b.size();
         // And a Stop.
         FUZZ_CHECK(!overtaking.isEmpty() && b == overtaking);
         return b.size();

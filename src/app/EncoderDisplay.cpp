@@ -48,8 +48,8 @@ void EncoderDisplay::resumeLink() {
 }
 
 bool EncoderDisplay::headIsEncoderQuery() const {
-    const Senden_Zeichenliste* head = f.Queue.head();
-    return head && head->Kind == rkEncoderQuery;
+    const Command* head = f.Queue.head();
+    return head && head->kind == rkEncoderQuery;
 }
 
 bool EncoderDisplay::commandsWaiting() const {

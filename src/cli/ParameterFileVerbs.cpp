@@ -55,9 +55,9 @@ int save(Options& o, const QString& path) {
 // answered, and the rows left out are named.
 int interruptedWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
     QStringList left;
-    line.link.Queue.dropWaiting([&](const Senden_Zeichenliste& r) {
-        if (!rows.contains(r.Text)) return false;
-        left << commandBody(r.Text).section('=', 0, 0);
+    line.link.Queue.dropWaiting([&](const Command& r) {
+        if (!rows.contains(r.text)) return false;
+        left << commandBody(r.text).section('=', 0, 0);
         return true;
     });
     if (!line.waitIdle(lineTime(60, baud), CliLine::OnSignal::Continue)) line.link.clearQueue();

@@ -25,8 +25,8 @@ bool sentByItself(ReplyKind kind) {
     }
 }
 
-bool opensProgramEntry(const Senden_Zeichenliste& r) {
-    return r.Kind == rkProgramLine && r.Text.endsWith("new\r");
+bool opensProgramEntry(const Command& r) {
+    return r.kind == rkProgramLine && r.text.endsWith("new\r");
 }
 }
 
@@ -46,8 +46,8 @@ Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
     QObject::connect(&Timer9, &QTimer::timeout, [this] { Timer9Timer(); });
     QObject::connect(&Timer10, &QTimer::timeout, [this] { Timer10Timer(); });
     QObject::connect(&BroadcastQuiet, &QTimer::timeout, [this] {
-        const Senden_Zeichenliste* head = writtenHead();
-        if (head && isBroadcast(head->Text) && broadcastAcks_ > 0) broadcastDone();
+        const Command* head = writtenHead();
+        if (head && isBroadcast(head->text) && broadcastAcks_ > 0) broadcastDone();
     });
     QObject::connect(&UrgentReplyWait, &QTimer::timeout, [this] { urgentReplyGivenUp(); });
     Queue.write = [this](const QByteArray& text) {
@@ -68,7 +68,7 @@ void Link::rawWrite(const QByteArray& text) {
 }
 
 void Link::headWritten() {
-    const Senden_Zeichenliste* head = Queue.head();
+    const Command* head = Queue.head();
     if (head && opensProgramEntry(*head)) programEntryOpen_ = true;
 }
 
@@ -89,16 +89,16 @@ void Link::Liste_aktualisieren() {
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
     broadcastValue_.clear();
-    if (const Senden_Zeichenliste* head = Queue.head(); head && head->Kind == rkProgramEnd) programEntryOpen_ = false;
+    if (const Command* head = Queue.head(); head && head->kind == rkProgramEnd) programEntryOpen_ = false;
     // Until an urgent command's acknowledgement is in, a bare "ok" on a bus
     // could be its or the next command's: the next waits for it.
     if (urgentAckAmbiguous()) Queue.hold();
-    const Senden_Zeichenliste* next = Queue.advance();
+    const Command* next = Queue.advance();
     if (next && Queue.headWritten()) headOnLine(*next);
 }
 
-void Link::headOnLine(const Senden_Zeichenliste& head) {
-    if (head.Kind == rkProgramLine) {
+void Link::headOnLine(const Command& head) {
+    if (head.kind == rkProgramLine) {
         start(Timer7);
         if (s_.ProgramWriteActive) Timer9.stop();
     }
@@ -106,7 +106,7 @@ void Link::headOnLine(const Senden_Zeichenliste& head) {
 
 void Link::releaseHeldHead() {
     Queue.release();
-    if (const Senden_Zeichenliste* head = Queue.head()) headOnLine(*head);
+    if (const Command* head = Queue.head()) headOnLine(*head);
 }
 
 void Link::clearQueue() {
@@ -118,10 +118,10 @@ void Link::clearQueue() {
     QList<Command> meant;
     const bool headOnLine = Queue.headWritten();
     int onLine = 0;
-    for (const Senden_Zeichenliste& r : Queue.takeAll()) {
-        if (dropped.isEmpty() && headOnLine && r.Asked && !sentByItself(r.Kind)) onLine = 1;
-        dropped.append({r.Text, r.Kind});
-        if (r.Asked && !sentByItself(r.Kind)) meant.append(dropped.back());
+    for (const Command& r : Queue.takeAll()) {
+        if (dropped.isEmpty() && headOnLine && r.asked && !sentByItself(r.kind)) onLine = 1;
+        dropped.append(r);
+        if (r.asked && !sentByItself(r.kind)) meant.append(dropped.back());
     }
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
@@ -242,7 +242,7 @@ void Link::resetReceive() {
 // ---- Urgent commands ---------------------------------------------------------
 
 void Link::sendUrgent(const QByteArray& command, const std::function<bool(const QByteArray&)>& supersedes) {
-    if (supersedes) Queue.dropWaiting([&](const Senden_Zeichenliste& r) { return supersedes(r.Text); });
+    if (supersedes) Queue.dropWaiting([&](const Command& r) { return supersedes(r.text); });
     // An idle line needs no overtaking: the command takes the queue's usual way.
     if (s_.LinkState != 0 || (Queue.empty() && urgent_.empty())) {
         if (s_.LinkState != 0)

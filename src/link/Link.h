@@ -134,10 +134,10 @@ private:
     void endProgramEntry();
     QByteArray takeUrgentReplies();
     void releaseHeldHead();
-    void headOnLine(const Senden_Zeichenliste& head);
+    void headOnLine(const Command& head);
     void applyReceived();
     // The command in flight: the head, once it is on the line.
-    const Senden_Zeichenliste* writtenHead() const { return Queue.headWritten() ? Queue.head() : nullptr; }
+    const Command* writtenHead() const { return Queue.headWritten() ? Queue.head() : nullptr; }
     void takeUrgentAcks();
     bool urgentAckAmbiguous() const;
 

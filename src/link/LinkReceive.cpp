@@ -46,8 +46,8 @@ bool ackStillArriving(const QByteArray& text) {
 }
 
 ReplyUse Link::deliver(ReplyKind kind, Reply::Event event, const QByteArray& text) {
-    const Senden_Zeichenliste* head = Queue.head();
-    const Reply reply{kind, event, head ? head->Text : QByteArray(), text};
+    const Command* head = Queue.head();
+    const Reply reply{kind, event, head ? head->text : QByteArray(), text};
     const ReplyHandler& h = handlers_.at(kind);
     const ReplyUse use = h ? h(reply) : ReplyUse::Wait;
     for (const auto& watch : watchers_.at(kind)) watch(reply);
@@ -149,8 +149,8 @@ void Link::takeUrgentAcks() {
     // Replies come in the order of their commands. A command in flight that
     // waits for a bare "ok" takes the first; the urgent commands take those
     // behind it. One that waits for a value never takes a bare "ok" first.
-    const Senden_Zeichenliste* head = Queue.head();
-    const bool headTakesFirst = head && Queue.headWritten() && !startsWithValue(head->Kind);
+    const Command* head = Queue.head();
+    const bool headTakesFirst = head && Queue.headWritten() && !startsWithValue(head->kind);
     int at = 0;
     if (headTakesFirst) {
         at = leadingAck(rx);
@@ -217,22 +217,22 @@ void Link::handlePiece(QByteArray piece) {
 void Link::applyReceived() {
     Shared& s = s_;
     // What arrives while the next command is held back answers nothing queued.
-    const Senden_Zeichenliste* head = writtenHead();
+    const Command* head = writtenHead();
     // A broadcast on a bus is answered by every drive; its acknowledgements
     // are counted before any rule could take one for the next command's.
-    if (head && broadcastReply(head->Text)) return;
+    if (head && broadcastReply(head->text)) return;
 
     normaliseOk(s.RxText);
     const int marker = errorMarker(s.RxText);
 
-    if (head) applyRules(head->Text, head->Kind);
+    if (head) applyRules(head->text, head->kind);
 
     // With nothing in flight, unasked text goes; an urgent command's reply
     // may still be in it, which the caller takes first.
     if (!Queue.headWritten() && marker == 0 && urgent_.empty()) s.RxText.clear();
 
-    if (const Senden_Zeichenliste* h = writtenHead(); h && h->Kind == rkTerminalChar) {
-        if (s.RxText.contains("ok\r") || s.RxText == h->Text + "ok\r" || s.RxText == h->Text) {
+    if (const Command* h = writtenHead(); h && h->kind == rkTerminalChar) {
+        if (s.RxText.contains("ok\r") || s.RxText == h->text + "ok\r" || s.RxText == h->text) {
             s.RxText.clear();
             Liste_aktualisieren();
         }
@@ -275,8 +275,8 @@ bool Link::broadcastReply(const QByteArray& head) {
 
 void Link::broadcastDone() {
     s_.RxText.clear();
-    const Senden_Zeichenliste* head = Queue.head();
-    if (head && !broadcastValue_.isEmpty()) deliver(head->Kind, Reply::Answer, broadcastValue_);
+    const Command* head = Queue.head();
+    if (head && !broadcastValue_.isEmpty()) deliver(head->kind, Reply::Answer, broadcastValue_);
     Liste_aktualisieren();
 }
 
@@ -429,11 +429,11 @@ void Link::controllerMessage() {
     // The message ends at its own CR; anything glued behind it is not part of it.
     // A rejected access value comes back quoted in the message.
     rx = maskSecret(text, s.AccessValue);
-    const Senden_Zeichenliste* head = writtenHead();
-    messageKind_ = head ? head->Kind : rkPlain;
+    const Command* head = writtenHead();
+    messageKind_ = head ? head->kind : rkPlain;
     Timer9.stop();
     s.DialogMessageMode = true;
-    if (head && head->Kind == rkEditorWrite) s.EditorWriteFailed = true;
+    if (head && head->kind == rkEditorWrite) s.EditorWriteFailed = true;
     // The handler may add to the message (the rejected program line) or end
     // what the command belonged to (a download that lost a label).
     deliver(messageKind_, Reply::Message, rx);
@@ -447,9 +447,9 @@ void Link::controllerMessage() {
 }
 
 void Link::searchAnswers() {
-    const Senden_Zeichenliste* head = writtenHead();
-    if (head && head->Kind == rkSearchVersion) deliver(rkSearchVersion, Reply::Answer, s_.RxText);
+    const Command* head = writtenHead();
+    if (head && head->kind == rkSearchVersion) deliver(rkSearchVersion, Reply::Answer, s_.RxText);
     head = writtenHead();
-    if (head && head->Kind == rkSearchDone && deliver(rkSearchDone, Reply::Answer, s_.RxText) == ReplyUse::Done)
+    if (head && head->kind == rkSearchDone && deliver(rkSearchDone, Reply::Answer, s_.RxText) == ReplyUse::Done)
         Liste_aktualisieren();
 }

@@ -180,7 +180,7 @@ void ProgramControl::ReadWatchdogTimer() {
         ReadWatchdog.stop();
         return;
     }
-    const Senden_Zeichenliste* head = link_.Queue.head();
+    const Command* head = link_.Queue.head();
     if (!head) {
         // Another watchdog cleared the queue and said why: the listing will
         // never be asked for, so the read ends without a word of its own.
@@ -190,7 +190,7 @@ void ProgramControl::ReadWatchdogTimer() {
     // Commands ahead of the listing have watchdogs of their own; a listing
     // asked for is alive while its pieces come, or while a controller
     // message waits to be confirmed.
-    if (head->Kind != rkProgramList || listingHeard_ || s_.DialogMessageMode) {
+    if (head->kind != rkProgramList || listingHeard_ || s_.DialogMessageMode) {
         listingHeard_ = false;
         return;
     }
@@ -284,8 +284,8 @@ void ProgramControl::Timer21Timer() {
     view_->showWriting(false);
     // A line already in flight keeps its time-out: were it stopped here, a
     // line lost in the first 100 ms would leave the download waiting for ever.
-    const Senden_Zeichenliste* head = link_.Queue.head();
-    if (!head || head->Kind != rkProgramLine) link_.Timer7.stop();
+    const Command* head = link_.Queue.head();
+    if (!head || head->kind != rkProgramLine) link_.Timer7.stop();
     view_->setWindowEnabled(true);
     view_->setTraceButtonVisible(true);
 }
@@ -304,7 +304,7 @@ void ProgramControl::endDownload() {
 
 void ProgramControl::dropRestOfDownload() {
     // The lines still waiting go; "quit" stays so that the controller leaves program entry.
-    link_.Queue.dropWaiting([](const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine; });
+    link_.Queue.dropWaiting([](const Command& r) { return r.kind == rkProgramLine; });
 }
 
 bool ProgramControl::downloadComplete() const {
@@ -315,7 +315,7 @@ bool ProgramControl::abortDownload() {
     if (!downloadRunning_) return false;
     downloadAborted_ = true;
     // The line in flight is answered; then "quit" ends program entry.
-    linesNotSent_ += link_.Queue.dropWaiting([](const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine; });
+    linesNotSent_ += link_.Queue.dropWaiting([](const Command& r) { return r.kind == rkProgramLine; });
     return true;
 }
 

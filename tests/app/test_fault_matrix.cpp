@@ -278,7 +278,7 @@ bool phaseOver(Phase phase, TForm1& f) {
 
 // The link's state in words, for a row that does not settle.
 QString state(MainWindowFixture& fx, TForm1& f) {
-    const Senden_Zeichenliste* head = f.Queue.head();
+    const Command* head = f.Queue.head();
     return QStringLiteral("connected %1, enabled %2, polling %3, probe %4, queue %5 (head %6), armed %7, port %8, "
                           "message box %9, messages: %10")
         .arg(f.S.Connected)
@@ -286,7 +286,7 @@ QString state(MainWindowFixture& fx, TForm1& f) {
         .arg(f.S.PollingActive)
         .arg(f.timer(10)->isActive())
         .arg(f.Queue.size())
-        .arg(head ? QString::fromLatin1(head->Text.toPercentEncoding()) : QString())
+        .arg(head ? QString::fromLatin1(head->text.toPercentEncoding()) : QString())
         .arg(fx.sim->armedFaultsPending())
         .arg(InprocPort::find("a") != nullptr)
         .arg(f.OKBottomDlg->isVisible())

@@ -140,7 +140,7 @@ private slots:
         QVERIFY(!f.S.Connected);
         QVERIFY(f.ui->Label6->text().isEmpty());
         QCOMPARE(fx.allWritten(), QByteArray("#2\r"));
-        QCOMPARE(f.Queue.head()->Kind, rkReconnectProbe);
+        QCOMPARE(f.Queue.head()->kind, rkReconnectProbe);
     }
 };
 

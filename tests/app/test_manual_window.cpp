@@ -263,9 +263,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropReplyIn(4);
         f.Timer3Timer();
-        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.head() && f.Queue.head()->Text == "#P12?\r", 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.head() && f.Queue.head()->text == "#P12?\r", 3000);
         QTest::qWait(300);
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#P12?\r"));
+        QCOMPARE(f.Queue.head()->text, QByteArray("#P12?\r"));
         QVERIFY(f.Status->Polling.cycleInFlight());
         QVERIFY(!f.timer(3)->isActive());
         QVERIFY(f.timer(9)->isActive());

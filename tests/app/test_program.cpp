@@ -385,11 +385,11 @@ private slots:
         f.link.handlePiece("#0ON\r\npgm\n\r");
         f.link.handlePiece("#0GT 5\r\n** undefined label\n\r");
         QCOMPARE(f.Queue.size(), 2);
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#0GT 5\r"));
+        QCOMPARE(f.Queue.head()->text, QByteArray("#0GT 5\r"));
         QVERIFY(f.S.DialogMessageMode);
         QVERIFY(!f.S.ProgramWriteActive);
         f.messageDialogConfirmed();
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#0quit\r"));
+        QCOMPARE(f.Queue.head()->text, QByteArray("#0quit\r"));
     }
 
     // An empty program listed as the echo directly followed by "ok" ends the
@@ -450,7 +450,7 @@ private slots:
         f.Program->Control.DRIX_Programm_Speichern();
         f.link.handlePiece("#0TROFF\r\nok0\n\r");
         f.link.handlePiece("#0S\r\nok0\n\r");
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#0new\r"));
+        QCOMPARE(f.Queue.head()->text, QByteArray("#0new\r"));
         QVERIFY(f.timer(7)->isActive());
         f.Program->Control.Timer21Timer();
         QVERIFY(f.timer(7)->isActive());

@@ -65,7 +65,7 @@ private slots:
         f.Senden_Zeichensatz("#1P1010=1500\r");
         f.Senden_Zeichensatz("#1P1010?\r", rkSettingQuery);  // no setting: waits, so it goes last
         QCOMPARE(sent.size(), 1);                            // one command in flight
-        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 1 && f.Queue.head()->Text == "#1P1010?\r", 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 1 && f.Queue.head()->text == "#1P1010?\r", 5000);
         QCOMPARE(sent, (QList<QByteArray>{"#1quit\r", "#1P265?\r", "#1P1017?\r", "#1ver\r", "#1P1028=40\r", "#1\r",
                                           "#1P1010=1500\r", "#1P1010?\r"}));
         QCOMPARE(f.S.Language, std::uint8_t(1));

@@ -30,7 +30,7 @@ class TestServiceWindow : public QObject {
         QTRY_VERIFY2_WITH_TIMEOUT(
             f->Queue.empty() && f->isEnabled(),
             qPrintable(QStringLiteral("head %1, enabled %2, messages %3, rx %4")
-                           .arg(f->Queue.head() ? QString::fromLatin1(f->Queue.head()->Text) : "-")
+                           .arg(f->Queue.head() ? QString::fromLatin1(f->Queue.head()->text) : "-")
                            .arg(f->isEnabled())
                            .arg(f->ShownMessages.join(" | "))
                            .arg(QString::fromLatin1(f->S.RxText.toPercentEncoding()))),

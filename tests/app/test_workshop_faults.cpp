@@ -131,10 +131,10 @@ private slots:
         fx.sim->dropNextReply();
         QTRY_VERIFY_WITH_TIMEOUT(fx.sim->commandCount() > before, 3000);
         QVERIFY(f.Queue.head() && f.Queue.headWritten());
-        const QByteArray lost = f.Queue.head()->Text;
+        const QByteArray lost = f.Queue.head()->text;
         // Whatever the drive was going to say has gone; the query still waits.
         QTRY_VERIFY_WITH_TIMEOUT(!fx.sim->outputPending(), 3000);
-        QVERIFY(f.Queue.head() && f.Queue.head()->Text == lost);
+        QVERIFY(f.Queue.head() && f.Queue.head()->text == lost);
 
         fx.written.clear();
         m->Button12->click();

@@ -66,7 +66,7 @@ private slots:
             sim.feed(std::exchange(port.written, {}));
             sim.advance(5);
         }
-        QVERIFY2(link.Queue.empty(), link.Queue.head() ? link.Queue.head()->Text.constData() : "");
+        QVERIFY2(link.Queue.empty(), link.Queue.head() ? link.Queue.head()->text.constData() : "");
         QCOMPARE(values.size(), 4);
         QCOMPARE(values[0], QStringLiteral("0"));                     // P265
         QCOMPARE(values[1], QString::fromLatin1(rs485 ? "2" : "0"));  // P1017

@@ -94,8 +94,8 @@ class TestManualOperation : public QObject {
     // Everything queued, written in order as if each were answered.
     QList<Command> sent() {
         QList<Command> out;
-        while (const Senden_Zeichenliste* head = link->Queue.head()) {
-            out.append({head->Text, head->Kind});
+        while (const Command* head = link->Queue.head()) {
+            out.append({head->text, head->kind});
             link->Liste_aktualisieren();
         }
         port.written.clear();

@@ -144,8 +144,7 @@ ReplyUse ParameterSets::transferReply(const Reply& reply) {
 
 bool ParameterSets::abortTransfer() {
     if (!TransferActive) return false;
-    const int n =
-        link_.Queue.dropWaiting([this](const Senden_Zeichenliste& r) { return rowsQueued_.contains(r.Text); });
+    const int n = link_.Queue.dropWaiting([this](const Command& r) { return rowsQueued_.contains(r.text); });
     transferFailed();
     view_.showNotice(
         s_.Language == 1
