@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (queued < 64) {
                 const ReplyKind kind = kKinds[op % kKindCount];
                 const QByteArray address = (op & 32) ? "*" : s->DriveAddress.isEmpty() ? "0" : s->DriveAddress;
-                link.Senden_Zeichensatz(commandFor(kind, address), kind);
+                link.send(commandFor(kind, address), kind);
                 ++queued;
             }
             break;

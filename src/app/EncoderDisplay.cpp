@@ -8,8 +8,7 @@
 
 EncoderDisplay::EncoderDisplay(TForm1& form)
     : QObject(&form),
-      Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.Senden_Zeichensatz(c.text, c.kind); }),
-      f(form) {}
+      Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.link.send(c.text, c.kind); }), f(form) {}
 
 void EncoderDisplay::openTerminal() {
     f.Terminal1Click();
@@ -58,7 +57,7 @@ bool EncoderDisplay::commandsWaiting() const {
 
 void EncoderDisplay::releaseQueueHead() {
     f.S.RxText.clear();
-    f.Liste_aktualisieren();
+    f.link.advanceQueue();
 }
 
 void wireEncoderSetup(TForm1& form) {

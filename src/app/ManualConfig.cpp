@@ -187,8 +187,8 @@ void ManualConfig::DRIX_ini_file_schreiben() {
     s.ManualAddressChanged = false;
 
     const QByteArray a = "#" + s.DriveAddress;
-    f.Senden_Zeichensatz(a + "\r", rkAddressProbe);
-    f.Senden_Zeichensatz(a + "ver\r", rkVersion);
+    f.link.send(a + "\r", rkAddressProbe);
+    f.link.send(a + "ver\r", rkVersion);
     f.ui->ComboBox1->hide();
     f.ui->ListBox1->hide();
     if (AddressListCaption) AddressListCaption->hide();
@@ -196,9 +196,9 @@ void ManualConfig::DRIX_ini_file_schreiben() {
     f.ui->Label15->hide();
 
     if (!s.SaveSettingsPending) return;
-    f.Senden_Zeichensatz(a + "quit\r");
-    f.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
-    f.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
+    f.link.send(a + "quit\r");
+    f.link.send(a + "P265?\r", rkSettingQuery);
+    f.link.send(a + "P1017?\r", rkSettingQuery);
     f.link.sendOwn(a + "P1028=" + s.P1028Text + "\r");
     f.link.sendOwn(a + "p1035=0\r");
     f.Search->queueAccessValue(a);

@@ -29,10 +29,9 @@ char keyCharacter(const QKeyEvent* e) {
 }
 
 TerminalDisplay::TerminalDisplay(TForm1& form)
-    : QObject(&form),
-      Logic(
-          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.Senden_Zeichensatz(t, k); },
-          [&form] { form.Liste_aktualisieren(); }, *this),
+    : QObject(&form), Logic(
+                          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.link.send(t, k); },
+                          [&form] { form.link.advanceQueue(); }, *this),
       f(form) {}
 
 // Beside the parameter grid, or beside the program editor's buttons when the

@@ -106,8 +106,6 @@ public:
     bool EditorOpenedOnce = false;
 
     // The link's handlers and routines, kept under their window names.
-    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain) { link.Senden_Zeichensatz(text, kind); }
-    void Liste_aktualisieren() { link.Liste_aktualisieren(); }
     void clearQueue() { link.clearQueue(); }
     void rawWrite(const QByteArray& text) { link.rawWrite(text); }
     void Timer7Timer() { link.Timer7Timer(); }
@@ -115,7 +113,7 @@ public:
     void Timer9Timer() { link.Timer9Timer(); }
     void Timer10Timer() { link.Timer10Timer(); }
     void restartConnectionWatchdog() { link.restartConnectionWatchdog(); }
-    void Serial1EventChar(QObject*) { link.Serial1EventChar(); }
+    void Serial1EventChar(QObject*) { link.readPort(); }
     void Timer13Timer();
     void messageDialogConfirmed();
 

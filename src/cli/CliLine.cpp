@@ -17,7 +17,7 @@
 
 CliLine::CliLine() {
     setUpLinePort(Serial1, SerPort1);
-    Serial1.OnRxChar = [this](QObject*) { link.Serial1EventChar(); };
+    Serial1.OnRxChar = [this](QObject*) { link.readPort(); };
     link.setPort(&port_);
     link.setView(this);
     if (Traffic)

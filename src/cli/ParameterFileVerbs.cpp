@@ -78,10 +78,10 @@ int write(Options& o, const QString& path) {
     if (!t.refused.isEmpty()) cliErr() << params::refusedRowsMessage(t.refused, 2) << '\n';
     if (t.leftOut.any()) cliErr() << "drix-cli: " << params::leftOutRowsMessage(t.leftOut, 2) << '\n';
     // A traced program is stopped before the line is used, as in the window.
-    line.link.Senden_Zeichensatz("#" + o.address + "TROFF\r");
+    line.link.send("#" + o.address + "TROFF\r");
     QSet<QByteArray> rows;
     for (const Command& c : t.commands) {
-        line.link.Senden_Zeichensatz(c.text, c.kind);
+        line.link.send(c.text, c.kind);
         rows.insert(c.text);
     }
     CliLine::progress(

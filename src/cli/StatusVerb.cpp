@@ -101,8 +101,7 @@ int statusVerb(Options& o) {
     });
     for (;;) {
         values.clear();
-        for (const Command& c : manual::pollQueries(s.DriveAddress, s.FirmwareVersion))
-            line.link.Senden_Zeichensatz(c.text, c.kind);
+        for (const Command& c : manual::pollQueries(s.DriveAddress, s.FirmwareVersion)) line.link.send(c.text, c.kind);
         if (!line.waitIdle(lineTime(400, o.baud))) {
             // Ctrl-C is how a watch ends: the drive answered up to then.
             if (o.watch && CliLine::interrupted()) return ExitDone;

@@ -334,7 +334,7 @@ int get(Options& o) {
     QByteArray value;
     registerHandlers(line, 0, &value);
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
-    line.link.Senden_Zeichensatz("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
+    line.link.send("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
     if (!line.waitIdle(lineTimeMs(60, o.baud))) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
     if (const int rc = reportMessages(line); rc != ExitDone) return rc;
     out() << value << '\n';
@@ -352,7 +352,7 @@ int set(Options& o) {
     CliLine line;
     registerHandlers(line, 0, nullptr);
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
-    for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.Senden_Zeichensatz(c.text, c.kind);
+    for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.send(c.text, c.kind);
     if (!line.waitIdle(lineTimeMs(60, o.baud)))
         return CliLine::waitFailed(QStringLiteral("The drive did not confirm %1=%2.").arg(name, value));
     return reportMessages(line);

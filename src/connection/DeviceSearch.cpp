@@ -214,7 +214,7 @@ const QByteArray& DeviceSearch::accessValue() {
 void DeviceSearch::queueAccessValue(const QByteArray& target) {
     // Without a configured value nothing is written: an empty assignment
     // would only earn a controller message.
-    if (!accessValue().isEmpty()) link_.Senden_Zeichensatz(target + "p1716=" + accessValue() + "\r");
+    if (!accessValue().isEmpty()) link_.send(target + "p1716=" + accessValue() + "\r");
 }
 
 void DeviceSearch::DRIX_Daten_Initialisieren() {
@@ -555,7 +555,7 @@ void DeviceSearch::Timer16Timer() {
     view_->setRetryVisible(false);
     s.LinkState = 0;
 
-    link_.Senden_Zeichensatz("#" + s.DriveAddress + "ver\r", rkSearchVersion);
+    link_.send("#" + s.DriveAddress + "ver\r", rkSearchVersion);
     VersionGuard.start(versionWait());
     VersionIndex = 1;
     FirmwareDates[0] = s.DriveCount;
@@ -572,22 +572,22 @@ void DeviceSearch::versionAnswer() {
 
     if (VersionIndex < s.DriveCount) {
         ++VersionIndex;
-        link_.Senden_Zeichensatz("#" + num(s.DriveAddresses[VersionIndex]) + "ver\r", rkSearchVersion);
+        link_.send("#" + num(s.DriveAddresses[VersionIndex]) + "ver\r", rkSearchVersion);
         VersionGuard.start(versionWait());
-        link_.Liste_aktualisieren();
+        link_.advanceQueue();
     } else if (OldFirmwareSeen) {
         const FirmwareFinish plan = planFirmwareFinish(FirmwareDates, s);
         for (int address : plan.p1127Addresses) {
-            link_.Senden_Zeichensatz("#" + num(address) + "P1127=1\r");
-            link_.Liste_aktualisieren();
+            link_.send("#" + num(address) + "P1127=1\r");
+            link_.advanceQueue();
         }
-        link_.Senden_Zeichensatz("#" + num(plan.doneAddress) + "\r", rkSearchDone);
-        link_.Liste_aktualisieren();
+        link_.send("#" + num(plan.doneAddress) + "\r", rkSearchDone);
+        link_.advanceQueue();
     } else {
         VersionGuard.stop();
         start(Timer1);
         s.LinkState = 2;
-        link_.Liste_aktualisieren();
+        link_.advanceQueue();
     }
 }
 
@@ -630,9 +630,9 @@ void DeviceSearch::finishSearch() {
     if (RememberLastSearch) writeLastSearch(lastSearchPath(), {serial_->COMPort(), serial_->Baudrate()});
     s.RxText.clear();
     const QByteArray a = "#" + s.DriveAddress;
-    link_.Senden_Zeichensatz(a + "ver\r", rkVersion);
-    link_.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
-    link_.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
+    link_.send(a + "ver\r", rkVersion);
+    link_.send(a + "P265?\r", rkSettingQuery);
+    link_.send(a + "P1017?\r", rkSettingQuery);
     link_.sendOwn("#*P1028=" + s.P1028Text + "\r");
     link_.sendOwn("#*p1035=0\r");
     queueAccessValue("#*");

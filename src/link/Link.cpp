@@ -79,11 +79,11 @@ void Link::endProgramEntry() {
     rawWrite("#" + address + "quit\r");
 }
 
-void Link::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {
+void Link::send(const QByteArray& text, ReplyKind kind) {
     Queue.append(text, kind);
 }
 
-void Link::Liste_aktualisieren() {
+void Link::advanceQueue() {
     // A head held back from the line cannot have been answered.
     if (!Queue.headWritten()) return;
     BroadcastQuiet.stop();
@@ -190,7 +190,7 @@ void Link::Timer10Timer() {
     // Without a known address there is nobody to probe: "#\r" would only
     // earn answers from whatever listens to an empty address.
     if (s_.SavedDriveAddress.isEmpty()) return;
-    Senden_Zeichensatz("#" + s_.SavedDriveAddress + "\r", rkReconnectProbe);
+    send("#" + s_.SavedDriveAddress + "\r", rkReconnectProbe);
 }
 
 void Link::restartConnectionWatchdog() {
@@ -229,7 +229,7 @@ void Link::messageConfirmed() {
     // The poll goes on as it did before the message.
     if (pollHeldForMessage_) poll_.resume();
     pollHeldForMessage_ = false;
-    if (Queue.head()) Liste_aktualisieren();
+    if (Queue.head()) advanceQueue();
     deliver(messageKind_, Reply::MessageConfirmed, {});
     if (s_.EditorWriteFailed) s_.EditorWriteFailed = false;
 }
@@ -248,7 +248,7 @@ void Link::sendUrgent(const QByteArray& command, const std::function<bool(const 
         if (s_.LinkState != 0)
             rawWrite(command);
         else
-            Senden_Zeichensatz(command);
+            send(command);
         return;
     }
     rawWrite(command);

@@ -45,11 +45,11 @@ public:
     QTimer UrgentReplyWait;
 
     // Command queue.
-    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain);
+    void send(const QByteArray& text, ReplyKind kind = rkPlain);
     // The same for the tool's own set-up commands (connection, listing
     // format): not named to the user should a watchdog give them up.
     void sendOwn(const QByteArray& text, ReplyKind kind = rkPlain) { Queue.append(text, kind, false); }
-    void Liste_aktualisieren();
+    void advanceQueue();
     // Gives up every queued command (a watchdog, a new search, master mode).
     // The drive is first taken out of program entry; what the user meant and
     // did not reach the drive is told (LinkView::commandsNotSent), and each
@@ -84,7 +84,7 @@ public:
     void restartConnectionWatchdog();
 
     // Receive path: reads the port and handles what arrived.
-    void Serial1EventChar();
+    void readPort();
     void handlePiece(QByteArray piece);
     // The user confirmed the controller message; the queue goes on.
     void messageConfirmed();

@@ -54,7 +54,7 @@ ReplyUse Link::deliver(ReplyKind kind, Reply::Event event, const QByteArray& tex
     return use;
 }
 
-void Link::Serial1EventChar() {
+void Link::readPort() {
     if (!port_) return;
     const QByteArray piece = port_->read();
     if (!piece.isEmpty()) handlePiece(piece);
@@ -234,7 +234,7 @@ void Link::applyReceived() {
     if (const Command* h = writtenHead(); h && h->kind == rkTerminalChar) {
         if (s.RxText.contains("ok\r") || s.RxText == h->text + "ok\r" || s.RxText == h->text) {
             s.RxText.clear();
-            Liste_aktualisieren();
+            advanceQueue();
         }
     }
 
@@ -277,7 +277,7 @@ void Link::broadcastDone() {
     s_.RxText.clear();
     const Command* head = Queue.head();
     if (head && !broadcastValue_.isEmpty()) deliver(head->kind, Reply::Answer, broadcastValue_);
-    Liste_aktualisieren();
+    advanceQueue();
 }
 
 void Link::applyRules(const QByteArray& head, ReplyKind kind) {
@@ -287,12 +287,12 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
     if (rx == head + "ok\r" || (s.RS485Mode && rx == "ok\r")) {
         acknowledged(kind);
         rx.clear();
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     if (rx.contains(head + "ok\r")) {
         rx.clear();
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     // A drive left in program entry (a download cut off with its line)
@@ -312,14 +312,14 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         s.ReplyCopy = rx;
         if (deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
             rx.clear();
-            Liste_aktualisieren();
+            advanceQueue();
         }
         return;
     case rkProgramLine:
         if (rx.contains("pgm\r")) {
             rx.clear();
             Timer7.stop();
-            Liste_aktualisieren();
+            advanceQueue();
         }
         return;
     default: break;
@@ -334,7 +334,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         const int lineEnd = rx.indexOf('\r', rx.indexOf("Version"));
         if (deliver(kind, Reply::Answer, lineEnd < 0 ? rx : rx.left(lineEnd + 1)) == ReplyUse::Wait) return;
         takeValueLine(lineEnd);
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     if (kind == rkStatus || kind == rkOutputQuery) {
@@ -352,14 +352,14 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
             const int lineEnd = eq >= 0 ? rx.indexOf('\r', eq) : (s.RS485Mode || second < 0 ? first : second);
             deliver(kind, Reply::Answer, rx.left(lineEnd + 1));
             takeValueLine(lineEnd);
-            Liste_aktualisieren();
+            advanceQueue();
         }
         return;
     }
     if (rx.contains("ok\r") && kind == rkTraceList) {
         if (deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
             rx.clear();
-            Liste_aktualisieren();
+            advanceQueue();
         }
         return;
     }
@@ -368,7 +368,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
     // normalised form is what is looked for.
     if (kind == rkSearchQuit && rx.contains("quit\rok\r")) {
         rx.clear();
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     if (kind == rkEncoderQuery && deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
@@ -376,7 +376,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         // way, and is owed, not left for the next command.
         const int equals = rx.indexOf('=');
         takeValueLine(equals < 0 ? -1 : rx.indexOf('\r', equals));
-        Liste_aktualisieren();
+        advanceQueue();
     }
 }
 
@@ -396,7 +396,7 @@ void Link::settingQuery(const QByteArray&) {
     const QByteArray line = rx.left(lineEnd + 1);
     takeValueLine(lineEnd);
     deliver(rkSettingQuery, Reply::Answer, line);
-    Liste_aktualisieren();
+    advanceQueue();
 }
 
 void Link::controllerMessage() {
@@ -451,5 +451,5 @@ void Link::searchAnswers() {
     if (head && head->kind == rkSearchVersion) deliver(rkSearchVersion, Reply::Answer, s_.RxText);
     head = writtenHead();
     if (head && head->kind == rkSearchDone && deliver(rkSearchDone, Reply::Answer, s_.RxText) == ReplyUse::Done)
-        Liste_aktualisieren();
+        advanceQueue();
 }

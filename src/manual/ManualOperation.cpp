@@ -107,7 +107,7 @@ bool ManualOperation::refused(bool needsConnection) {
 }
 
 void ManualOperation::send(const QByteArray& body, ReplyKind kind) {
-    link_.Senden_Zeichensatz("#" + s_.ManualAddress + body + "\r", kind);
+    link_.send("#" + s_.ManualAddress + body + "\r", kind);
 }
 
 void ManualOperation::FormCreate() {
@@ -226,7 +226,7 @@ void ManualOperation::Edit1_KeyPress(int field) {
         stringgrid2_Parameter(*grid_, QString::fromLatin1(f->gridName), text);
         view_->gridChanged();
     }
-    link_.Senden_Zeichensatz("#" + s_.DriveAddress + f->sent + "=" + text.toLatin1() + "\r", rkPlain);
+    link_.send("#" + s_.DriveAddress + f->sent + "=" + text.toLatin1() + "\r", rkPlain);
 }
 
 void ManualOperation::ButtonClick(int button) {

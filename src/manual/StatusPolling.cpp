@@ -68,7 +68,7 @@ void StatusPolling::Timer3Timer() {
     if (!tick.sendCycle) return;
     poll_.Timer3.stop();
     cycleSent_ = true;
-    for (const Command& c : tick.queries) link_.Senden_Zeichensatz(c.text, c.kind);
+    for (const Command& c : tick.queries) link_.send(c.text, c.kind);
 }
 
 void StatusPolling::Timer4Timer() {
@@ -96,7 +96,7 @@ void StatusPolling::statusReply(const QByteArray& text) {
 void StatusPolling::outputReply(const QByteArray& text, const QByteArray& query) {
     const std::optional<OutputToggle> toggle = Out_Abfrage(text, Command{query, rkOutputQuery});
     if (!toggle) return;
-    link_.Senden_Zeichensatz(toggle->command.text, toggle->command.kind);
+    link_.send(toggle->command.text, toggle->command.kind);
     recordOutputState(s_, *toggle);
 }
 

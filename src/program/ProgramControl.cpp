@@ -134,8 +134,8 @@ void ProgramControl::startRead() {
     readSuperseded_ = false;
     if (!view_->portOpen()) view_->openPort();
     traceStopSequence();
-    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
-    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "list\r", rkProgramList);
+    link_.send("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
+    link_.send("#" + s_.DriveAddress + "list\r", rkProgramList);
     listingHeard_ = false;
     ReadWatchdog.start();
     view_->setTitleVisible(false);

@@ -105,7 +105,7 @@ private:
     QString linesNotSentText() const;
     QString downloadedText_;  // the editor text a download was queued from
 
-    void queue(const Command& c) { link_.Senden_Zeichensatz(c.text, c.kind); }
+    void queue(const Command& c) { link_.send(c.text, c.kind); }
     // On the line at once, ahead of the queue, taking queued motion with it.
     void stop(const Command& c);
     // Runs `proceed` at once, or after the user agreed to drop unsaved changes.

@@ -295,8 +295,8 @@ private slots:
         f.Poll.hold();
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropNextReply();
-        f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
-        f.Senden_Zeichensatz("#1P1011?\r", rkStatus);
+        f.link.send("#1P1010?\r", rkStatus);
+        f.link.send("#1P1011?\r", rkStatus);
         f.timer(9)->setInterval(500);
         f.stopTimer(9);
         f.startTimer(9);
@@ -342,7 +342,7 @@ private slots:
         f.Poll.hold();
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropNextReply();
-        f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
+        f.link.send("#1P1010?\r", rkStatus);
         f.timer(9)->setInterval(300);
         f.stopTimer(9);
         f.startTimer(9);

@@ -372,7 +372,7 @@ private slots:
                                           !f.timer(10)->isActive() && f.Queue.empty(),
                                       qPrintable(state(fx, f)), kSettleMs);
             const int before = fx.sim->commandCount();
-            f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
+            f.link.send("#1P1010?\r", rkStatus);
             f.restartConnectionWatchdog();
             QTRY_VERIFY_WITH_TIMEOUT(fx.sim->commandCount() > before && f.Queue.empty() && loaded(f), kSettleMs);
         } else {

@@ -24,8 +24,8 @@ private slots:
     void programLineBecomingHeadStartsItsWatchdog() {
         MainWindowFixture fx;
         TForm1& f = open(fx);
-        f.Senden_Zeichensatz("#0new\r", rkProgramLine);
-        f.Senden_Zeichensatz("#0VA=1\r", rkProgramLine);
+        f.link.send("#0new\r", rkProgramLine);
+        f.link.send("#0VA=1\r", rkProgramLine);
         f.S.ProgramWriteActive = true;
         f.startTimer(9);
         f.link.handlePiece("#0new\r\npgm\r");
@@ -45,7 +45,7 @@ private slots:
 
         // The fixed German text has its English counterpart.
         f.S.Language = 2;
-        f.Senden_Zeichensatz("#0VA=2\r", rkProgramLine);
+        f.link.send("#0VA=2\r", rkProgramLine);
         f.Timer7Timer();
         QVERIFY(f.ShownMessages.last().startsWith(
             QStringLiteral("Error while transferring the program into the DRIX\n\n")));
@@ -57,8 +57,8 @@ private slots:
         f.S.DriveAddress = "4";
         f.S.DriveCount = 2;
         f.Params->ListAddress = "4";  // the drive's values were shown
-        f.Senden_Zeichensatz("#4P1?\r", rkStatus);
-        f.Senden_Zeichensatz("#4P2?\r", rkStatus);
+        f.link.send("#4P1?\r", rkStatus);
+        f.link.send("#4P2?\r", rkStatus);
         f.Timer9Timer();
         QVERIFY(f.Queue.empty());
         QCOMPARE(f.S.SavedDriveAddress, QByteArray("4"));
@@ -88,7 +88,7 @@ private slots:
     void watchdogIsNotRestartedForTheSameHead() {
         MainWindowFixture fx;
         TForm1& f = open(fx);
-        f.Senden_Zeichensatz("#0P1?\r", rkStatus);
+        f.link.send("#0P1?\r", rkStatus);
         f.timer(9)->setInterval(2000);
         f.restartConnectionWatchdog();
         QVERIFY(f.timer(9)->isActive());
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(f.timer(9)->remainingTime() < 1400);
 
         f.link.handlePiece("#0P1?\r\nP1=5\n\rok0\n\r");
-        f.Senden_Zeichensatz("#0P2?\r", rkStatus);
+        f.link.send("#0P2?\r", rkStatus);
         f.restartConnectionWatchdog();
         QVERIFY(f.timer(9)->remainingTime() > 1700);
     }
@@ -107,7 +107,7 @@ private slots:
     void noiseDuringAnAnswerIsBounded() {
         MainWindowFixture fx;
         TForm1& f = open(fx);
-        f.Senden_Zeichensatz("#0list\r", rkProgramList);
+        f.link.send("#0list\r", rkProgramList);
         const QByteArray noise(4096, 'x');
         for (int i = 0; i < 200; ++i) f.link.handlePiece(noise);
         QVERIFY(f.S.RxText.size() <= 256 * 1024);
@@ -118,7 +118,7 @@ private slots:
         MainWindowFixture fx;
         TForm1& f = open(fx);
         f.S.EncoderSetupActive = true;
-        f.Senden_Zeichensatz("#0P51?\r", rkEncoderQuery);
+        f.link.send("#0P51?\r", rkEncoderQuery);
         f.startTimer(9);
         f.Timer9Timer();
         QCOMPARE(f.Queue.size(), 1);
@@ -132,7 +132,7 @@ private slots:
         TForm1& f = open(fx);
         f.S.SavedDriveAddress = "2";
         f.S.DriveAddress = "9";
-        f.Senden_Zeichensatz("#9\r", rkAddressProbe);
+        f.link.send("#9\r", rkAddressProbe);
         f.startTimer(8);
         fx.written.clear();
         f.Timer8Timer();

@@ -603,7 +603,7 @@ private slots:
         MainWindowFixture fx;
         TForm1& f = connectTo(fx, SimBusOptions{});
         openEditor(f);
-        for (const char* c : {"#1ON\r", "#1W=1234\r", "#1E\r"}) f.Senden_Zeichensatz(c);
+        for (const char* c : {"#1ON\r", "#1W=1234\r", "#1E\r"}) f.link.send(c);
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && fx.sim->drive(1)->inPosition(), 10000);
         const QString position = fx.sim->drive(1)->valueText("P51");
         QVERIFY(position.toInt() != 0);

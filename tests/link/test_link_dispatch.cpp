@@ -489,7 +489,7 @@ class TestLinkDispatch : public QObject {
     Outcome run(const Case& c, const QString& how, int seed) {
         LinkFixture f;
         if (c.setup) c.setup(f);
-        for (const Command& cmd : c.commands) f.link.Senden_Zeichensatz(cmd.text, cmd.kind);
+        for (const Command& cmd : c.commands) f.link.send(cmd.text, cmd.kind);
         f.port.written.clear();
         if (!c.urgent.isEmpty()) f.link.sendUrgent(c.urgent, startsMotion);
         for (const QByteArray& reply : c.replies)
@@ -535,8 +535,8 @@ private slots:
     // handler of the rejected command hears of it (the editor restores).
     void confirmingTheMessageReleasesTheQueue() {
         LinkFixture f;
-        f.link.Senden_Zeichensatz("#0P1010=5\r", rkEditorWrite);
-        f.link.Senden_Zeichensatz("#0B\r");
+        f.link.send("#0P1010=5\r", rkEditorWrite);
+        f.link.send("#0B\r");
         f.port.written.clear();
         f.link.handlePiece("#0P1010=5\r\n** unbekannt\n\r");
         QVERIFY(f.s.DialogMessageMode);
@@ -558,9 +558,9 @@ private slots:
         LinkFixture f;
         f.s.RS485Mode = true;
         f.s.DriveCount = 3;
-        f.link.Senden_Zeichensatz("#*p1035=0\r");
-        f.link.Senden_Zeichensatz("#7P265?\r", rkSettingQuery);
-        f.link.Senden_Zeichensatz("#7B\r");
+        f.link.send("#*p1035=0\r");
+        f.link.send("#7P265?\r", rkSettingQuery);
+        f.link.send("#7B\r");
         f.port.written.clear();
         f.link.handlePiece("ok\n\r");
         f.link.handlePiece("ok0\n\r");
@@ -591,8 +591,8 @@ private slots:
             seen << "status:" + QString::fromLatin1(r.command + r.text);
         });
         f.link.addWatcher(rkOutputQuery, [&](const Reply& r) { seen << "output:" + QString::fromLatin1(r.text); });
-        f.link.Senden_Zeichensatz("#P1300?\r", rkStatus);
-        f.link.Senden_Zeichensatz("#O1?\r", rkOutputQuery);
+        f.link.send("#P1300?\r", rkStatus);
+        f.link.send("#O1?\r", rkOutputQuery);
         f.link.handlePiece("#P1300?\rP1300=5\n\r");
         QCOMPARE(f.delivered, (QStringList{"5/0:#P1300?\\rP1300=5\\r", "watched"}));
         QCOMPARE(seen, QStringList{"status:#P1300?\r#P1300?\rP1300=5\r"});
@@ -608,8 +608,8 @@ private slots:
     void urgentReplyThatNeverComesEndsTheWait() {
         LinkFixture f;
         f.s.RS485Mode = true;
-        f.link.Senden_Zeichensatz("#1P1010=5\r");
-        f.link.Senden_Zeichensatz("#1B\r");
+        f.link.send("#1P1010=5\r");
+        f.link.send("#1B\r");
         f.link.sendUrgent("#1s\r");
         f.port.written.clear();
         f.link.handlePiece("\nok0\n\r");
@@ -630,10 +630,10 @@ private slots:
     void givingUpTheQueueIsTold() {
         LinkFixture f;
         f.s.DriveAddress = "1";
-        f.link.Senden_Zeichensatz("#1P336?\r", rkStatus);
-        f.link.Senden_Zeichensatz("#1P1010=5\r", rkEditorWrite);
-        f.link.Senden_Zeichensatz("#1list\r", rkProgramList);
-        f.link.Senden_Zeichensatz("#P11?\r", rkStatus);
+        f.link.send("#1P336?\r", rkStatus);
+        f.link.send("#1P1010=5\r", rkEditorWrite);
+        f.link.send("#1list\r", rkProgramList);
+        f.link.send("#P11?\r", rkStatus);
         f.link.Timer9Timer();
         QCOMPARE(f.view.calls, (QStringList{"connectionLost", "notSent(0 on line):#1P1010=5,#1list"}));
         QCOMPARE(f.delivered, (QStringList{"5/4:", "20/4:", "5/4:"}));
@@ -641,9 +641,9 @@ private slots:
 
         // A command of the user's in flight was sent, but not confirmed.
         LinkFixture e;
-        e.link.Senden_Zeichensatz("#1P1010=5\r", rkEditorWrite);
-        e.link.Senden_Zeichensatz("#1P1012=7\r");
-        e.link.Senden_Zeichensatz("#1p1716=12345678\r");
+        e.link.send("#1P1010=5\r", rkEditorWrite);
+        e.link.send("#1P1012=7\r");
+        e.link.send("#1p1716=12345678\r");
         e.link.Timer9Timer();
         QCOMPARE(e.view.calls.last(), QStringLiteral("notSent(1 on line):#1P1010=5,#1P1012=7,#1p1716=12345678"));
         const QList<Command> given{
@@ -656,9 +656,9 @@ private slots:
         // In program entry: "quit" goes first, then the probe.
         LinkFixture g;
         g.s.DriveAddress = "1";
-        g.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
-        g.link.Senden_Zeichensatz("#1L1 ON\r", rkProgramLine);
-        g.link.Senden_Zeichensatz("#1quit\r", rkProgramEnd);
+        g.link.send("#1new\r", rkProgramLine);
+        g.link.send("#1L1 ON\r", rkProgramLine);
+        g.link.send("#1quit\r", rkProgramEnd);
         g.link.handlePiece("#1new\r\npgm\n\r");
         QVERIFY(g.link.programEntryOpen());
         g.port.written.clear();
@@ -668,8 +668,8 @@ private slots:
         QVERIFY(!g.link.programEntryOpen());
         // "quit" acknowledged ends program entry too.
         LinkFixture h;
-        h.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
-        h.link.Senden_Zeichensatz("#1quit\r", rkProgramEnd);
+        h.link.send("#1new\r", rkProgramLine);
+        h.link.send("#1quit\r", rkProgramEnd);
         h.link.handlePiece("#1new\r\npgm\n\r");
         h.link.handlePiece("#1quit\r\nok0\n\r");
         QVERIFY(!h.link.programEntryOpen());
@@ -682,9 +682,9 @@ private slots:
         LinkFixture f;
         f.s.DriveAddress = "1";
         f.poll.resume();
-        f.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
-        f.link.Senden_Zeichensatz("#1L1 XX\r", rkProgramLine);
-        f.link.Senden_Zeichensatz("#1L2 ON\r", rkProgramLine);
+        f.link.send("#1new\r", rkProgramLine);
+        f.link.send("#1L1 XX\r", rkProgramLine);
+        f.link.send("#1L2 ON\r", rkProgramLine);
         f.link.handlePiece("#1new\r\npgm\n\r");
         f.link.handlePiece("#1L1 XX\r\n** unbekannter Befehl\n\r");
         QVERIFY(f.s.DialogMessageMode);

@@ -61,7 +61,7 @@ private slots:
                                                {"#1L1 ON\r", rkProgramLine},
                                                {"#1quit\r", rkProgramEnd},
                                                {"#1P1010=1200\r", rkPlain}})
-            link.Senden_Zeichensatz(c.text, c.kind);
+            link.send(c.text, c.kind);
         for (int ms = 0; ms < 5000 && !link.Queue.empty(); ms += 5) {
             sim.feed(std::exchange(port.written, {}));
             sim.advance(5);

@@ -96,7 +96,7 @@ class TestManualOperation : public QObject {
         QList<Command> out;
         while (const Command* head = link->Queue.head()) {
             out.append({head->text, head->kind});
-            link->Liste_aktualisieren();
+            link->advanceQueue();
         }
         port.written.clear();
         return out;

@@ -218,12 +218,12 @@ private slots:
         o.addresses = {3, 7};
         Line l(o);
         l.s.KeyParameterRows[params::KeyO2] = 40;
-        l.link.Senden_Zeichensatz("#7O2?\r", rkOutputQuery);
+        l.link.send("#7O2?\r", rkOutputQuery);
         QVERIFY(l.settle());
         QCOMPARE(l.sim.drive(7)->valueText("O2"), QStringLiteral("1"));
         QCOMPARE(l.sim.drive(3)->valueText("O2"), QStringLiteral("0"));
         QCOMPARE(l.s.ParameterDescriptions[1][40].Value, QStringLiteral("1"));
-        l.link.Senden_Zeichensatz("#7O2?\r", rkOutputQuery);
+        l.link.send("#7O2?\r", rkOutputQuery);
         QVERIFY(l.settle());
         QCOMPARE(l.sim.drive(7)->valueText("O2"), QStringLiteral("0"));
         QCOMPARE(l.s.ParameterDescriptions[1][40].Value, QStringLiteral("0"));
@@ -241,7 +241,7 @@ private slots:
         o.addresses = {3, 7};
         Line l(o);
         for (const bool on : {true, false}) {
-            l.link.Senden_Zeichensatz("#*O2?\r", rkOutputQuery);
+            l.link.send("#*O2?\r", rkOutputQuery);
             QVERIFY(l.settle());
             const QString state = on ? "1" : "0";
             QCOMPARE(l.sim.drive(3)->valueText("O2"), state);
@@ -287,7 +287,7 @@ private slots:
         RecordingView lv;
         l.link.setView(&lv);
         l.sim.dropNextReply();
-        for (int i = 0; i < 11; ++i) l.link.Senden_Zeichensatz("#1P1010?\r", rkPlain);
+        for (int i = 0; i < 11; ++i) l.link.send("#1P1010?\r", rkPlain);
         l.run(50);
         l.link.Timer9.setInterval(200);
         l.link.Timer9.start();

@@ -28,7 +28,7 @@ public:
     virtual void resumeLink() = 0;                     // Timer3 on; Timer9 on with 10000 ms
     // For the guard: an unanswered query at the head of SendQueue is dropped.
     virtual bool headIsEncoderQuery() const = 0;
-    virtual void releaseQueueHead() = 0;  // RxText emptied, Liste_aktualisieren
+    virtual void releaseQueueHead() = 0;  // RxText emptied, Link::advanceQueue
     // Commands still wait in SendQueue: on a slow line the test state and
     // the motion may not have reached the drive yet.
     virtual bool commandsWaiting() const = 0;

@@ -13,13 +13,13 @@ ParameterSets::ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid&
 void ParameterSets::Button3Click() {
     if (!s_.Connected || !view_.portOpen()) return;
     const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("psave"));
-    link_.Senden_Zeichensatz(c.text, c.kind);
+    link_.send(c.text, c.kind);
 }
 
 void ParameterSets::ResetParameter1Click() {
     if (!s_.MasterMode && view_.confirmReset(s_.text(102)) && view_.confirmResetWarning(s_.text(103))) {
         const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("P1004=3"));
-        link_.Senden_Zeichensatz(c.text, c.kind);
+        link_.send(c.text, c.kind);
     }
     // Declined or not, the list is read anew.
     view_.reloadList();
@@ -80,7 +80,7 @@ void ParameterSets::Button8Click() {
     const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
     rowsQueued_.clear();
     for (const Command& c : t.commands) {
-        link_.Senden_Zeichensatz(c.text, c.kind);
+        link_.send(c.text, c.kind);
         rowsQueued_.insert(c.text);
     }
     if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
