@@ -78,11 +78,11 @@ void cpuBench(int baud, int seconds, const QString& dir) {
     if (!startSim(sim, baud, dir)) return;
     TForm1 f(nullptr, false);
     preparePoll(f, baud);
-    f.timer(3)->setInterval(searchRateTimers(baud).timer3Base);
+    f.Poll.cycleTimer.setInterval(searchRateTimers(baud).timer3Base);
     const quint64 r0 = f.link.BytesRead;
     int cycles = 0;
     // Connected after the poll's own handler: a tick that sent a cycle left it in flight.
-    QObject::connect(f.timer(3), &QTimer::timeout, [&] { cycles += f.Status->Polling.cycleInFlight(); });
+    QObject::connect(&f.Poll.cycleTimer, &QTimer::timeout, [&] { cycles += f.Status->Polling.cycleInFlight(); });
     f.Poll.resume();
     const double cpu0 = cpuSeconds();
     QElapsedTimer t;
@@ -96,8 +96,8 @@ void cpuBench(int baud, int seconds, const QString& dir) {
     f.Poll.hold();
     std::printf("polling  %6d baud for %.1f s (Timer3 %d ms): %d cycles, %llu bytes received; "
                 "CPU %.3f s, %.2f %% of one core (aim: under 1 %%)\n",
-                baud, wall, f.timer(3)->interval(), cycles, static_cast<unsigned long long>(f.link.BytesRead - r0), cpu,
-                100.0 * cpu / wall);
+                baud, wall, f.Poll.cycleTimer.interval(), cycles,
+                static_cast<unsigned long long>(f.link.BytesRead - r0), cpu, 100.0 * cpu / wall);
 }
 }
 

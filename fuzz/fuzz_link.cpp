@@ -188,21 +188,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (op & 32) {  // a running watchdog runs out; the connection watchdog at any time
                 switch (op & 3) {
                 case 0:
-                    if (!link.Timer7.isActive()) break;
+                    if (!link.programLineTimeout.isActive()) break;
                     port.programWatchdog = true;
-                    link.Timer7Timer();
+                    link.abortProgramDownload();
                     port.programWatchdog = false;
                     break;
                 case 1:
-                    if (link.Timer8.isActive()) link.Timer8Timer();
+                    if (link.addressProbeTimeout.isActive()) link.giveUpAddressProbe();
                     break;
                 case 2:
                     port.entryMayEnd = link.programEntryOpen();
-                    link.Timer9Timer();
+                    link.declareConnectionLost();
                     break;
                 default:
                     port.entryMayEnd = link.programEntryOpen();
-                    if (link.Timer10.isActive()) link.Timer10Timer();
+                    if (link.reconnectProbe.isActive()) link.sendReconnectProbe();
                     break;
                 }
             } else if (op & 16) {  // a Stop overtakes the queue, to one drive or to all

@@ -37,13 +37,13 @@ void EncoderDisplay::gridChanged() {
 }
 
 void EncoderDisplay::holdLinkWatchdog() {
-    f.stopTimer(9);
-    f.timer(9)->setInterval(10000);
+    f.link.connectionWatchdog.stop();
+    f.link.connectionWatchdog.setInterval(10000);
 }
 
 void EncoderDisplay::resumeLink() {
     f.Poll.resume();
-    f.timer(9)->start(10000);
+    f.link.connectionWatchdog.start(10000);
 }
 
 bool EncoderDisplay::headIsEncoderQuery() const {

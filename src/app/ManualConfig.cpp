@@ -21,7 +21,6 @@
 #include <QTimer>
 
 void ManualConfig::ManuellKonfigurieren1Click() {
-    Shared& s = f.S;
     const QStringList ports = COMManager().PortNames();
     if (!ports.isEmpty()) {
         auto* box = f.ui->ComboBox2;
@@ -55,9 +54,8 @@ void ManualConfig::ManuellKonfigurieren1Click() {
     // Closed on purpose: the reconnect probe must not open it again while
     // the user chooses the interface.
     f.link.PortHeldClosed = true;
-    f.stopTimer(3);
-    s.PollingActive = false;
-    f.stopTimer(9);
+    f.Poll.hold();
+    f.link.connectionWatchdog.stop();
     f.Button5Click();
     f.ui->ListBox1->clear();
     f.ui->ListBox1->addItem("1");
@@ -109,17 +107,16 @@ void ManualConfig::Combobox2_Exit_Handler() {
     const ManualRateSettings m = manualRateSettings(f.Serial1->COMPort(), f.Serial1->Baudrate());
     f.showInterface(m.label2);
     f.timer(1)->setInterval(m.timer1);
-    f.timer(3)->setInterval(m.timer3);
-    if (m.timer9 > 0) f.timer(9)->setInterval(m.timer9);
+    f.Poll.cycleTimer.setInterval(m.timer3);
+    if (m.timer9 > 0) f.link.connectionWatchdog.setInterval(m.timer9);
     f.timer(11)->setInterval(m.timer11);
     s.SaveSettingsPending = true;
     s.InterfaceText = m.label2;
 }
 
 void ManualConfig::Achse1Click() {
-    f.stopTimer(3);
-    f.S.PollingActive = false;
-    f.stopTimer(9);
+    f.Poll.hold();
+    f.link.connectionWatchdog.stop();
     showAddressList();
     if (f.ui->ComboBox1->isEnabled())
         f.ui->Label15->show();
@@ -158,8 +155,7 @@ void ManualConfig::Timer14Timer() {
     f.ui->Label6->show();
     f.stopTimer(14);
     if (!s.TerminalTyping && !s.PollingStopped && !s.MasterMode) {
-        f.startTimer(3);
-        s.PollingActive = true;
+        f.Poll.resume();
     }
 }
 
@@ -175,9 +171,8 @@ void ManualConfig::ComboBox1KeyPress(int key) {
 
 void ManualConfig::DRIX_ini_file_schreiben() {
     Shared& s = f.S;
-    f.stopTimer(3);
-    s.PollingActive = false;
-    f.stopTimer(9);
+    f.Poll.hold();
+    f.link.connectionWatchdog.stop();
     s.SavedDriveAddress = s.DriveAddress;
     if (s.ManualAddressChanged) f.ui->ListBox1->setCurrentRow(f.Form2->selectedAddressIndex());
     if (QListWidgetItem* item = f.ui->ListBox1->currentItem(); item && !item->text().isEmpty()) {
@@ -192,7 +187,7 @@ void ManualConfig::DRIX_ini_file_schreiben() {
     f.ui->ComboBox1->hide();
     f.ui->ListBox1->hide();
     if (AddressListCaption) AddressListCaption->hide();
-    f.startTimer(8);
+    f.link.armAddressProbeTimeout();
     f.ui->Label15->hide();
 
     if (!s.SaveSettingsPending) return;

@@ -45,7 +45,7 @@ void MasterDisplay::hideManualWindow() {
 }
 
 void MasterDisplay::stopWatchdog() {
-    f.stopTimer(9);
+    f.link.connectionWatchdog.stop();
 }
 
 void TForm1::ON1Click() {

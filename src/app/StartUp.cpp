@@ -199,6 +199,7 @@ void TForm1::FormClose() {
     ui->Button13->hide();
     for (QTimer* t : Timers)
         if (t) t->stop();
+    link.stopWatchdogs();
     link.BroadcastQuiet.stop();
     Poll.hold();
     link.discardQueue();

@@ -99,7 +99,7 @@ void TerminalDisplay::setPollingCaption(const QString& caption) {
 }
 
 void TerminalDisplay::stopWatchdog() {
-    f.stopTimer(9);
+    f.link.connectionWatchdog.stop();
 }
 
 bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {

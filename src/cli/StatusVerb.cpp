@@ -77,7 +77,7 @@ bool waitForReturn(CliLine& line, const Options& o) {
                      .arg(address)
                      .arg(o.port));
     const int before = line.Reconnects;
-    line.link.Timer9Timer();
+    line.link.declareConnectionLost();
     if (!line.waitFor([&] { return line.Reconnects > before; }, std::numeric_limits<int>::max())) return false;
     CliLine::say(QStringLiteral("the drive at address %1 answers again.").arg(address));
     return true;
@@ -117,6 +117,7 @@ int statusVerb(Options& o) {
         cliOut().flush();
         if (!o.watch) return ExitDone;
         // The pace of the window's poll.
-        if (!line.waitFor([] { return false; }, line.Poll.Timer3.interval()) && CliLine::interrupted()) return ExitDone;
+        if (!line.waitFor([] { return false; }, line.Poll.cycleTimer.interval()) && CliLine::interrupted())
+            return ExitDone;
     }
 }

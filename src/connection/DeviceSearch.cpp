@@ -50,13 +50,8 @@ public:
     void setBaudrate(int rate) override { serial_.setBaudrate(rate); }
     int baudrate() const override { return serial_.Baudrate(); }
     void setHandshakeRtsCts(bool on) override { serial_.setHandshakeRtsCts(on); }
-    int timerInterval(int timerNo) const override {
-        const QTimer* t = search_.timer(timerNo);
-        return t ? t->interval() : 0;
-    }
-    void setTimerInterval(int timerNo, int ms) override {
-        if (QTimer* t = search_.timer(timerNo)) t->setInterval(ms);
-    }
+    int timerInterval(Timer timer) const override { return search_.settingsTimer(timer).interval(); }
+    void setTimerInterval(Timer timer, int ms) override { search_.settingsTimer(timer).setInterval(ms); }
     void addAddressChoice(const QString& address) override { view_.addAddressChoice(address); }
     void showComboBox1(const QString& text) override { view_.showAddressChoice(text); }
 
@@ -110,16 +105,21 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
 QTimer* DeviceSearch::timer(int n) {
     switch (n) {
     case 1: return &Timer1;
-    case 3: return &poll_.Timer3;
-    case 7: return &link_.Timer7;
-    case 8: return &link_.Timer8;
-    case 9: return &link_.Timer9;
-    case 10: return &link_.Timer10;
     case 11: return &Timer11;
     case 12: return &Timer12;
     case 16: return &Timer16;
     default: return nullptr;
     }
+}
+
+QTimer& DeviceSearch::settingsTimer(SettingsTarget::Timer timer) {
+    switch (timer) {
+    case SettingsTarget::Timer::StatusPoll: return poll_.cycleTimer;
+    case SettingsTarget::Timer::AddressProbe: return link_.addressProbeTimeout;
+    case SettingsTarget::Timer::ConnectionWatchdog: return link_.connectionWatchdog;
+    case SettingsTarget::Timer::ListLoad: break;
+    }
+    return Timer11;
 }
 
 void DeviceSearch::reset() {
@@ -270,7 +270,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
 
     openPorts();
     view_->connectionInitialising();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s.ProgramWriteActive = false;
     if (!s.Address200Present) view_->setMasterEnabled(false);
     if (portProblem().isError()) view_->reportNotice(portProblemSummary(portProblem(), s.Language));
@@ -493,7 +493,7 @@ void DeviceSearch::scanAnswerTest() {
     // wait for echoes that never come.
     s.RS485Mode = !SearchReply.contains('#');
     const SearchRateTimers timers = searchRateTimers(rate);
-    poll_.Timer3.setInterval(timers.timer3Base);
+    poll_.cycleTimer.setInterval(timers.timer3Base);
     Timer16.setInterval(timers.timer16);
     view_->setInterfaceColour(QString());
     view_->showInterface(s.InterfaceText);
@@ -545,7 +545,7 @@ void DeviceSearch::Timer16Timer() {
     }
     if (s.DriveCount > 1) {
         for (int i = 1; i <= s.DriveCount; ++i) view_->addAddressChoice(QString::number(s.DriveAddresses[i]));
-        link_.Timer8.setInterval(s.DriveCount * 500);
+        link_.addressProbeTimeout.setInterval(s.DriveCount * 500);
     } else {
         view_->offerSingleAddress(QString::number(s.DriveAddresses[1]));
     }
@@ -620,9 +620,9 @@ void DeviceSearch::finishSearch() {
     }
 
     const int drives = std::max(1, s.DriveCount);
-    poll_.Timer3.setInterval(poll_.Timer3.interval() * drives);
+    poll_.cycleTimer.setInterval(poll_.cycleTimer.interval() * drives);
     Timer11.setInterval(drives * 2000);
-    link_.Timer9.setInterval(drives * 2000);
+    link_.connectionWatchdog.setInterval(drives * 2000);
     if (s.DriveCount > 1) view_->showManualAddressBox();
     s.SingleListRequest = s.DriveCount <= 1;
 

@@ -31,20 +31,20 @@ bool opensProgramEntry(const Command& r) {
 }
 
 Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
-    Timer7.setInterval(4000);
-    Timer8.setInterval(1000);
-    Timer9.setInterval(2000);
-    Timer10.setInterval(1000);
+    programLineTimeout.setInterval(4000);
+    addressProbeTimeout.setInterval(1000);
+    connectionWatchdog.setInterval(2000);
+    reconnectProbe.setInterval(1000);
     BroadcastQuiet.setSingleShot(true);
     BroadcastQuiet.setInterval(150);
     // Long enough for the echo and "ok" of a short command at 1200 baud and a
     // drive that is busy for a moment; short enough not to stall the queue.
     UrgentReplyWait.setSingleShot(true);
     UrgentReplyWait.setInterval(500);
-    QObject::connect(&Timer7, &QTimer::timeout, [this] { Timer7Timer(); });
-    QObject::connect(&Timer8, &QTimer::timeout, [this] { Timer8Timer(); });
-    QObject::connect(&Timer9, &QTimer::timeout, [this] { Timer9Timer(); });
-    QObject::connect(&Timer10, &QTimer::timeout, [this] { Timer10Timer(); });
+    QObject::connect(&programLineTimeout, &QTimer::timeout, [this] { abortProgramDownload(); });
+    QObject::connect(&addressProbeTimeout, &QTimer::timeout, [this] { giveUpAddressProbe(); });
+    QObject::connect(&connectionWatchdog, &QTimer::timeout, [this] { declareConnectionLost(); });
+    QObject::connect(&reconnectProbe, &QTimer::timeout, [this] { sendReconnectProbe(); });
     QObject::connect(&BroadcastQuiet, &QTimer::timeout, [this] {
         const Command* head = writtenHead();
         if (head && isBroadcast(head->text) && broadcastAcks_ > 0) broadcastDone();
@@ -99,8 +99,8 @@ void Link::advanceQueue() {
 
 void Link::headOnLine(const Command& head) {
     if (head.kind == rkProgramLine) {
-        start(Timer7);
-        if (s_.ProgramWriteActive) Timer9.stop();
+        start(programLineTimeout);
+        if (s_.ProgramWriteActive) connectionWatchdog.stop();
     }
 }
 
@@ -137,8 +137,8 @@ void Link::clearQueue() {
 }
 
 // Program-line watchdog: a download line went unanswered.
-void Link::Timer7Timer() {
-    Timer7.stop();
+void Link::abortProgramDownload() {
+    programLineTimeout.stop();
     programEntryOpen_ = false;
     rawWrite("#" + s_.DriveAddress + "quit\r");
     s_.RxText = "Fehler beim \xDC"
@@ -149,37 +149,45 @@ void Link::Timer7Timer() {
     clearQueue();
 }
 
+void Link::stopWatchdogs() {
+    for (QTimer* t : {&programLineTimeout, &addressProbeTimeout, &connectionWatchdog, &reconnectProbe}) t->stop();
+}
+
+void Link::armAddressProbeTimeout() {
+    start(addressProbeTimeout);
+}
+
 // Address-probe watchdog: the newly chosen address did not answer.
-void Link::Timer8Timer() {
-    Timer8.stop();
+void Link::giveUpAddressProbe() {
+    addressProbeTimeout.stop();
     s_.RxText.clear();
     s_.Connected = false;
     poll_.hold();
     view_->addressProbeFailed();
-    Timer10Timer();
+    sendReconnectProbe();
 }
 
 // Connection watchdog: no complete answer in time.
-void Link::Timer9Timer() {
+void Link::declareConnectionLost() {
     if (s_.EncoderSetupActive) return;
     // A controller message holds the queue on purpose until it is confirmed;
     // the drive has answered, so the link is not lost.
     if (s_.DialogMessageMode) {
-        Timer9.stop();
+        connectionWatchdog.stop();
         return;
     }
     s_.DriveCount = 0;
     // A second loss while probing keeps the address that is being probed.
     if (!s_.DriveAddress.isEmpty()) s_.SavedDriveAddress = s_.DriveAddress;
     s_.DriveAddress.clear();
-    Timer9.stop();
-    start(Timer10);
+    connectionWatchdog.stop();
+    start(reconnectProbe);
     view_->connectionLost();
     clearQueue();
 }
 
 // Reconnect probe: each tick replaces the probe in flight by a fresh one.
-void Link::Timer10Timer() {
+void Link::sendReconnectProbe() {
     // A port whose device vanished (adapter unplugged, controller restarted)
     // is opened again so that the probe finds the drive when it is back; not
     // one the user closed for a configuration.
@@ -196,10 +204,10 @@ void Link::Timer10Timer() {
 void Link::restartConnectionWatchdog() {
     // While a message is shown the queue waits for the user, not the drive.
     if (s_.DialogMessageMode) return;
-    if (!Queue.empty() && Queue.Sent == watchdogHead_ && Timer9.isActive()) return;
+    if (!Queue.empty() && Queue.Sent == watchdogHead_ && connectionWatchdog.isActive()) return;
     watchdogHead_ = Queue.Sent;
-    Timer9.stop();
-    Timer9.start();
+    connectionWatchdog.stop();
+    connectionWatchdog.start();
 }
 
 void Link::addressProbeAcknowledged() {
@@ -210,12 +218,12 @@ void Link::addressProbeAcknowledged() {
     Queue.PendingCount = std::max(0, Queue.size() - 1);
     poll_.resume();
     view_->addressConfirmed();
-    Timer8.stop();
+    addressProbeTimeout.stop();
 }
 
 void Link::reconnectProbeAcknowledged() {
     s_.Connected = true;
-    Timer10.stop();
+    reconnectProbe.stop();
     s_.DriveCount = 1;
     poll_.resume();
     s_.DriveAddress = s_.SavedDriveAddress;

@@ -37,8 +37,16 @@ public:
     void setSearchReceiver(std::function<void(std::uint8_t linkState)> r) { searchReceiver_ = std::move(r); }
 
     SendQueue Queue;
-    // Program-line watchdog, address-probe watchdog, connection watchdog, reconnect probe.
-    QTimer Timer7, Timer8, Timer9, Timer10;
+    // The link's timers (the window's Timer7 to Timer10). Each runs its
+    // routine below when it expires.
+    // A download line went unanswered: abortProgramDownload.
+    QTimer programLineTimeout;
+    // The newly chosen address did not answer: giveUpAddressProbe.
+    QTimer addressProbeTimeout;
+    // No complete answer in time: declareConnectionLost.
+    QTimer connectionWatchdog;
+    // While the link is lost, each tick probes the drive: sendReconnectProbe.
+    QTimer reconnectProbe;
     // Ends a broadcast on a bus when not every drive acknowledges it.
     QTimer BroadcastQuiet;
     // How long the acknowledgement of an urgent command is waited for.
@@ -74,10 +82,18 @@ public:
     // Bytes the port has not sent yet (the status poll waits for none).
     int TxCount() const { return port_ ? port_->txCount() : 0; }
 
-    void Timer7Timer();
-    void Timer8Timer();
-    void Timer9Timer();
-    void Timer10Timer();
+    // Stops the four timers above (the window closes).
+    void stopWatchdogs();
+    // Starts the address-probe timeout unless it already runs.
+    void armAddressProbeTimeout();
+    // Ends program entry on the drive, tells the view and gives up the queue.
+    void abortProgramDownload();
+    // Forgets the connection and probes the saved address again.
+    void giveUpAddressProbe();
+    // The link is lost: the address is saved, the queue given up, the probe started.
+    void declareConnectionLost();
+    // Replaces the probe in flight by a fresh one (reopening a vanished port).
+    void sendReconnectProbe();
     // For the status poll: restarts the connection watchdog, but not while the
     // same command is still in flight as at the last restart, so that a reply
     // that never comes is noticed even when every poll tick finds the queue full.

@@ -318,7 +318,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
     case rkProgramLine:
         if (rx.contains("pgm\r")) {
             rx.clear();
-            Timer7.stop();
+            programLineTimeout.stop();
             advanceQueue();
         }
         return;
@@ -425,13 +425,13 @@ void Link::controllerMessage() {
         rx.remove(at, end - at + 1);
         return;
     }
-    Timer7.stop();
+    programLineTimeout.stop();
     // The message ends at its own CR; anything glued behind it is not part of it.
     // A rejected access value comes back quoted in the message.
     rx = maskSecret(text, s.AccessValue);
     const Command* head = writtenHead();
     messageKind_ = head ? head->kind : rkPlain;
-    Timer9.stop();
+    connectionWatchdog.stop();
     s.DialogMessageMode = true;
     if (head && head->kind == rkEditorWrite) s.EditorWriteFailed = true;
     // The handler may add to the message (the rejected program line) or end

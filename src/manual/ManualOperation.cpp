@@ -93,7 +93,7 @@ int ManualOperation::keyRow(KeyParameter key) const {
 NotSentReason ManualOperation::notSentReason(bool needsConnection) const {
     // The reconnect probe runs: whatever is queued now would be given up at
     // its next tick (the port may be closed too, its device gone).
-    if (link_.Timer10.isActive()) return NotSentReason::LinkLost;
+    if (link_.reconnectProbe.isActive()) return NotSentReason::LinkLost;
     if (!view_->portOpen()) return NotSentReason::PortClosed;
     if (needsConnection && !s_.Connected) return NotSentReason::NotConnected;
     return NotSentReason::None;

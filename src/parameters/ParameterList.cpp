@@ -29,7 +29,7 @@ void ParameterList::DRIX_Parameter_Neu_Lesen() {
     s_.FullViewShown = true;
     if (!s_.Connected) return;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     view_->listingRequested();
 

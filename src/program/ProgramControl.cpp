@@ -127,7 +127,7 @@ void ProgramControl::DRIXffnen1Click() {
 void ProgramControl::startRead() {
     s_.ProgramReadActive = true;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     view_->setEditorText(QString());
     s_.ProgramEdited = false;
@@ -202,7 +202,7 @@ void ProgramControl::ReadWatchdogTimer() {
                                                    "pr\u00fcfen und das Programm erneut lesen."));
     // As the connection watchdog does: the queue goes, the reconnect probe
     // starts. The editor keeps nothing of a listing cut short.
-    link_.Timer9Timer();
+    link_.declareConnectionLost();
 }
 
 ReplyUse ProgramControl::programListReply(const Reply& r) {
@@ -245,7 +245,7 @@ void ProgramControl::Liste_SpeichernClick() {
     }
     if (s_.ConfirmOverwrite) {
         poll_.hold();
-        link_.Timer9.stop();
+        link_.connectionWatchdog.stop();
         view_->askOverwrite();
         return;
     }
@@ -267,7 +267,7 @@ void ProgramControl::DRIX_Programm_Speichern() {
     queue(d.commands.first());  // "S"
     s_.ConfirmOverwrite = false;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     for (qsizetype i = 1; i < d.commands.size(); ++i) queue(d.commands.at(i));
     downloadRunning_ = true;
@@ -285,7 +285,7 @@ void ProgramControl::Timer21Timer() {
     // A line already in flight keeps its time-out: were it stopped here, a
     // line lost in the first 100 ms would leave the download waiting for ever.
     const Command* head = link_.Queue.head();
-    if (!head || head->kind != rkProgramLine) link_.Timer7.stop();
+    if (!head || head->kind != rkProgramLine) link_.programLineTimeout.stop();
     view_->setWindowEnabled(true);
     view_->setTraceButtonVisible(true);
 }
@@ -297,7 +297,7 @@ void ProgramControl::endDownload() {
     // equal to the editor's.
     view_->setStoredInController(downloadComplete());
     poll_.resume();
-    link_.Timer7.stop();
+    link_.programLineTimeout.stop();
     view_->setWindowEnabled(true);
     downloadRunning_ = false;
 }

@@ -48,7 +48,7 @@ public:
     void Liste_SpeichernClick();
     void DRIX_Programm_Speichern();
     void Timer21Timer();
-    // Program-line time-out of the link (Timer7): the download was dropped.
+    // Program-line time-out of the link: the download was dropped.
     void lineTimedOut(const QString& message);
     // True from queueing a download until its "quit" was acknowledged.
     bool downloadRunning() const { return downloadRunning_; }

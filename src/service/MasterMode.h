@@ -15,7 +15,7 @@ public:
     // The menu items and buttons that must not be used while the drive runs.
     virtual void setMasterLockedControlsEnabled(bool on) = 0;
     virtual void hideManualWindow() = 0;
-    // The link watchdog Timer9.
+    // The link's connection watchdog.
     virtual void stopWatchdog() = 0;
 };
 

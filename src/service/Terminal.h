@@ -27,7 +27,7 @@ public:
     // Shows a recalled line in place of the line being typed.
     virtual void showRecalledLine(const QString& line) = 0;
     virtual void setPollingCaption(const QString& caption) = 0;
-    // The link watchdog Timer9.
+    // The link's connection watchdog.
     virtual void stopWatchdog() = 0;
 };
 

@@ -27,10 +27,10 @@ private slots:
         f.link.send("#0new\r", rkProgramLine);
         f.link.send("#0VA=1\r", rkProgramLine);
         f.S.ProgramWriteActive = true;
-        f.startTimer(9);
+        f.link.connectionWatchdog.start();
         f.link.handlePiece("#0new\r\npgm\r");
-        QVERIFY(f.timer(7)->isActive());
-        QVERIFY(!f.timer(9)->isActive());
+        QVERIFY(f.link.programLineTimeout.isActive());
+        QVERIFY(!f.link.connectionWatchdog.isActive());
 
         fx.written.clear();
         f.Timer7Timer();
@@ -38,8 +38,8 @@ private slots:
         QVERIFY(f.ShownMessages.last().startsWith(
             QStringLiteral("Fehler beim \u00dcbertragen des Programm in die DRIX\n\n")));
         QVERIFY(f.Queue.empty());
-        QVERIFY(!f.timer(7)->isActive());
-        QVERIFY(f.timer(3)->isActive());
+        QVERIFY(!f.link.programLineTimeout.isActive());
+        QVERIFY(f.Poll.cycleTimer.isActive());
         QVERIFY(f.S.PollingActive);
         QVERIFY(f.isEnabled());
 
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(f.S.SavedDriveAddress, QByteArray("4"));
         QVERIFY(f.S.DriveAddress.isEmpty());
         QCOMPARE(f.S.DriveCount, 0);
-        QVERIFY(f.timer(10)->isActive());
+        QVERIFY(f.link.reconnectProbe.isActive());
         QCOMPARE(f.ui->Label2->text(), f.S.text(74));
 
         // Each tick replaces the probe in flight by a fresh one, written at once.
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(f.Queue.size(), 1);
         fx.written.clear();
         f.link.handlePiece("#4\r\nok0\n\r");
-        QVERIFY(!f.timer(10)->isActive());
+        QVERIFY(!f.link.reconnectProbe.isActive());
         QVERIFY(f.S.Connected);
         QCOMPARE(f.S.DriveAddress, QByteArray("4"));
         QCOMPARE(f.S.DriveCount, 1);
@@ -89,18 +89,18 @@ private slots:
         MainWindowFixture fx;
         TForm1& f = open(fx);
         f.link.send("#0P1?\r", rkStatus);
-        f.timer(9)->setInterval(2000);
+        f.link.connectionWatchdog.setInterval(2000);
         f.restartConnectionWatchdog();
-        QVERIFY(f.timer(9)->isActive());
+        QVERIFY(f.link.connectionWatchdog.isActive());
         // Far apart, so that coarse timer rounding cannot blur the comparison.
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(9)->remainingTime() < 1400, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.connectionWatchdog.remainingTime() < 1400, 2000);
         f.restartConnectionWatchdog();
-        QVERIFY(f.timer(9)->remainingTime() < 1400);
+        QVERIFY(f.link.connectionWatchdog.remainingTime() < 1400);
 
         f.link.handlePiece("#0P1?\r\nP1=5\n\rok0\n\r");
         f.link.send("#0P2?\r", rkStatus);
         f.restartConnectionWatchdog();
-        QVERIFY(f.timer(9)->remainingTime() > 1700);
+        QVERIFY(f.link.connectionWatchdog.remainingTime() > 1700);
     }
 
     // Noise while an answer is awaited is kept within bounds.
@@ -119,12 +119,12 @@ private slots:
         TForm1& f = open(fx);
         f.S.EncoderSetupActive = true;
         f.link.send("#0P51?\r", rkEncoderQuery);
-        f.startTimer(9);
+        f.link.connectionWatchdog.start();
         f.Timer9Timer();
         QCOMPARE(f.Queue.size(), 1);
         QCOMPARE(f.S.DriveAddress, QByteArray("0"));
-        QVERIFY(f.timer(9)->isActive());
-        QVERIFY(!f.timer(10)->isActive());
+        QVERIFY(f.link.connectionWatchdog.isActive());
+        QVERIFY(!f.link.reconnectProbe.isActive());
     }
 
     void addressProbeWithoutAnswerFallsBack() {
@@ -133,10 +133,10 @@ private slots:
         f.S.SavedDriveAddress = "2";
         f.S.DriveAddress = "9";
         f.link.send("#9\r", rkAddressProbe);
-        f.startTimer(8);
+        f.link.addressProbeTimeout.start();
         fx.written.clear();
         f.Timer8Timer();
-        QVERIFY(!f.timer(8)->isActive());
+        QVERIFY(!f.link.addressProbeTimeout.isActive());
         QVERIFY(!f.S.Connected);
         QVERIFY(f.ui->Label6->text().isEmpty());
         QCOMPARE(fx.allWritten(), QByteArray("#2\r"));

@@ -30,7 +30,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 10000);
         // The queries below stand in for the held poll, which would keep the
         // connection watchdog from running out on a slow machine.
-        f.link.Timer9.stop();
+        f.link.connectionWatchdog.stop();
 
         // The plot opens from the manual operation window.
         auto* open = f.Form2->findChild<QPushButton*>(QStringLiteral("ButtonPlot"));

@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(written, program::editorLines(text));
         QVERIFY(f.isEnabled());
         QVERIFY(f.S.PollingActive);
-        QVERIFY(!f.timer(7)->isActive());
+        QVERIFY(!f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
 
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(!f.S.ProgramWriteActive);
         // The poll waits while the message is read, and goes on after it.
         QVERIFY(!f.S.PollingActive);
-        QVERIFY(!f.timer(7)->isActive());
+        QVERIFY(!f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QVERIFY(!f.Program->Control.downloadRunning());
         f.OKBottomDlg->OKBtnClick();
@@ -451,9 +451,9 @@ private slots:
         f.link.handlePiece("#0TROFF\r\nok0\n\r");
         f.link.handlePiece("#0S\r\nok0\n\r");
         QCOMPARE(f.Queue.head()->text, QByteArray("#0new\r"));
-        QVERIFY(f.timer(7)->isActive());
+        QVERIFY(f.link.programLineTimeout.isActive());
         f.Program->Control.Timer21Timer();
-        QVERIFY(f.timer(7)->isActive());
+        QVERIFY(f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QVERIFY(f.isEnabled());
     }
@@ -815,7 +815,7 @@ private slots:
         f.S.DriveCount = 1;
         f.S.Connected = true;
         f.setEnabled(true);
-        f.timer(7)->setInterval(1000);
+        f.link.programLineTimeout.setInterval(1000);
 
         const QString text = programText(120);
         display(f).setEditorText(text);
@@ -829,12 +829,12 @@ private slots:
         QVERIFY(f.S.PollingActive);
 
         // The status poll's watchdog notices the lost line.
-        f.timer(9)->setInterval(200);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
+        f.link.connectionWatchdog.setInterval(200);
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
-        f.stopTimer(9);
+        f.link.connectionWatchdog.stop();
 
         f.Program->Control.DRIX_Programm_Speichern();
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), 20000);

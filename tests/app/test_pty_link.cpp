@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(f.S.Language, std::uint8_t(1));
         QVERIFY(f.ui->Label18->text().startsWith("Version "));
         QVERIFY(f.S.FirmwareVersion > 0);
-        QVERIFY(f.timer(3)->isActive());  // address probe acknowledged
+        QVERIFY(f.Poll.cycleTimer.isActive());  // address probe acknowledged
     }
 
     void controllerMessageHoldsTheQueue() {
@@ -100,11 +100,11 @@ private slots:
         f.link.send("#1P1010=1200\r");  // its reply is lost
         f.link.send("#1P1011=0\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 2, 5000);
-        f.timer(9)->setInterval(300);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive() && f.S.DriveAddress.isEmpty(), 3000);
+        f.link.connectionWatchdog.setInterval(300);
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive() && f.S.DriveAddress.isEmpty(), 3000);
         QVERIFY(f.Queue.size() <= 1);  // the stuck commands are gone
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 5000);
         QCOMPARE(f.S.DriveAddress, QByteArray("1"));
         QCOMPARE(f.ui->Label2->text(), withAddressWord(f.S.InterfaceText, 1));
     }
@@ -117,10 +117,10 @@ private slots:
         f.link.send("#1P1028=40\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.Serial1->Active(), 5000);
-        f.timer(9)->setInterval(200);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
+        f.link.connectionWatchdog.setInterval(200);
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 10000);
         QVERIFY(f.Serial1->Active());
     }
 };

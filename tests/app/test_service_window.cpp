@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(f->ui->Button18->text(), QStringLiteral("RS232 Start"));
         f->ui->MemoTxD->setFocus(Qt::MouseFocusReason);
         f->ui->BitBtn2->setFocus(Qt::TabFocusReason);
-        QVERIFY(!f->S.PollingActive && !f->Poll.Timer3.isActive());
+        QVERIFY(!f->S.PollingActive && !f->Poll.cycleTimer.isActive());
         QTest::mouseClick(f->ui->Button18, Qt::LeftButton);
         QCOMPARE(f->ui->Button18->text(), QStringLiteral("RS232 Stop"));
         QVERIFY(f->S.PollingActive);

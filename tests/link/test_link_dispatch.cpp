@@ -145,7 +145,7 @@ const QList<Case>& cases() {
          nullptr,
          [](LinkFixture& f, const Outcome& o) {
              QCOMPARE(o.written, QByteArray("#0B\r"));
-             QVERIFY(!f.link.Timer7.isActive());
+             QVERIFY(!f.link.programLineTimeout.isActive());
          }},
         {"language query with its ack",
          {{"#0P265?\r", rkSettingQuery}, {"#0B\r", rkPlain}, {"#0C\r", rkPlain}},
@@ -199,7 +199,7 @@ const QList<Case>& cases() {
         {"controller message holds the queue",
          {{"#0P1010=99999\r", rkEditorWrite}, {"#0B\r", rkPlain}},
          {"#0P1010=99999\r\n** Wert zu gross\n\rok0\n\r"},
-         [](LinkFixture& f) { f.link.Timer9.start(); },
+         [](LinkFixture& f) { f.link.connectionWatchdog.start(); },
          [](LinkFixture& f, const Outcome& o) {
              QVERIFY(o.dialog);
              QVERIFY(o.editorWriteFailed);
@@ -208,7 +208,7 @@ const QList<Case>& cases() {
              QCOMPARE(o.rxText, QByteArray("** Wert zu gross"));
              QCOMPARE(o.viewCalls, QStringList{"controllerMessage"});
              QCOMPARE(o.delivered, QStringList{"20/2:** Wert zu gross"});
-             QVERIFY(!f.link.Timer9.isActive());
+             QVERIFY(!f.link.connectionWatchdog.isActive());
          }},
         {"message with label ends a download",
          {{"#0goto 5\r", rkProgramLine}},
@@ -247,12 +247,12 @@ const QList<Case>& cases() {
          {"#7\r\nok0\n\r"},
          [](LinkFixture& f) {
              f.s.DriveAddress = "7";
-             f.link.Timer8.start();
+             f.link.addressProbeTimeout.start();
          },
          [](LinkFixture& f, const Outcome& o) {
              QVERIFY(o.connected);
              QVERIFY(o.polling);
-             QVERIFY(!f.link.Timer8.isActive());
+             QVERIFY(!f.link.addressProbeTimeout.isActive());
              QCOMPARE(o.viewCalls, QStringList{"addressConfirmed"});
              QCOMPARE(o.written, QByteArray("#7ver\r"));
          }},
@@ -261,12 +261,12 @@ const QList<Case>& cases() {
          {"#3\r\nok0\n\r"},
          [](LinkFixture& f) {
              f.s.SavedDriveAddress = "3";
-             f.link.Timer10.start();
+             f.link.reconnectProbe.start();
          },
          [](LinkFixture& f, const Outcome& o) {
              QVERIFY(o.connected);
              QCOMPARE(o.driveAddress, QByteArray("3"));
-             QVERIFY(!f.link.Timer10.isActive());
+             QVERIFY(!f.link.reconnectProbe.isActive());
              QCOMPARE(o.written, QByteArray("#3p1035=0\r"));
              QCOMPARE(o.viewCalls, QStringList{"reconnected"});
          }},
@@ -634,7 +634,7 @@ private slots:
         f.link.send("#1P1010=5\r", rkEditorWrite);
         f.link.send("#1list\r", rkProgramList);
         f.link.send("#P11?\r", rkStatus);
-        f.link.Timer9Timer();
+        f.link.declareConnectionLost();
         QCOMPARE(f.view.calls, (QStringList{"connectionLost", "notSent(0 on line):#1P1010=5,#1list"}));
         QCOMPARE(f.delivered, (QStringList{"5/4:", "20/4:", "5/4:"}));
         QVERIFY(f.link.Queue.empty());
@@ -644,7 +644,7 @@ private slots:
         e.link.send("#1P1010=5\r", rkEditorWrite);
         e.link.send("#1P1012=7\r");
         e.link.send("#1p1716=12345678\r");
-        e.link.Timer9Timer();
+        e.link.declareConnectionLost();
         QCOMPARE(e.view.calls.last(), QStringLiteral("notSent(1 on line):#1P1010=5,#1P1012=7,#1p1716=12345678"));
         const QList<Command> given{
             {"#1P1010=5\r", rkEditorWrite}, {"#1P1012=7\r", rkPlain}, {"#1p1716=12345678\r", rkPlain}};
@@ -662,8 +662,8 @@ private slots:
         g.link.handlePiece("#1new\r\npgm\n\r");
         QVERIFY(g.link.programEntryOpen());
         g.port.written.clear();
-        g.link.Timer9Timer();
-        g.link.Timer10Timer();
+        g.link.declareConnectionLost();
+        g.link.sendReconnectProbe();
         QCOMPARE(g.port.written, QByteArray("#1quit\r#1\r"));
         QVERIFY(!g.link.programEntryOpen());
         // "quit" acknowledged ends program entry too.
@@ -689,14 +689,14 @@ private slots:
         f.link.handlePiece("#1L1 XX\r\n** unbekannter Befehl\n\r");
         QVERIFY(f.s.DialogMessageMode);
         QVERIFY(!f.s.PollingActive);
-        QVERIFY(!f.link.Timer9.isActive());
+        QVERIFY(!f.link.connectionWatchdog.isActive());
         f.link.restartConnectionWatchdog();
-        QVERIFY(!f.link.Timer9.isActive());
+        QVERIFY(!f.link.connectionWatchdog.isActive());
         f.port.written.clear();
-        f.link.Timer9Timer();
+        f.link.declareConnectionLost();
         QVERIFY(f.port.written.isEmpty());
         QCOMPARE(f.link.Queue.size(), 2);
-        QVERIFY(!f.link.Timer10.isActive());
+        QVERIFY(!f.link.reconnectProbe.isActive());
         f.link.messageConfirmed();
         QVERIFY(f.s.PollingActive);
         QCOMPARE(f.port.written, QByteArray("#1L2 ON\r"));

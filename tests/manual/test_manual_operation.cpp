@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(view.overrideText, QStringLiteral("80%"));
         QVERIFY(!view.analogueVisible);
         QVERIFY(s->PollingActive);
-        QVERIFY(poll->Timer3.isActive());
+        QVERIFY(poll->cycleTimer.isActive());
         // Setting the slider from the table is a change like any other.
         QCOMPARE(sentTexts(), (QByteArrayList{"#3P108=80\r"}));
         s->FirmwareVersion = 301;

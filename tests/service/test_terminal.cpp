@@ -176,19 +176,19 @@ private slots:
         if (stoppedByButton) {
             fx.t.Button18Click();
             QCOMPARE(fx.view.caption, QStringLiteral("RS232 Start"));
-            QVERIFY(!fx.s.PollingActive && !fx.poll.Timer3.isActive());
+            QVERIFY(!fx.s.PollingActive && !fx.poll.cycleTimer.isActive());
         }
         fx.s.MasterMode = master;
         fx.poll.resume();
         fx.view.output = "last answer";
         fx.t.MemoTxDEnter();
         QVERIFY(fx.s.TerminalTyping);
-        QVERIFY(!fx.s.PollingActive && !fx.poll.Timer3.isActive());
+        QVERIFY(!fx.s.PollingActive && !fx.poll.cycleTimer.isActive());
         QVERIFY(fx.view.output.isEmpty());
         fx.t.MemoTxDExit();
         QVERIFY(!fx.s.TerminalTyping);
         QCOMPARE(fx.s.PollingActive, resumed);
-        QCOMPARE(fx.poll.Timer3.isActive(), resumed);
+        QCOMPARE(fx.poll.cycleTimer.isActive(), resumed);
     }
 
     void pollingSwitch() {
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(fx.s.PollingStopped && !fx.s.PollingActive);
         QCOMPARE(fx.view.watchdogStops, 1);
         fx.t.Button18Click();
-        QVERIFY(!fx.s.PollingStopped && fx.s.PollingActive && fx.poll.Timer3.isActive());
+        QVERIFY(!fx.s.PollingStopped && fx.s.PollingActive && fx.poll.cycleTimer.isActive());
         QCOMPARE(fx.view.caption, QStringLiteral("RS232 Stop"));
     }
 
@@ -220,7 +220,7 @@ private slots:
         if (!stoppedByButton) poll.resume();
         m.ON1Click();
         QVERIFY(s.MasterMode && view.running && !view.lockedEnabled && view.manualHidden);
-        QVERIFY(!s.PollingActive && !poll.Timer3.isActive());
+        QVERIFY(!s.PollingActive && !poll.cycleTimer.isActive());
         QCOMPARE(queueCleared, 1);
         QCOMPARE(written, QByteArray("#0RUN\r"));
         written.clear();
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(!s.MasterMode && !view.running && view.lockedEnabled);
         QCOMPARE(written, QByteArray("#200S\r#200\r#*s\r#200\r"));
         QCOMPARE(s.PollingActive, !stoppedByButton);
-        QCOMPARE(poll.Timer3.isActive(), !stoppedByButton);
+        QCOMPARE(poll.cycleTimer.isActive(), !stoppedByButton);
     }
 };
 

@@ -70,7 +70,7 @@ bool ParameterSets::loadFrom(const QString& path) {
 void ParameterSets::Button8Click() {
     if (!view_.portOpen()) return;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     TransferActive = true;
     lastRejected_ = false;
@@ -113,7 +113,7 @@ void ParameterSets::TransferWatchdogTimer() {
                         : QStringLiteral("The DRIX stopped answering; not all parameters were written."));
     // As the connection watchdog does: the queue goes (the rows it held are
     // named with the error above), the reconnect probe starts.
-    link_.Timer9Timer();
+    link_.declareConnectionLost();
 }
 
 ReplyUse ParameterSets::transferReply(const Reply& reply) {
@@ -167,7 +167,7 @@ void ParameterSets::endTransfer() {
     TransferWatchdog.stop();
     TransferActive = false;
     lastRejected_ = false;
-    link_.Timer7.stop();
+    link_.programLineTimeout.stop();
     view_.transferEnded();
     poll_.resume();
     s_.ProgramWriteActive = false;
