@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t setup = in.byte();
     s->RS485Mode = setup & 1;
     s->DriveCount = (setup & 2) ? 3 : 1;
-    s->TerminalOpen = setup & 4;
+    link.setTerminalShown(setup & 4);
     s->P1017Is2 = setup & 8;
     s->DriveAddress = s->SavedDriveAddress = (setup & 16) ? "5" : "0";
     // The editor holds no access value of its own: whatever a message shows of it comes from the line.
@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 switch (op & 3) {
                 case 0: s->LinkState = 1; break;
                 case 1: s->LinkState = 0; break;
-                default: s->MasterMode = !s->MasterMode; break;
+                default: link.setRelay(!link.relaying()); break;
                 }
             } else if (s->DialogMessageMode) {  // the user confirms a controller message
                 link.messageConfirmed();
@@ -222,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default:  // a piece of the line
             port.relayed = in.piece(op & 63);
-            port.relaying = s->MasterMode;
+            port.relaying = link.relaying();
             port.entryMayEnd = link.programEntryOpen();
             link.handlePiece(port.relayed);
             port.relaying = false;

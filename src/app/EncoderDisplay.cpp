@@ -39,9 +39,11 @@ void EncoderDisplay::gridChanged() {
 void EncoderDisplay::holdLinkWatchdog() {
     f.link.connectionWatchdog.stop();
     f.link.connectionWatchdog.setInterval(10000);
+    watchdogPause_ = f.link.pauseWatchdog();
 }
 
 void EncoderDisplay::resumeLink() {
+    watchdogPause_.release();
     f.Poll.resume();
     f.link.connectionWatchdog.start(10000);
 }

@@ -29,9 +29,10 @@ char keyCharacter(const QKeyEvent* e) {
 }
 
 TerminalDisplay::TerminalDisplay(TForm1& form)
-    : QObject(&form), Logic(
-                          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.link.send(t, k); },
-                          [&form] { form.link.advanceQueue(); }, *this),
+    : QObject(&form),
+      Logic(
+          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.link.send(t, k); },
+          [&form] { form.link.advanceQueue(); }, [&form](bool on) { form.link.setTerminalShown(on); }, *this),
       f(form) {}
 
 // Beside the parameter grid, or beside the program editor's buttons when the

@@ -272,6 +272,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
     view_->connectionInitialising();
     link_.connectionWatchdog.stop();
     s.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     if (!s.Address200Present) view_->setMasterEnabled(false);
     if (portProblem().isError()) view_->reportNotice(portProblemSummary(portProblem(), s.Language));
 

@@ -100,7 +100,7 @@ void Link::advanceQueue() {
 void Link::headOnLine(const Command& head) {
     if (head.kind == rkProgramLine) {
         start(programLineTimeout);
-        if (s_.ProgramWriteActive) connectionWatchdog.stop();
+        if (programWrite_) connectionWatchdog.stop();
     }
 }
 
@@ -169,7 +169,7 @@ void Link::giveUpAddressProbe() {
 
 // Connection watchdog: no complete answer in time.
 void Link::declareConnectionLost() {
-    if (s_.EncoderSetupActive) return;
+    if (watchdogPaused()) return;
     // A controller message holds the queue on purpose until it is confirmed;
     // the drive has answered, so the link is not lost.
     if (s_.DialogMessageMode) {

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class Link {
@@ -35,6 +37,49 @@ public:
     void setTap(std::function<void(bool sent, const QByteArray& bytes)> tap) { tap_ = std::move(tap); }
     // Receives the line while the device search runs (LinkState 1 or 2).
     void setSearchReceiver(std::function<void(std::uint8_t linkState)> r) { searchReceiver_ = std::move(r); }
+
+    // ---- What the layers above ask of the link ----------------------------
+    // Each layer tells the link what it needs; the link keeps that as its own
+    // state and reads no flag of theirs.
+
+    // Master mode: what arrives is relayed to the line and shown, nothing is
+    // evaluated.
+    void setRelay(bool on) { relay_ = on; }
+    bool relaying() const { return relay_; }
+    // The terminal is open: received text goes to LinkView::received.
+    void setTerminalShown(bool on) { terminalShown_ = on; }
+    // A program is being written: the program-line timeout guards each line,
+    // so the connection watchdog stops while a line is on the line.
+    void setProgramWrite(bool on) { programWrite_ = on; }
+    // While a pause is held, the connection watchdog's expiry changes nothing
+    // (the encoder set-up moves the drive for longer than it allows).
+    // The token may outlive the link (a window's child): it then does nothing.
+    class WatchdogPause {
+    public:
+        WatchdogPause() = default;
+        explicit WatchdogPause(const std::shared_ptr<int>& pauses) : pauses_(pauses) { ++*pauses; }
+        WatchdogPause(WatchdogPause&& o) noexcept : pauses_(std::move(o.pauses_)) { o.pauses_.reset(); }
+        WatchdogPause& operator=(WatchdogPause&& o) noexcept {
+            if (this != &o) {
+                release();
+                pauses_ = std::move(o.pauses_);
+                o.pauses_.reset();
+            }
+            return *this;
+        }
+        WatchdogPause(const WatchdogPause&) = delete;
+        WatchdogPause& operator=(const WatchdogPause&) = delete;
+        ~WatchdogPause() { release(); }
+        void release() {
+            if (const std::shared_ptr<int> p = pauses_.lock()) --*p;
+            pauses_.reset();
+        }
+
+    private:
+        std::weak_ptr<int> pauses_;
+    };
+    [[nodiscard]] WatchdogPause pauseWatchdog() { return WatchdogPause(watchdogPauses_); }
+    bool watchdogPaused() const { return *watchdogPauses_ > 0; }
 
     SendQueue Queue;
     // The link's timers (the window's Timer7 to Timer10). Each runs its
@@ -145,6 +190,10 @@ private:
     std::vector<UrgentReply> urgent_;
     quint64 urgentHeardMark_ = 0;  // BytesRead when the last urgent command went out
     bool programEntryOpen_ = false;
+    bool relay_ = false;
+    bool terminalShown_ = false;
+    bool programWrite_ = false;
+    std::shared_ptr<int> watchdogPauses_ = std::make_shared<int>(0);
     bool pollHeldForMessage_ = false;
     void headWritten();
     void endProgramEntry();

@@ -170,7 +170,7 @@ void Link::handlePiece(QByteArray piece) {
     if (tap_) tap_(false, piece);
 
     // Master mode: relay everything, evaluate nothing.
-    if (s.MasterMode) {
+    if (relay_) {
         if (piece != "#0R") rawWrite(piece);
         const int lf = piece.indexOf('\n');
         if (lf >= 0) piece.remove(lf, 1);
@@ -192,7 +192,7 @@ void Link::handlePiece(QByteArray piece) {
     if (s.LinkState == 0) removeLineFeeds(s.RxText);
     removeLineFeeds(piece);
 
-    if (s.TerminalOpen && s.LinkState == 0 && (s.RxText.contains("****") || !s.RxText.contains("**")))
+    if (terminalShown_ && s.LinkState == 0 && (s.RxText.contains("****") || !s.RxText.contains("**")))
         if (const QByteArray shown = shownMask_.pass(piece, s.AccessValue); !shown.isEmpty())
             view_->received(shown, Queue.head() ? 200 : 500, false);
 

@@ -259,6 +259,7 @@ void ProgramControl::DRIX_Programm_Speichern() {
         return;
     }
     s_.ProgramWriteActive = true;
+    link_.setProgramWrite(true);
     traceStopSequence();
     for (int line : d.rewrittenLines) view_->replaceEditorLine(line, lineAt(d.editorText, line));
     downloadedText_ = view_->editorText();
@@ -333,6 +334,7 @@ ReplyUse ProgramControl::programLineReply(const Reply& r) {
         dropRestOfDownload();
         endDownload();
         s_.ProgramWriteActive = false;
+        link_.setProgramWrite(false);
         s_.RxText = rejected.message + "\r\r" + cp1252::encode(incompleteNote());
         view_->lineRejected(0, QString(), message);
         return ReplyUse::Wait;
@@ -359,6 +361,7 @@ ReplyUse ProgramControl::programEndReply(const Reply& r) {
         if (r.text.contains("label")) {
             endDownload();
             s_.ProgramWriteActive = false;
+            link_.setProgramWrite(false);
         }
         s_.RxText = r.text + "\r\r" + cp1252::encode(incompleteNote());
         view_->lineRejected(0, QString(), cp1252::decode(r.text));

@@ -27,6 +27,7 @@ private slots:
         f.link.send("#0new\r", rkProgramLine);
         f.link.send("#0VA=1\r", rkProgramLine);
         f.S.ProgramWriteActive = true;
+        f.link.setProgramWrite(true);
         f.link.connectionWatchdog.start();
         f.link.handlePiece("#0new\r\npgm\r");
         QVERIFY(f.link.programLineTimeout.isActive());
@@ -118,6 +119,7 @@ private slots:
         MainWindowFixture fx;
         TForm1& f = open(fx);
         f.S.EncoderSetupActive = true;
+        const Link::WatchdogPause encoderSetup = f.link.pauseWatchdog();
         f.link.send("#0P51?\r", rkEncoderQuery);
         f.link.connectionWatchdog.start();
         f.Timer9Timer();

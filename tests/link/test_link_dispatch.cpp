@@ -273,7 +273,7 @@ const QList<Case>& cases() {
         {"master mode relays all but #0R",
          {},
          {"#0R"},
-         [](LinkFixture& f) { f.s.MasterMode = true; },
+         [](LinkFixture& f) { f.link.setRelay(true); },
          [](LinkFixture&, const Outcome& o) {
              QVERIFY(o.written.isEmpty());
              QVERIFY(o.rxText.isEmpty());
@@ -574,7 +574,7 @@ private slots:
 
     void masterModeEchoesOtherPieces() {
         LinkFixture f;
-        f.s.MasterMode = true;
+        f.link.setRelay(true);
         f.link.handlePiece("#0P1=2\r\n");
         QCOMPARE(f.port.written, QByteArray("#0P1=2\r\n"));
         QCOMPARE(f.view.terminal, QByteArray("#0P1=2\r"));

@@ -48,9 +48,9 @@ void TestSecretMask::maskedPieceByPiece() {
 
     Shared s;
     s.AccessValue = kValue;
-    s.TerminalOpen = true;
     StatusPoll poll(s);
     Link link(s, poll);
+    link.setTerminalShown(true);
     RecordingPort port;
     RecordingView view;
     link.setPort(&port);

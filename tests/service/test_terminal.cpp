@@ -33,11 +33,15 @@ struct TerminalFixture {
     FakeTerminalView view;
     QList<QPair<QByteArray, ReplyKind>> sent;
     int released = 0;
-    Terminal t{s, poll,
+    bool linkShows = false;  // what the terminal told the link
+    Terminal t{s,
+               poll,
                [this](const QByteArray& text, ReplyKind k) {
                    sent.append({text, k});
                },
-               [this] { ++released; }, view};
+               [this] { ++released; },
+               [this](bool on) { linkShows = on; },
+               view};
 
     QByteArray sentText() const {
         QByteArray all;
@@ -153,6 +157,7 @@ private slots:
         fx.t.received("abc", 200, true);
         QVERIFY(fx.view.output.isEmpty());
         fx.t.Terminal1Click();
+        QVERIFY(fx.linkShows);
         fx.t.received("abc", 200, true);
         QCOMPARE(fx.view.output, QByteArray("abc"));
     }
@@ -214,18 +219,22 @@ private slots:
         FakeMasterView view;
         QByteArray written;
         int queueCleared = 0;
+        bool relay = false;
         MasterMode m(
-            s, poll, [&] { ++queueCleared; }, [&](const QByteArray& t) { written += t; }, view);
+            s, poll, [&] { ++queueCleared; }, [&](const QByteArray& t) { written += t; }, [&](bool on) { relay = on; },
+            view);
         s.PollingStopped = stoppedByButton;
         if (!stoppedByButton) poll.resume();
         m.ON1Click();
         QVERIFY(s.MasterMode && view.running && !view.lockedEnabled && view.manualHidden);
+        QVERIFY(relay);
         QVERIFY(!s.PollingActive && !poll.cycleTimer.isActive());
         QCOMPARE(queueCleared, 1);
         QCOMPARE(written, QByteArray("#0RUN\r"));
         written.clear();
         m.OFF1Click();
         QVERIFY(!s.MasterMode && !view.running && view.lockedEnabled);
+        QVERIFY(!relay);
         QCOMPARE(written, QByteArray("#200S\r#200\r#*s\r#200\r"));
         QCOMPARE(s.PollingActive, !stoppedByButton);
         QCOMPARE(poll.cycleTimer.isActive(), !stoppedByButton);

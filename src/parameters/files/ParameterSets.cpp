@@ -107,6 +107,7 @@ void ParameterSets::TransferWatchdogTimer() {
     TransferActive = false;
     lastRejected_ = false;
     s_.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     view_.transferEnded();
     view_.showError(s_.Language == 1
                         ? QStringLiteral("Die DRIX antwortet nicht mehr; die Parameter wurden nicht alle übertragen.")
@@ -159,6 +160,7 @@ void ParameterSets::transferFailed() {
     TransferActive = false;
     lastRejected_ = false;
     s_.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     view_.transferEnded();
     poll_.resume();
 }
@@ -171,6 +173,7 @@ void ParameterSets::endTransfer() {
     view_.transferEnded();
     poll_.resume();
     s_.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     view_.reloadList();
 }
 
