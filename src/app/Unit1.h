@@ -126,7 +126,7 @@ public:
 
     // What the link shows in this window.
     void pendingCountChanged(int n) override;
-    void programLineTimedOut(const QString& message) override;
+    void programLineTimedOut() override;
     void connectionLost() override;
     void addressProbeFailed() override;
     void addressConfirmed() override;

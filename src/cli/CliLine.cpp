@@ -99,9 +99,9 @@ void CliLine::commandsNotSent(const QList<Command>& commands, int onLine) {
     say(notSentText(commands, onLine, 2));
 }
 
-void CliLine::programLineTimedOut(const QString& message) {
-    ProgramLineTimeout = message;
-    say(message);
+void CliLine::programLineTimedOut() {
+    ProgramLineTimeout = programLineTimedOutText(S.Language);
+    say(ProgramLineTimeout);
 }
 
 void CliLine::urgentCommandUnanswered(const QByteArray& command) {

@@ -141,10 +141,9 @@ void Link::abortProgramDownload() {
     programLineTimeout.stop();
     programEntryOpen_ = false;
     rawWrite("#" + s_.DriveAddress + "quit\r");
-    s_.RxText = "Fehler beim \xDC"
-                "bertragen des Programm in die DRIX";
-    view_->programLineTimedOut(s_.Language == 2 ? QStringLiteral("Error while transferring the program into the DRIX")
-                                                : QString::fromLatin1(s_.RxText));
+    // What had arrived answers nothing any more.
+    s_.RxText.clear();
+    view_->programLineTimedOut();
     poll_.resume();
     clearQueue();
 }
@@ -239,7 +238,6 @@ void Link::messageConfirmed() {
     pollHeldForMessage_ = false;
     if (Queue.head()) advanceQueue();
     deliver(messageKind_, Reply::MessageConfirmed, {});
-    if (s_.EditorWriteFailed) s_.EditorWriteFailed = false;
 }
 
 void Link::resetReceive() {

@@ -433,7 +433,6 @@ void Link::controllerMessage() {
     messageKind_ = head ? head->kind : rkPlain;
     connectionWatchdog.stop();
     s.DialogMessageMode = true;
-    if (head && head->kind == rkEditorWrite) s.EditorWriteFailed = true;
     // The handler may add to the message (the rejected program line) or end
     // what the command belonged to (a download that lost a label).
     deliver(messageKind_, Reply::Message, rx);

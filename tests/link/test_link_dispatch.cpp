@@ -47,11 +47,18 @@ struct LinkFixture {
             s.FirmwareVersion = v.FirmwareVersion;
             return ReplyUse::Done;
         });
-        for (ReplyKind k : {rkEditorWrite, rkProgramLine, rkProgramEnd, rkParameterTransfer, rkStatus})
+        for (ReplyKind k : {rkProgramLine, rkProgramEnd, rkParameterTransfer, rkStatus})
             link.setHandler(k, [record](const Reply& r) {
                 record(r);
                 return ReplyUse::Wait;
             });
+        // The editor's: a refused value is restored once the message is read.
+        link.setHandler(rkEditorWrite, [this, record](const Reply& r) {
+            record(r);
+            if (r.event == Reply::Message) s.EditorWriteFailed = true;
+            if (r.event == Reply::MessageConfirmed) s.EditorWriteFailed = false;
+            return ReplyUse::Wait;
+        });
         link.setHandler(rkParamListAll, [record](const Reply& r) {
             if (!r.text.contains("ok\r")) return ReplyUse::Wait;
             record(r);
