@@ -122,7 +122,7 @@ void TForm1::createPorts() {
     SerPort1 = new TSerPort(this);
     SerPort1->setObjectName("SerPort1");
     setUpLinePort(*Serial1, *SerPort1);
-    Serial1->OnRxChar = [this](QObject* sender) { Serial1EventChar(sender); };
+    receiveInto(*Serial1, link);
 
     SerStdDlg1 = new TSerStdDlg(this);
     SerStdDlg1->setSerial(Serial1);

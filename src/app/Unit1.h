@@ -114,7 +114,6 @@ public:
     void Timer9Timer() { link.declareConnectionLost(); }
     void Timer10Timer() { link.sendReconnectProbe(); }
     void restartConnectionWatchdog() { link.restartConnectionWatchdog(); }
-    void Serial1EventChar(QObject*) { link.readPort(); }
     void Timer13Timer();
     void messageDialogConfirmed();
 

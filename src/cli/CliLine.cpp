@@ -17,7 +17,7 @@
 
 CliLine::CliLine() {
     setUpLinePort(Serial1, SerPort1);
-    Serial1.OnRxChar = [this](QObject*) { link.readPort(); };
+    receiveInto(Serial1, link);
     link.setPort(&port_);
     link.setView(this);
     if (Traffic)
