@@ -33,9 +33,9 @@ void commandBench(int baud, const QString& dir) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < n; ++i) {
-            line.link.Senden_Zeichensatz("#1P1010=" + QByteArray::number(1000 + i) + "\r");
-            line.link.Senden_Zeichensatz("#1P1017?\r", rkSettingQuery);
-            line.link.Senden_Zeichensatz("#1ver\r", rkVersion);
+            line.link.send("#1P1010=" + QByteArray::number(1000 + i) + "\r");
+            line.link.send("#1P1017?\r", rkSettingQuery);
+            line.link.send("#1ver\r", rkVersion);
         }
         const bool ok = waitFor([&] { return line.link.Queue.empty(); }, 120000);
         const double seconds = t.nsecsElapsed() / 1e9;

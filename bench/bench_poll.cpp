@@ -75,7 +75,7 @@ void cpuBench(int baud, int seconds, const QString& dir) {
     CliLine line;
     manual::StatusPolling polling(line.S, line.link, line.Poll);
     if (!preparePoll(line, polling, baud)) return;
-    QTimer& timer3 = line.Poll.Timer3;
+    QTimer& timer3 = line.Poll.cycleTimer;
     timer3.setInterval(searchRateTimers(baud).timer3Base);
     QObject::connect(&timer3, &QTimer::timeout, [&polling] { polling.Timer3Timer(); });
     const quint64 r0 = line.link.BytesRead;

@@ -59,8 +59,8 @@ void stopBench(int baud, bool rs485, const QString& dir) {
 
     // The reply to this query is lost: it stays in flight for the whole run,
     // with ten more commands waiting behind it.
-    line.link.Senden_Zeichensatz("#1P336?\r", rkStatus);
-    for (int i = 0; i < 10; ++i) line.link.Senden_Zeichensatz("#P11?\r", rkStatus);
+    line.link.send("#1P336?\r", rkStatus);
+    for (int i = 0; i < 10; ++i) line.link.send("#P11?\r", rkStatus);
     waitFor([] { return false; }, 200);
 
     QElapsedTimer clock;

@@ -52,9 +52,9 @@ double commandRound(TForm1& f, int n) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < n; ++i) {
-        f.Senden_Zeichensatz("#1P1010=" + QByteArray::number(1000 + i) + "\r");
-        f.Senden_Zeichensatz("#1P1017?\r", rkSettingQuery);
-        f.Senden_Zeichensatz("#1ver\r", rkVersion);
+        f.link.send("#1P1010=" + QByteArray::number(1000 + i) + "\r");
+        f.link.send("#1P1017?\r", rkSettingQuery);
+        f.link.send("#1ver\r", rkVersion);
     }
     const bool ok = waitFor([&] { return f.Queue.empty(); }, 120000);
     return ok ? t.nsecsElapsed() / 1e9 : -1;

@@ -46,10 +46,10 @@ struct CheckingPort : LinkPort {
             FUZZ_CHECK(b == relayed);
             return b.size();
         }
-        const Senden_Zeichenliste* head = link->Queue.head();
+        const Command* head = link->Queue.head();
         // A command is written once, when it becomes the head (or when a
         // Stop's acknowledgement lets it go): one in flight.
-        if (head && b == head->Text && link->Queue.Sent > lastSent) {
+        if (head && b == head->text && link->Queue.Sent > lastSent) {
             lastSent = link->Queue.Sent;
             return b.size();
         }
@@ -57,7 +57,7 @@ struct CheckingPort : LinkPort {
         if (programWatchdog && b == "#" + s->DriveAddress + "quit\r") return b.size();
         // So is the end of a program entry that a drive left open.
         if (entryMayEnd && b.endsWith("quit\r")) return b.size();
-        if (head && head->Kind == rkReconnectProbe && b == "#" + s->SavedDriveAddress + "quit\r") return b.size();
+        if (head && head->kind == rkReconnectProbe && b == "#" + s->SavedDriveAddress + "quit\r") return b.size();
         // And a Stop.
         FUZZ_CHECK(!overtaking.isEmpty() && b == overtaking);
         return b.size();
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t setup = in.byte();
     s->RS485Mode = setup & 1;
     s->DriveCount = (setup & 2) ? 3 : 1;
-    s->TerminalOpen = setup & 4;
+    link.setTerminalShown(setup & 4);
     s->P1017Is2 = setup & 8;
     s->DriveAddress = s->SavedDriveAddress = (setup & 16) ? "5" : "0";
     // The editor holds no access value of its own: whatever a message shows of it comes from the line.
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (queued < 64) {
                 const ReplyKind kind = kKinds[op % kKindCount];
                 const QByteArray address = (op & 32) ? "*" : s->DriveAddress.isEmpty() ? "0" : s->DriveAddress;
-                link.Senden_Zeichensatz(commandFor(kind, address), kind);
+                link.send(commandFor(kind, address), kind);
                 ++queued;
             }
             break;
@@ -188,21 +188,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (op & 32) {  // a running watchdog runs out; the connection watchdog at any time
                 switch (op & 3) {
                 case 0:
-                    if (!link.Timer7.isActive()) break;
+                    if (!link.programLineTimeout.isActive()) break;
                     port.programWatchdog = true;
-                    link.Timer7Timer();
+                    link.abortProgramDownload();
                     port.programWatchdog = false;
                     break;
                 case 1:
-                    if (link.Timer8.isActive()) link.Timer8Timer();
+                    if (link.addressProbeTimeout.isActive()) link.giveUpAddressProbe();
                     break;
                 case 2:
                     port.entryMayEnd = link.programEntryOpen();
-                    link.Timer9Timer();
+                    link.declareConnectionLost();
                     break;
                 default:
                     port.entryMayEnd = link.programEntryOpen();
-                    if (link.Timer10.isActive()) link.Timer10Timer();
+                    if (link.reconnectProbe.isActive()) link.sendReconnectProbe();
                     break;
                 }
             } else if (op & 16) {  // a Stop overtakes the queue, to one drive or to all
@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 switch (op & 3) {
                 case 0: s->LinkState = 1; break;
                 case 1: s->LinkState = 0; break;
-                default: s->MasterMode = !s->MasterMode; break;
+                default: link.setRelay(!link.relaying()); break;
                 }
             } else if (s->DialogMessageMode) {  // the user confirms a controller message
                 link.messageConfirmed();
@@ -222,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default:  // a piece of the line
             port.relayed = in.piece(op & 63);
-            port.relaying = s->MasterMode;
+            port.relaying = link.relaying();
             port.entryMayEnd = link.programEntryOpen();
             link.handlePiece(port.relayed);
             port.relaying = false;

@@ -29,8 +29,8 @@ struct DrivePort : LinkPort {
     QList<QByteArray> replies;  // still to come, in order
     qint64 write(const QByteArray& b) override {
         written.append(b);
-        const Senden_Zeichenliste* head = link->Queue.head();
-        const bool programLine = head && head->Text == b && head->Kind == rkProgramLine;
+        const Command* head = link->Queue.head();
+        const bool programLine = head && head->text == b && head->kind == rkProgramLine;
         // A line echoes its command; a bus does not.
         replies.append((rs485 ? QByteArray() : b) + (programLine ? "pgm\r" : "ok\r"));
         return b.size();

@@ -8,8 +8,7 @@
 
 EncoderDisplay::EncoderDisplay(TForm1& form)
     : QObject(&form),
-      Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.Senden_Zeichensatz(c.text, c.kind); }),
-      f(form) {}
+      Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.link.send(c.text, c.kind); }), f(form) {}
 
 void EncoderDisplay::openTerminal() {
     f.Terminal1Click();
@@ -38,18 +37,20 @@ void EncoderDisplay::gridChanged() {
 }
 
 void EncoderDisplay::holdLinkWatchdog() {
-    f.stopTimer(9);
-    f.timer(9)->setInterval(10000);
+    f.link.connectionWatchdog.stop();
+    f.link.connectionWatchdog.setInterval(10000);
+    watchdogPause_ = f.link.pauseWatchdog();
 }
 
 void EncoderDisplay::resumeLink() {
+    watchdogPause_.release();
     f.Poll.resume();
-    f.timer(9)->start(10000);
+    f.link.connectionWatchdog.start(10000);
 }
 
 bool EncoderDisplay::headIsEncoderQuery() const {
-    const Senden_Zeichenliste* head = f.Queue.head();
-    return head && head->Kind == rkEncoderQuery;
+    const Command* head = f.Queue.head();
+    return head && head->kind == rkEncoderQuery;
 }
 
 bool EncoderDisplay::commandsWaiting() const {
@@ -58,7 +59,7 @@ bool EncoderDisplay::commandsWaiting() const {
 
 void EncoderDisplay::releaseQueueHead() {
     f.S.RxText.clear();
-    f.Liste_aktualisieren();
+    f.link.advanceQueue();
 }
 
 void wireEncoderSetup(TForm1& form) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's side of the encoder auto set-up: the terminal view it
 // runs beside, the result pop-up TForm4, and the link's timers.
+#include "link/Link.h"
 #include "parameters/encoder/EncoderAutoSetup.h"
 
 #include <QObject>
@@ -25,6 +26,9 @@ public:
 
 private:
     TForm1& f;
+    // Held while the set-up runs: the drive moves for longer than the
+    // connection watchdog allows.
+    Link::WatchdogPause watchdogPause_;
 };
 
 // Creates the main window's EncoderDisplay, connects the menu item, the

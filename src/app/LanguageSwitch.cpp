@@ -253,7 +253,7 @@ void LanguageSwitch::switchTo(int language) {
     if (f.Traffic) f.Traffic->applyLanguage();
     if (f.Plot) f.Plot->applyLanguage();
     if (f.Help) f.Help->applyLanguage();
-    if (s.Connected) f.Senden_Zeichensatz("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
+    if (s.Connected) f.link.send("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
     // The view the user chose, whatever the grid was last filled with.
     const bool basicCurrent = s.BasicViewSelected;
     if (language == 1) {

@@ -103,12 +103,18 @@ void TForm1::registerReplyHandlers() {
         }
         return ReplyUse::Done;
     });
-    // An editor value the link gave up never reached the drive: the grid
-    // shows the old one again, as after a refusal.
+    // An editor value the drive refused (a message) or the link gave up
+    // never reached the drive: the grid shows the old one again, after the
+    // message is confirmed or at once.
     link.setHandler(rkEditorWrite, [this](const Reply& r) {
-        if (r.event == Reply::NotSent) {
+        switch (r.event) {
+        case Reply::Message: S.EditorWriteFailed = true; break;
+        case Reply::MessageConfirmed: S.EditorWriteFailed = false; break;
+        case Reply::NotSent:
             S.EditorWriteFailed = true;
             Editor->editor().restorePreviousValue();
+            break;
+        default: break;
         }
         return ReplyUse::Wait;
     });

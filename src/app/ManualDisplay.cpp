@@ -22,7 +22,7 @@ void TForm1::wireManualOperation() {
     delete Timers[4];
     Timers[4] = &Status->Polling.Timer4;
     Timers[4]->setObjectName(QStringLiteral("Timer4"));
-    connect(timer(3), &QTimer::timeout, this, [this] { Timer3Timer(); });
+    connect(&Poll.cycleTimer, &QTimer::timeout, this, [this] { Timer3Timer(); });
     connect(ui->Manuell1, &QAction::triggered, this, [this] { Manuell1Click(); });
     Status->Polling.registerHandlers();
     // "In position" ends a traced motion command: the trace's step buttons come back.

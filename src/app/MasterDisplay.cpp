@@ -7,7 +7,8 @@
 MasterDisplay::MasterDisplay(TForm1& form)
     : QObject(&form),
       Logic(
-          form.S, form.Poll, [&form] { form.clearQueue(); }, [&form](const QByteArray& t) { form.rawWrite(t); }, *this),
+          form.S, form.Poll, [&form] { form.clearQueue(); }, [&form](const QByteArray& t) { form.rawWrite(t); },
+          [&form](bool on) { form.link.setRelay(on); }, *this),
       f(form) {}
 
 void MasterDisplay::showMasterRunning(bool on) {
@@ -45,7 +46,7 @@ void MasterDisplay::hideManualWindow() {
 }
 
 void MasterDisplay::stopWatchdog() {
-    f.stopTimer(9);
+    f.link.connectionWatchdog.stop();
 }
 
 void TForm1::ON1Click() {

@@ -85,7 +85,7 @@ QString noticeText(editor::EditorNotice notice, bool german) {
 
 ParameterEditorDisplay::ParameterEditorDisplay(TForm1& form) : f(form) {
     editor_ = std::make_unique<editor::ParameterEditor>(
-        f.S, f.Params->Grid, *this, [this](const Command& c) { f.Senden_Zeichensatz(c.text, c.kind); },
+        f.S, f.Params->Grid, *this, [this](const Command& c) { f.link.send(c.text, c.kind); },
         [this] { return f.Serial1 && f.Serial1->Active(); });
 
     // Why a typed value is refused, shown under the field.

@@ -19,8 +19,8 @@ void portDeviceGone(TForm1& f) {
     f.NoticeField->setToolTip(deviceGoneText(port, path, f.S.Language));
     f.NoticeField->setProperty(kGone, true);
     // The loss is certain: the link need not wait for its watchdog to see it.
-    if (f.S.Connected && f.S.LinkState == 0 && !f.link.PortHeldClosed && !f.link.Timer10.isActive())
-        f.link.Timer9Timer();
+    if (f.S.Connected && f.S.LinkState == 0 && !f.link.PortHeldClosed && !f.link.reconnectProbe.isActive())
+        f.link.declareConnectionLost();
 }
 }  // namespace
 
@@ -30,7 +30,7 @@ void watchPortDevice(TForm1& f) {
 
 void portStateLanguageChanged(TForm1& f) {
     // The list was just shown afresh: still not live while the link is down.
-    if (f.link.Timer10.isActive() && !f.Params->ListAddress.isEmpty()) f.Params->showValuesLive(false);
+    if (f.link.reconnectProbe.isActive() && !f.Params->ListAddress.isEmpty()) f.Params->showValuesLive(false);
     if (f.NoticeField->property(kGone).toBool()) {
         const int port = f.Serial1->COMPort();
         const QString path = f.Serial1->DevicePath();

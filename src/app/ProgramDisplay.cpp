@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/Unit3.h"
 #include "serial/Serial.h"
+#include "texts/LinkTexts.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
@@ -324,8 +325,8 @@ void ProgramDisplay::reportProgramError(const QString& text) {
 
 // ---- The window's doors and wiring -------------------------------------------------
 
-void TForm1::programLineTimedOut(const QString& message) {
-    Program->Control.lineTimedOut(message);
+void TForm1::programLineTimedOut() {
+    Program->Control.lineTimedOut(programLineTimedOutText(S.Language));
 }
 
 void wireProgramDisplay(TForm1& f) {

@@ -44,6 +44,8 @@ void TForm1::init_daten() {
     S.Connected = false;
     Poll.hold();
     S.TerminalOpen = S.TerminalTyping = S.MasterMode = S.ProgramReadActive = false;
+    link.setTerminalShown(false);
+    link.setRelay(false);
     S.FirmwareVersion = 0;
     S.P1028Text = "40";
     link.resetReceive();
@@ -199,6 +201,7 @@ void TForm1::FormClose() {
     ui->Button13->hide();
     for (QTimer* t : Timers)
         if (t) t->stop();
+    link.stopWatchdogs();
     link.BroadcastQuiet.stop();
     Poll.hold();
     link.discardQueue();

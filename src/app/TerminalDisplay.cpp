@@ -31,8 +31,8 @@ char keyCharacter(const QKeyEvent* e) {
 TerminalDisplay::TerminalDisplay(TForm1& form)
     : QObject(&form),
       Logic(
-          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.Senden_Zeichensatz(t, k); },
-          [&form] { form.Liste_aktualisieren(); }, *this),
+          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.link.send(t, k); },
+          [&form] { form.link.advanceQueue(); }, [&form](bool on) { form.link.setTerminalShown(on); }, *this),
       f(form) {}
 
 // Beside the parameter grid, or beside the program editor's buttons when the
@@ -100,7 +100,7 @@ void TerminalDisplay::setPollingCaption(const QString& caption) {
 }
 
 void TerminalDisplay::stopWatchdog() {
-    f.stopTimer(9);
+    f.link.connectionWatchdog.stop();
 }
 
 bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {

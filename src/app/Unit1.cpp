@@ -85,6 +85,8 @@ TForm1::~TForm1() {
     if (QWidget* w = QApplication::focusWidget(); w && isAncestorOf(w)) w->clearFocus();
     for (QTimer* t : Timers)
         if (t) t->stop();
+    link.stopWatchdogs();
+    Poll.cycleTimer.stop();
     if (Serial1) Serial1->setActive(false);
     if (SerPort1) SerPort1->setActive(false);
     delete Form2;
@@ -97,15 +99,13 @@ void TForm1::createTimers() {
     // Intervals of the window layout; the Parts that arm a timer may change it.
     static const int intervals[22] = {0,    400,  300, 250,  100, 1000, 4000, 4000, 1000, 2000, 1000,
                                       2000, 3000, 10,  4000, 50,  500,  1000, 1000, 250,  100,  100};
-    // The poll's timer, the link's watchdogs and the search's timers belong to them.
-    Timers[3] = &Poll.Timer3;
-    Timers[7] = &link.Timer7;
-    Timers[8] = &link.Timer8;
-    Timers[9] = &link.Timer9;
-    Timers[10] = &link.Timer10;
+    // The search's timers belong to it. The poll's (Timer3) and the link's
+    // (Timer7 to Timer10) are not the window's: they are reached by name,
+    // Poll.cycleTimer and link.programLineTimeout and so on.
     for (int n : {1, 11, 12, 16}) Timers[n] = Search->timer(n);
     Timers[14] = &Manual->Logic.AddressPromptEnd;
     for (int n = 1; n <= 21; ++n) {
+        if (n == 3 || (n >= 7 && n <= 10)) continue;
         if (Timers[n]) {
             Timers[n]->setObjectName(QStringLiteral("Timer%1").arg(n));
             Timers[n]->setInterval(intervals[n]);
@@ -124,7 +124,7 @@ void TForm1::createPorts() {
     SerPort1 = new TSerPort(this);
     SerPort1->setObjectName("SerPort1");
     setUpLinePort(*Serial1, *SerPort1);
-    Serial1->OnRxChar = [this](QObject* sender) { Serial1EventChar(sender); };
+    receiveInto(*Serial1, link);
 
     SerStdDlg1 = new TSerStdDlg(this);
     SerStdDlg1->setSerial(Serial1);

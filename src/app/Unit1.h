@@ -55,7 +55,8 @@ public:
     Link link{S, Poll};
     SendQueue& Queue = link.Queue;
 
-    // Window timers Timer1..Timer21 (index 0 unused).
+    // Window timers Timer1..Timer21 (index 0 unused). Timer3 and Timer7 to
+    // Timer10 are the poll's and the link's, held there by name: null here.
     std::array<QTimer*, 22> Timers{};
     QTimer* timer(int n) const { return Timers.at(n); }
     // Enabling a running timer does not restart its countdown.
@@ -106,16 +107,13 @@ public:
     bool EditorOpenedOnce = false;
 
     // The link's handlers and routines, kept under their window names.
-    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain) { link.Senden_Zeichensatz(text, kind); }
-    void Liste_aktualisieren() { link.Liste_aktualisieren(); }
     void clearQueue() { link.clearQueue(); }
     void rawWrite(const QByteArray& text) { link.rawWrite(text); }
-    void Timer7Timer() { link.Timer7Timer(); }
-    void Timer8Timer() { link.Timer8Timer(); }
-    void Timer9Timer() { link.Timer9Timer(); }
-    void Timer10Timer() { link.Timer10Timer(); }
+    void Timer7Timer() { link.abortProgramDownload(); }
+    void Timer8Timer() { link.giveUpAddressProbe(); }
+    void Timer9Timer() { link.declareConnectionLost(); }
+    void Timer10Timer() { link.sendReconnectProbe(); }
     void restartConnectionWatchdog() { link.restartConnectionWatchdog(); }
-    void Serial1EventChar(QObject*) { link.Serial1EventChar(); }
     void Timer13Timer();
     void messageDialogConfirmed();
 
@@ -127,7 +125,7 @@ public:
 
     // What the link shows in this window.
     void pendingCountChanged(int n) override;
-    void programLineTimedOut(const QString& message) override;
+    void programLineTimedOut() override;
     void connectionLost() override;
     void addressProbeFailed() override;
     void addressConfirmed() override;

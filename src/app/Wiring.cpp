@@ -57,7 +57,7 @@ void TForm1::wireControls() {
     const auto onTimer = [this](int n, auto handler) { connect(timer(n), &QTimer::timeout, this, handler); };
     onTimer(2, [this] { Timer2Timer(); });
     onTimer(6, [this] { Timer6Timer(); });
-    // Timer7 to Timer10 are the link's own; Timer1, Timer11, Timer12 and Timer16 the search's;
+    // The link and the poll own their timers; Timer1, Timer11, Timer12 and Timer16 the search's;
     // Timer14 the manual interface configuration's.
     onTimer(13, [this] { Timer13Timer(); });
     onTimer(20, [this] { Timer20Timer(); });

@@ -18,7 +18,7 @@
 
 CliLine::CliLine() {
     setUpLinePort(Serial1, SerPort1);
-    Serial1.OnRxChar = [this](QObject*) { link.Serial1EventChar(); };
+    receiveInto(Serial1, link);
     link.setPort(&port_);
     link.setView(this);
     if (Traffic)
@@ -132,9 +132,9 @@ void CliLine::commandsNotSent(const QList<Command>& commands, int onLine) {
     say(notSentText(commands, onLine, 2));
 }
 
-void CliLine::programLineTimedOut(const QString& message) {
-    ProgramLineTimeout = message;
-    say(message);
+void CliLine::programLineTimedOut() {
+    ProgramLineTimeout = programLineTimedOutText(S.Language);
+    say(ProgramLineTimeout);
 }
 
 void CliLine::urgentCommandUnanswered(const QByteArray& command) {

@@ -94,7 +94,7 @@ public:
     void urgentCommandUnanswered(const QByteArray& command) override;
     // A download line went unanswered; the link ended program entry.
     QString ProgramLineTimeout;
-    void programLineTimedOut(const QString& message) override;
+    void programLineTimedOut() override;
     // The link lost the drive and found it again (reconnect probe answered).
     int Reconnects = 0;
     void reconnected() override { ++Reconnects; }

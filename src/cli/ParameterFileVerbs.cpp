@@ -61,9 +61,9 @@ int save(Options& o, const QString& path) {
 // answered, and the rows left out are named.
 int interruptedWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
     QStringList left;
-    line.link.Queue.dropWaiting([&](const Senden_Zeichenliste& r) {
-        if (!rows.contains(r.Text)) return false;
-        left << commandBody(r.Text).section('=', 0, 0);
+    line.link.Queue.dropWaiting([&](const Command& r) {
+        if (!rows.contains(r.text)) return false;
+        left << commandBody(r.text).section('=', 0, 0);
         return true;
     });
     if (!line.waitIdle(lineTime(60, baud), CliLine::OnSignal::Continue)) line.link.clearQueue();
@@ -84,10 +84,10 @@ int write(Options& o, const QString& path) {
     if (!t.refused.isEmpty()) CliLine::say(params::refusedRowsMessage(t.refused, 2));
     if (t.leftOut.any()) CliLine::say(params::leftOutRowsMessage(t.leftOut, 2));
     // A traced program is stopped before the line is used, as in the window.
-    line.link.Senden_Zeichensatz("#" + o.address + "TROFF\r");
+    line.link.send("#" + o.address + "TROFF\r");
     QSet<QByteArray> rows;
     for (const Command& c : t.commands) {
-        line.link.Senden_Zeichensatz(c.text, c.kind);
+        line.link.send(c.text, c.kind);
         rows.insert(c.text);
     }
     const int queued = line.link.Queue.size();

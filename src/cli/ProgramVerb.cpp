@@ -76,7 +76,7 @@ int interruptedWrite(CliLine& line, program::ProgramControl& control) {
         CliLine::say(
             QStringLiteral("interrupted; ending program entry on the drive (this takes a few seconds at most)."));
         // Bounded: the line in flight is answered, or its time-out ends program entry.
-        const int bound = line.link.Timer7.interval() + transferTimeMs(200, line.Serial1.Baudrate());
+        const int bound = line.link.programLineTimeout.interval() + transferTimeMs(200, line.Serial1.Baudrate());
         line.waitFor([&] { return !control.downloadRunning(); }, bound, CliLine::OnSignal::Continue);
         // "quit" unanswered: it goes once more, past the queue.
         if (control.downloadRunning()) line.link.clearQueue();

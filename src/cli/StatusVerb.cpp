@@ -86,7 +86,7 @@ bool waitForReturn(CliLine& line, const Options& o) {
                      .arg(address)
                      .arg(o.port));
     const int before = line.Reconnects;
-    line.link.Timer9Timer();
+    line.link.declareConnectionLost();
     if (!line.waitFor([&] { return line.Reconnects > before; }, std::numeric_limits<int>::max())) return false;
     CliLine::say(QStringLiteral("the drive at address %1 answers again.").arg(address));
     return true;
@@ -110,8 +110,7 @@ int statusVerb(Options& o) {
     });
     for (;;) {
         values.clear();
-        for (const Command& c : manual::pollQueries(s.DriveAddress, s.FirmwareVersion))
-            line.link.Senden_Zeichensatz(c.text, c.kind);
+        for (const Command& c : manual::pollQueries(s.DriveAddress, s.FirmwareVersion)) line.link.send(c.text, c.kind);
         if (!line.waitIdle(lineTime(400, o.baud))) {
             // Ctrl-C is how a watch ends: the drive answered up to then.
             if (o.watch && CliLine::interrupted()) return ExitDone;
@@ -129,6 +128,7 @@ int statusVerb(Options& o) {
         cliOut().flush();
         if (!o.watch) return ExitDone;
         // The pace of the window's poll.
-        if (!line.waitFor([] { return false; }, line.Poll.Timer3.interval()) && CliLine::interrupted()) return ExitDone;
+        if (!line.waitFor([] { return false; }, line.Poll.cycleTimer.interval()) && CliLine::interrupted())
+            return ExitDone;
     }
 }

@@ -7,7 +7,7 @@ int storeVerb(Options& o) {
     CliLine line;
     if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
     const Command c = params::framedCommand(o.address, QStringLiteral("psave"));
-    line.link.Senden_Zeichensatz(c.text, c.kind);
+    line.link.send(c.text, c.kind);
     // Writing the EEPROM takes the drive a moment longer than a plain write.
     if (!line.waitIdle(lineTime(60, o.baud) + 3000))
         return CliLine::waitFailed(QStringLiteral("The drive did not acknowledge the store."));

@@ -237,7 +237,7 @@ int get(Options& o) {
     registerHandlers(line, 0, &value);
     if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
-    line.link.Senden_Zeichensatz("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
+    line.link.send("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
     if (!line.waitIdle(lineTimeMs(60, o.baud))) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
     if (const int rc = reportMessages(line); rc != ExitDone) return rc;
     const QString text = cp1252::decode(value);
@@ -264,7 +264,7 @@ int set(Options& o) {
     registerHandlers(line, 0, nullptr);
     if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
-    for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.Senden_Zeichensatz(c.text, c.kind);
+    for (const Command& c : editor::writeCommands(*n, o.address, value)) line.link.send(c.text, c.kind);
     if (!line.waitIdle(lineTimeMs(60, o.baud)))
         return CliLine::waitFailed(QStringLiteral("The drive did not confirm %1=%2.").arg(name, value));
     return jsonResult(o,

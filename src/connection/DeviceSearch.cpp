@@ -51,13 +51,8 @@ public:
     void setBaudrate(int rate) override { serial_.setBaudrate(rate); }
     int baudrate() const override { return serial_.Baudrate(); }
     void setHandshakeRtsCts(bool on) override { serial_.setHandshakeRtsCts(on); }
-    int timerInterval(int timerNo) const override {
-        const QTimer* t = search_.timer(timerNo);
-        return t ? t->interval() : 0;
-    }
-    void setTimerInterval(int timerNo, int ms) override {
-        if (QTimer* t = search_.timer(timerNo)) t->setInterval(ms);
-    }
+    int timerInterval(Timer timer) const override { return search_.settingsTimer(timer).interval(); }
+    void setTimerInterval(Timer timer, int ms) override { search_.settingsTimer(timer).setInterval(ms); }
     void addAddressChoice(const QString& address) override { view_.addAddressChoice(address); }
     void showComboBox1(const QString& text) override { view_.showAddressChoice(text); }
 
@@ -111,16 +106,21 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
 QTimer* DeviceSearch::timer(int n) {
     switch (n) {
     case 1: return &Timer1;
-    case 3: return &poll_.Timer3;
-    case 7: return &link_.Timer7;
-    case 8: return &link_.Timer8;
-    case 9: return &link_.Timer9;
-    case 10: return &link_.Timer10;
     case 11: return &Timer11;
     case 12: return &Timer12;
     case 16: return &Timer16;
     default: return nullptr;
     }
+}
+
+QTimer& DeviceSearch::settingsTimer(SettingsTarget::Timer timer) {
+    switch (timer) {
+    case SettingsTarget::Timer::StatusPoll: return poll_.cycleTimer;
+    case SettingsTarget::Timer::AddressProbe: return link_.addressProbeTimeout;
+    case SettingsTarget::Timer::ConnectionWatchdog: return link_.connectionWatchdog;
+    case SettingsTarget::Timer::ListLoad: break;
+    }
+    return Timer11;
 }
 
 void DeviceSearch::reset() {
@@ -215,7 +215,7 @@ const QByteArray& DeviceSearch::accessValue() {
 void DeviceSearch::queueAccessValue(const QByteArray& target) {
     // Without a configured value nothing is written: an empty assignment
     // would only earn a controller message.
-    if (!accessValue().isEmpty()) link_.Senden_Zeichensatz(target + "p1716=" + accessValue() + "\r");
+    if (!accessValue().isEmpty()) link_.send(target + "p1716=" + accessValue() + "\r");
 }
 
 void DeviceSearch::DRIX_Daten_Initialisieren() {
@@ -271,8 +271,9 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
 
     openPorts();
     view_->connectionInitialising();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     if (!s.Address200Present) view_->setMasterEnabled(false);
     if (portProblem().isError()) view_->reportNotice(portProblemSummary(portProblem(), s.Language));
 
@@ -495,7 +496,7 @@ void DeviceSearch::scanAnswerTest() {
     // wait for echoes that never come.
     s.RS485Mode = !SearchReply.contains('#');
     const SearchRateTimers timers = searchRateTimers(rate);
-    poll_.Timer3.setInterval(timers.timer3Base);
+    poll_.cycleTimer.setInterval(timers.timer3Base);
     Timer16.setInterval(timers.timer16);
     view_->setInterfaceColour(QString());
     view_->showInterface(s.InterfaceText);
@@ -547,7 +548,7 @@ void DeviceSearch::Timer16Timer() {
     }
     if (s.DriveCount > 1) {
         for (int i = 1; i <= s.DriveCount; ++i) view_->addAddressChoice(QString::number(s.DriveAddresses[i]));
-        link_.Timer8.setInterval(s.DriveCount * 500);
+        link_.addressProbeTimeout.setInterval(s.DriveCount * 500);
     } else {
         view_->offerSingleAddress(QString::number(s.DriveAddresses[1]));
     }
@@ -557,7 +558,7 @@ void DeviceSearch::Timer16Timer() {
     view_->setRetryVisible(false);
     s.LinkState = 0;
 
-    link_.Senden_Zeichensatz("#" + s.DriveAddress + "ver\r", rkSearchVersion);
+    link_.send("#" + s.DriveAddress + "ver\r", rkSearchVersion);
     VersionGuard.start(versionWait());
     VersionIndex = 1;
     FirmwareDates[0] = s.DriveCount;
@@ -574,22 +575,22 @@ void DeviceSearch::versionAnswer() {
 
     if (VersionIndex < s.DriveCount) {
         ++VersionIndex;
-        link_.Senden_Zeichensatz("#" + num(s.DriveAddresses[VersionIndex]) + "ver\r", rkSearchVersion);
+        link_.send("#" + num(s.DriveAddresses[VersionIndex]) + "ver\r", rkSearchVersion);
         VersionGuard.start(versionWait());
-        link_.Liste_aktualisieren();
+        link_.advanceQueue();
     } else if (OldFirmwareSeen) {
         const FirmwareFinish plan = planFirmwareFinish(FirmwareDates, s);
         for (int address : plan.p1127Addresses) {
-            link_.Senden_Zeichensatz("#" + num(address) + "P1127=1\r");
-            link_.Liste_aktualisieren();
+            link_.send("#" + num(address) + "P1127=1\r");
+            link_.advanceQueue();
         }
-        link_.Senden_Zeichensatz("#" + num(plan.doneAddress) + "\r", rkSearchDone);
-        link_.Liste_aktualisieren();
+        link_.send("#" + num(plan.doneAddress) + "\r", rkSearchDone);
+        link_.advanceQueue();
     } else {
         VersionGuard.stop();
         start(Timer1);
         s.LinkState = 2;
-        link_.Liste_aktualisieren();
+        link_.advanceQueue();
     }
 }
 
@@ -622,9 +623,9 @@ void DeviceSearch::finishSearch() {
     }
 
     const int drives = std::max(1, s.DriveCount);
-    poll_.Timer3.setInterval(poll_.Timer3.interval() * drives);
+    poll_.cycleTimer.setInterval(poll_.cycleTimer.interval() * drives);
     Timer11.setInterval(drives * 2000);
-    link_.Timer9.setInterval(drives * 2000);
+    link_.connectionWatchdog.setInterval(drives * 2000);
     if (s.DriveCount > 1) view_->showManualAddressBox();
     s.SingleListRequest = s.DriveCount <= 1;
 
@@ -632,9 +633,9 @@ void DeviceSearch::finishSearch() {
     if (RememberLastSearch) writeLastSearch(lastSearchPath(), {serial_->COMPort(), serial_->Baudrate()});
     s.RxText.clear();
     const QByteArray a = "#" + s.DriveAddress;
-    link_.Senden_Zeichensatz(a + "ver\r", rkVersion);
-    link_.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
-    link_.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
+    link_.send(a + "ver\r", rkVersion);
+    link_.send(a + "P265?\r", rkSettingQuery);
+    link_.send(a + "P1017?\r", rkSettingQuery);
     link_.sendOwn("#*P1028=" + s.P1028Text + "\r");
     link_.sendOwn("#*p1035=0\r");
     queueAccessValue("#*");

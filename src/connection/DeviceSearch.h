@@ -5,6 +5,7 @@
 // serial ports, runs its own timers, and shows what it does through its view.
 #include "connection/SearchReplies.h"
 #include "connection/SearchView.h"
+#include "connection/SettingsTarget.h"
 #include "core/Shared.h"
 #include "serial/PortProblem.h"
 
@@ -93,10 +94,12 @@ public:
     // Queues the access value for parameter 1716 to `target` ("#" + address, or "#*").
     void queueAccessValue(const QByteArray& target);
 
-    // Timer n of the window's numbering where the search sets or reads it:
-    // its own (1, 11, 12, 16), the poll's (3) and the link's (7 to 10);
+    // The search's own timers under the window's numbers (1, 11, 12, 16);
     // nullptr for any other.
     QTimer* timer(int n);
+    // The timer whose interval the settings file sets: the poll's, the
+    // link's or the search's own.
+    QTimer& settingsTimer(SettingsTarget::Timer timer);
 
 private:
     Shared& s_;

@@ -37,7 +37,7 @@ void InterfaceConfiguration::closePorts() {
 
 void InterfaceConfiguration::holdPoll() {
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
 }
 
 void InterfaceConfiguration::begin() {
@@ -96,8 +96,8 @@ void InterfaceConfiguration::applyInterface() {
     const ManualRateSettings m = manualRateSettings(serial_->COMPort(), serial_->Baudrate());
     view_->showInterface(m.label2);
     search_.Timer1.setInterval(m.timer1);
-    poll_.Timer3.setInterval(m.timer3);
-    if (m.timer9 > 0) link_.Timer9.setInterval(m.timer9);
+    poll_.cycleTimer.setInterval(m.timer3);
+    if (m.timer9 > 0) link_.connectionWatchdog.setInterval(m.timer9);
     search_.Timer11.setInterval(m.timer11);
     s_.SaveSettingsPending = true;
     s_.InterfaceText = m.label2;
@@ -137,15 +137,15 @@ void InterfaceConfiguration::chooseAddress() {
     s.ManualAddressChanged = false;
 
     const QByteArray a = "#" + s.DriveAddress;
-    link_.Senden_Zeichensatz(a + "\r", rkAddressProbe);
-    link_.Senden_Zeichensatz(a + "ver\r", rkVersion);
+    link_.send(a + "\r", rkAddressProbe);
+    link_.send(a + "ver\r", rkVersion);
     view_->hideAddressChoice();
-    start(link_.Timer8);
+    start(link_.addressProbeTimeout);
 
     if (!s.SaveSettingsPending) return;
-    link_.Senden_Zeichensatz(a + "quit\r");
-    link_.Senden_Zeichensatz(a + "P265?\r", rkSettingQuery);
-    link_.Senden_Zeichensatz(a + "P1017?\r", rkSettingQuery);
+    link_.send(a + "quit\r");
+    link_.send(a + "P265?\r", rkSettingQuery);
+    link_.send(a + "P1017?\r", rkSettingQuery);
     link_.sendOwn(a + "P1028=" + s.P1028Text + "\r");
     link_.sendOwn(a + "p1035=0\r");
     search_.queueAccessValue(a);

@@ -98,13 +98,13 @@ void readAddressList(const QByteArray& list, Shared& s, SettingsTarget& t) {
 
 void deriveTimers(const Shared& s, int rememberedRate, SettingsTarget& t) {
     const int drives = std::max(s.DriveCount, 1);
-    if (s.DriveCount > 1) t.setTimerInterval(8, s.DriveCount * 500);
+    if (s.DriveCount > 1) t.setTimerInterval(SettingsTarget::Timer::AddressProbe, s.DriveCount * 500);
     int base = pollBase(rememberedRate);
     if (base == 0) base = pollBase(t.baudrate());
     if (base == 0) base = pollBase(19200);
-    t.setTimerInterval(3, base * drives);
-    t.setTimerInterval(11, drives * 2000);
-    t.setTimerInterval(9, drives * 2000);
+    t.setTimerInterval(SettingsTarget::Timer::StatusPoll, base * drives);
+    t.setTimerInterval(SettingsTarget::Timer::ListLoad, drives * 2000);
+    t.setTimerInterval(SettingsTarget::Timer::ConnectionWatchdog, drives * 2000);
 }
 
 }

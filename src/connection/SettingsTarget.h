@@ -13,9 +13,15 @@ struct SettingsTarget {
     virtual void setBaudrate(int rate) = 0;
     virtual int baudrate() const = 0;
     virtual void setHandshakeRtsCts(bool on) = 0;
-    // Interval of TimerN (N = 3, 8, 9, 11) in ms.
-    virtual int timerInterval(int timerNo) const = 0;
-    virtual void setTimerInterval(int timerNo, int ms) = 0;
+    // The timers whose intervals the file's drive count and rate decide.
+    enum class Timer {
+        StatusPoll,          // the poll's cycle (Timer3)
+        AddressProbe,        // the link's address-probe timeout (Timer8)
+        ConnectionWatchdog,  // the link's connection watchdog (Timer9)
+        ListLoad,            // the parameter list's load watchdog (Timer11)
+    };
+    virtual int timerInterval(Timer timer) const = 0;
+    virtual void setTimerInterval(Timer timer, int ms) = 0;
     // Adding an address to the address choice (ComboBox1 and ListBox1; see AddressChoice.h).
     virtual void addAddressChoice(const QString& address) = 0;
     // ComboBox1 shows the current drive address.

@@ -33,5 +33,8 @@ constexpr int kReplyKindCount = 24;
 struct Command {
     QByteArray text;
     ReplyKind kind = rkPlain;
+    // Asked for by the user (or a task the user started): told when it is
+    // given up. The tool's own set-up commands are not.
+    bool asked = true;
     bool operator==(const Command&) const = default;
 };

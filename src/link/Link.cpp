@@ -25,29 +25,29 @@ bool sentByItself(ReplyKind kind) {
     }
 }
 
-bool opensProgramEntry(const Senden_Zeichenliste& r) {
-    return r.Kind == rkProgramLine && r.Text.endsWith("new\r");
+bool opensProgramEntry(const Command& r) {
+    return r.kind == rkProgramLine && r.text.endsWith("new\r");
 }
 }
 
 Link::Link(Shared& s, StatusPoll& poll) : s_(s), poll_(poll) {
-    Timer7.setInterval(4000);
-    Timer8.setInterval(1000);
-    Timer9.setInterval(2000);
-    Timer10.setInterval(1000);
+    programLineTimeout.setInterval(4000);
+    addressProbeTimeout.setInterval(1000);
+    connectionWatchdog.setInterval(2000);
+    reconnectProbe.setInterval(1000);
     BroadcastQuiet.setSingleShot(true);
     BroadcastQuiet.setInterval(150);
     // Long enough for the echo and "ok" of a short command at 1200 baud and a
     // drive that is busy for a moment; short enough not to stall the queue.
     UrgentReplyWait.setSingleShot(true);
     UrgentReplyWait.setInterval(500);
-    QObject::connect(&Timer7, &QTimer::timeout, [this] { Timer7Timer(); });
-    QObject::connect(&Timer8, &QTimer::timeout, [this] { Timer8Timer(); });
-    QObject::connect(&Timer9, &QTimer::timeout, [this] { Timer9Timer(); });
-    QObject::connect(&Timer10, &QTimer::timeout, [this] { Timer10Timer(); });
+    QObject::connect(&programLineTimeout, &QTimer::timeout, [this] { abortProgramDownload(); });
+    QObject::connect(&addressProbeTimeout, &QTimer::timeout, [this] { giveUpAddressProbe(); });
+    QObject::connect(&connectionWatchdog, &QTimer::timeout, [this] { declareConnectionLost(); });
+    QObject::connect(&reconnectProbe, &QTimer::timeout, [this] { sendReconnectProbe(); });
     QObject::connect(&BroadcastQuiet, &QTimer::timeout, [this] {
-        const Senden_Zeichenliste* head = writtenHead();
-        if (head && isBroadcast(head->Text) && broadcastAcks_ > 0) broadcastDone();
+        const Command* head = writtenHead();
+        if (head && isBroadcast(head->text) && broadcastAcks_ > 0) broadcastDone();
     });
     QObject::connect(&UrgentReplyWait, &QTimer::timeout, [this] { urgentReplyGivenUp(); });
     Queue.write = [this](const QByteArray& text) {
@@ -68,7 +68,7 @@ void Link::rawWrite(const QByteArray& text) {
 }
 
 void Link::headWritten() {
-    const Senden_Zeichenliste* head = Queue.head();
+    const Command* head = Queue.head();
     if (head && opensProgramEntry(*head)) programEntryOpen_ = true;
 }
 
@@ -79,34 +79,34 @@ void Link::endProgramEntry() {
     rawWrite("#" + address + "quit\r");
 }
 
-void Link::Senden_Zeichensatz(const QByteArray& text, ReplyKind kind) {
+void Link::send(const QByteArray& text, ReplyKind kind) {
     Queue.append(text, kind);
 }
 
-void Link::Liste_aktualisieren() {
+void Link::advanceQueue() {
     // A head held back from the line cannot have been answered.
     if (!Queue.headWritten()) return;
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
     broadcastValue_.clear();
-    if (const Senden_Zeichenliste* head = Queue.head(); head && head->Kind == rkProgramEnd) programEntryOpen_ = false;
+    if (const Command* head = Queue.head(); head && head->kind == rkProgramEnd) programEntryOpen_ = false;
     // Until an urgent command's acknowledgement is in, a bare "ok" on a bus
     // could be its or the next command's: the next waits for it.
     if (urgentAckAmbiguous()) Queue.hold();
-    const Senden_Zeichenliste* next = Queue.advance();
+    const Command* next = Queue.advance();
     if (next && Queue.headWritten()) headOnLine(*next);
 }
 
-void Link::headOnLine(const Senden_Zeichenliste& head) {
-    if (head.Kind == rkProgramLine) {
-        start(Timer7);
-        if (s_.ProgramWriteActive) Timer9.stop();
+void Link::headOnLine(const Command& head) {
+    if (head.kind == rkProgramLine) {
+        start(programLineTimeout);
+        if (programWrite_) connectionWatchdog.stop();
     }
 }
 
 void Link::releaseHeldHead() {
     Queue.release();
-    if (const Senden_Zeichenliste* head = Queue.head()) headOnLine(*head);
+    if (const Command* head = Queue.head()) headOnLine(*head);
 }
 
 void Link::clearQueue() {
@@ -118,10 +118,10 @@ void Link::clearQueue() {
     QList<Command> meant;
     const bool headOnLine = Queue.headWritten();
     int onLine = 0;
-    for (const Senden_Zeichenliste& r : Queue.takeAll()) {
-        if (dropped.isEmpty() && headOnLine && r.Asked && !sentByItself(r.Kind)) onLine = 1;
-        dropped.append({r.Text, r.Kind});
-        if (r.Asked && !sentByItself(r.Kind)) meant.append(dropped.back());
+    for (const Command& r : Queue.takeAll()) {
+        if (dropped.isEmpty() && headOnLine && r.asked && !sentByItself(r.kind)) onLine = 1;
+        dropped.append(r);
+        if (r.asked && !sentByItself(r.kind)) meant.append(dropped.back());
     }
     BroadcastQuiet.stop();
     broadcastAcks_ = 0;
@@ -137,49 +137,56 @@ void Link::clearQueue() {
 }
 
 // Program-line watchdog: a download line went unanswered.
-void Link::Timer7Timer() {
-    Timer7.stop();
+void Link::abortProgramDownload() {
+    programLineTimeout.stop();
     programEntryOpen_ = false;
     rawWrite("#" + s_.DriveAddress + "quit\r");
-    s_.RxText = "Fehler beim \xDC"
-                "bertragen des Programm in die DRIX";
-    view_->programLineTimedOut(s_.Language == 2 ? QStringLiteral("Error while transferring the program into the DRIX")
-                                                : QString::fromLatin1(s_.RxText));
+    // What had arrived answers nothing any more.
+    s_.RxText.clear();
+    view_->programLineTimedOut();
     poll_.resume();
     clearQueue();
 }
 
+void Link::stopWatchdogs() {
+    for (QTimer* t : {&programLineTimeout, &addressProbeTimeout, &connectionWatchdog, &reconnectProbe}) t->stop();
+}
+
+void Link::armAddressProbeTimeout() {
+    start(addressProbeTimeout);
+}
+
 // Address-probe watchdog: the newly chosen address did not answer.
-void Link::Timer8Timer() {
-    Timer8.stop();
+void Link::giveUpAddressProbe() {
+    addressProbeTimeout.stop();
     s_.RxText.clear();
     s_.Connected = false;
     poll_.hold();
     view_->addressProbeFailed();
-    Timer10Timer();
+    sendReconnectProbe();
 }
 
 // Connection watchdog: no complete answer in time.
-void Link::Timer9Timer() {
-    if (s_.EncoderSetupActive) return;
+void Link::declareConnectionLost() {
+    if (watchdogPaused()) return;
     // A controller message holds the queue on purpose until it is confirmed;
     // the drive has answered, so the link is not lost.
     if (s_.DialogMessageMode) {
-        Timer9.stop();
+        connectionWatchdog.stop();
         return;
     }
     s_.DriveCount = 0;
     // A second loss while probing keeps the address that is being probed.
     if (!s_.DriveAddress.isEmpty()) s_.SavedDriveAddress = s_.DriveAddress;
     s_.DriveAddress.clear();
-    Timer9.stop();
-    start(Timer10);
+    connectionWatchdog.stop();
+    start(reconnectProbe);
     view_->connectionLost();
     clearQueue();
 }
 
 // Reconnect probe: each tick replaces the probe in flight by a fresh one.
-void Link::Timer10Timer() {
+void Link::sendReconnectProbe() {
     // A port whose device vanished (adapter unplugged, controller restarted)
     // is opened again so that the probe finds the drive when it is back; not
     // one the user closed for a configuration.
@@ -190,16 +197,16 @@ void Link::Timer10Timer() {
     // Without a known address there is nobody to probe: "#\r" would only
     // earn answers from whatever listens to an empty address.
     if (s_.SavedDriveAddress.isEmpty()) return;
-    Senden_Zeichensatz("#" + s_.SavedDriveAddress + "\r", rkReconnectProbe);
+    send("#" + s_.SavedDriveAddress + "\r", rkReconnectProbe);
 }
 
 void Link::restartConnectionWatchdog() {
     // While a message is shown the queue waits for the user, not the drive.
     if (s_.DialogMessageMode) return;
-    if (!Queue.empty() && Queue.Sent == watchdogHead_ && Timer9.isActive()) return;
+    if (!Queue.empty() && Queue.Sent == watchdogHead_ && connectionWatchdog.isActive()) return;
     watchdogHead_ = Queue.Sent;
-    Timer9.stop();
-    Timer9.start();
+    connectionWatchdog.stop();
+    connectionWatchdog.start();
 }
 
 void Link::addressProbeAcknowledged() {
@@ -210,12 +217,12 @@ void Link::addressProbeAcknowledged() {
     Queue.PendingCount = std::max(0, Queue.size() - 1);
     poll_.resume();
     view_->addressConfirmed();
-    Timer8.stop();
+    addressProbeTimeout.stop();
 }
 
 void Link::reconnectProbeAcknowledged() {
     s_.Connected = true;
-    Timer10.stop();
+    reconnectProbe.stop();
     s_.DriveCount = 1;
     poll_.resume();
     s_.DriveAddress = s_.SavedDriveAddress;
@@ -229,9 +236,8 @@ void Link::messageConfirmed() {
     // The poll goes on as it did before the message.
     if (pollHeldForMessage_) poll_.resume();
     pollHeldForMessage_ = false;
-    if (Queue.head()) Liste_aktualisieren();
+    if (Queue.head()) advanceQueue();
     deliver(messageKind_, Reply::MessageConfirmed, {});
-    if (s_.EditorWriteFailed) s_.EditorWriteFailed = false;
 }
 
 void Link::resetReceive() {
@@ -242,13 +248,13 @@ void Link::resetReceive() {
 // ---- Urgent commands ---------------------------------------------------------
 
 void Link::sendUrgent(const QByteArray& command, const std::function<bool(const QByteArray&)>& supersedes) {
-    if (supersedes) Queue.dropWaiting([&](const Senden_Zeichenliste& r) { return supersedes(r.Text); });
+    if (supersedes) Queue.dropWaiting([&](const Command& r) { return supersedes(r.text); });
     // An idle line needs no overtaking: the command takes the queue's usual way.
     if (s_.LinkState != 0 || (Queue.empty() && urgent_.empty())) {
         if (s_.LinkState != 0)
             rawWrite(command);
         else
-            Senden_Zeichensatz(command);
+            send(command);
         return;
     }
     rawWrite(command);

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class Link {
@@ -36,20 +38,71 @@ public:
     // Receives the line while the device search runs (LinkState 1 or 2).
     void setSearchReceiver(std::function<void(std::uint8_t linkState)> r) { searchReceiver_ = std::move(r); }
 
+    // ---- What the layers above ask of the link ----------------------------
+    // Each layer tells the link what it needs; the link keeps that as its own
+    // state and reads no flag of theirs.
+
+    // Master mode: what arrives is relayed to the line and shown, nothing is
+    // evaluated.
+    void setRelay(bool on) { relay_ = on; }
+    bool relaying() const { return relay_; }
+    // The terminal is open: received text goes to LinkView::received.
+    void setTerminalShown(bool on) { terminalShown_ = on; }
+    // A program is being written: the program-line timeout guards each line,
+    // so the connection watchdog stops while a line is on the line.
+    void setProgramWrite(bool on) { programWrite_ = on; }
+    // While a pause is held, the connection watchdog's expiry changes nothing
+    // (the encoder set-up moves the drive for longer than it allows).
+    // The token may outlive the link (a window's child): it then does nothing.
+    class WatchdogPause {
+    public:
+        WatchdogPause() = default;
+        explicit WatchdogPause(const std::shared_ptr<int>& pauses) : pauses_(pauses) { ++*pauses; }
+        WatchdogPause(WatchdogPause&& o) noexcept : pauses_(std::move(o.pauses_)) { o.pauses_.reset(); }
+        WatchdogPause& operator=(WatchdogPause&& o) noexcept {
+            if (this != &o) {
+                release();
+                pauses_ = std::move(o.pauses_);
+                o.pauses_.reset();
+            }
+            return *this;
+        }
+        WatchdogPause(const WatchdogPause&) = delete;
+        WatchdogPause& operator=(const WatchdogPause&) = delete;
+        ~WatchdogPause() { release(); }
+        void release() {
+            if (const std::shared_ptr<int> p = pauses_.lock()) --*p;
+            pauses_.reset();
+        }
+
+    private:
+        std::weak_ptr<int> pauses_;
+    };
+    [[nodiscard]] WatchdogPause pauseWatchdog() { return WatchdogPause(watchdogPauses_); }
+    bool watchdogPaused() const { return *watchdogPauses_ > 0; }
+
     SendQueue Queue;
-    // Program-line watchdog, address-probe watchdog, connection watchdog, reconnect probe.
-    QTimer Timer7, Timer8, Timer9, Timer10;
+    // The link's timers (the window's Timer7 to Timer10). Each runs its
+    // routine below when it expires.
+    // A download line went unanswered: abortProgramDownload.
+    QTimer programLineTimeout;
+    // The newly chosen address did not answer: giveUpAddressProbe.
+    QTimer addressProbeTimeout;
+    // No complete answer in time: declareConnectionLost.
+    QTimer connectionWatchdog;
+    // While the link is lost, each tick probes the drive: sendReconnectProbe.
+    QTimer reconnectProbe;
     // Ends a broadcast on a bus when not every drive acknowledges it.
     QTimer BroadcastQuiet;
     // How long the acknowledgement of an urgent command is waited for.
     QTimer UrgentReplyWait;
 
     // Command queue.
-    void Senden_Zeichensatz(const QByteArray& text, ReplyKind kind = rkPlain);
+    void send(const QByteArray& text, ReplyKind kind = rkPlain);
     // The same for the tool's own set-up commands (connection, listing
     // format): not named to the user should a watchdog give them up.
     void sendOwn(const QByteArray& text, ReplyKind kind = rkPlain) { Queue.append(text, kind, false); }
-    void Liste_aktualisieren();
+    void advanceQueue();
     // Gives up every queued command (a watchdog, a new search, master mode).
     // The drive is first taken out of program entry; what the user meant and
     // did not reach the drive is told (LinkView::commandsNotSent), and each
@@ -74,17 +127,25 @@ public:
     // Bytes the port has not sent yet (the status poll waits for none).
     int TxCount() const { return port_ ? port_->txCount() : 0; }
 
-    void Timer7Timer();
-    void Timer8Timer();
-    void Timer9Timer();
-    void Timer10Timer();
+    // Stops the four timers above (the window closes).
+    void stopWatchdogs();
+    // Starts the address-probe timeout unless it already runs.
+    void armAddressProbeTimeout();
+    // Ends program entry on the drive, tells the view and gives up the queue.
+    void abortProgramDownload();
+    // Forgets the connection and probes the saved address again.
+    void giveUpAddressProbe();
+    // The link is lost: the address is saved, the queue given up, the probe started.
+    void declareConnectionLost();
+    // Replaces the probe in flight by a fresh one (reopening a vanished port).
+    void sendReconnectProbe();
     // For the status poll: restarts the connection watchdog, but not while the
     // same command is still in flight as at the last restart, so that a reply
     // that never comes is noticed even when every poll tick finds the queue full.
     void restartConnectionWatchdog();
 
     // Receive path: reads the port and handles what arrived.
-    void Serial1EventChar();
+    void readPort();
     void handlePiece(QByteArray piece);
     // The user confirmed the controller message; the queue goes on.
     void messageConfirmed();
@@ -129,15 +190,19 @@ private:
     std::vector<UrgentReply> urgent_;
     quint64 urgentHeardMark_ = 0;  // BytesRead when the last urgent command went out
     bool programEntryOpen_ = false;
+    bool relay_ = false;
+    bool terminalShown_ = false;
+    bool programWrite_ = false;
+    std::shared_ptr<int> watchdogPauses_ = std::make_shared<int>(0);
     bool pollHeldForMessage_ = false;
     void headWritten();
     void endProgramEntry();
     QByteArray takeUrgentReplies();
     void releaseHeldHead();
-    void headOnLine(const Senden_Zeichenliste& head);
+    void headOnLine(const Command& head);
     void applyReceived();
     // The command in flight: the head, once it is on the line.
-    const Senden_Zeichenliste* writtenHead() const { return Queue.headWritten() ? Queue.head() : nullptr; }
+    const Command* writtenHead() const { return Queue.headWritten() ? Queue.head() : nullptr; }
     void takeUrgentAcks();
     bool urgentAckAmbiguous() const;
 

@@ -46,15 +46,15 @@ bool ackStillArriving(const QByteArray& text) {
 }
 
 ReplyUse Link::deliver(ReplyKind kind, Reply::Event event, const QByteArray& text) {
-    const Senden_Zeichenliste* head = Queue.head();
-    const Reply reply{kind, event, head ? head->Text : QByteArray(), text};
+    const Command* head = Queue.head();
+    const Reply reply{kind, event, head ? head->text : QByteArray(), text};
     const ReplyHandler& h = handlers_.at(kind);
     const ReplyUse use = h ? h(reply) : ReplyUse::Wait;
     for (const auto& watch : watchers_.at(kind)) watch(reply);
     return use;
 }
 
-void Link::Serial1EventChar() {
+void Link::readPort() {
     if (!port_) return;
     const QByteArray piece = port_->read();
     if (!piece.isEmpty()) handlePiece(piece);
@@ -149,8 +149,8 @@ void Link::takeUrgentAcks() {
     // Replies come in the order of their commands. A command in flight that
     // waits for a bare "ok" takes the first; the urgent commands take those
     // behind it. One that waits for a value never takes a bare "ok" first.
-    const Senden_Zeichenliste* head = Queue.head();
-    const bool headTakesFirst = head && Queue.headWritten() && !startsWithValue(head->Kind);
+    const Command* head = Queue.head();
+    const bool headTakesFirst = head && Queue.headWritten() && !startsWithValue(head->kind);
     int at = 0;
     if (headTakesFirst) {
         at = leadingAck(rx);
@@ -170,7 +170,7 @@ void Link::handlePiece(QByteArray piece) {
     if (tap_) tap_(false, piece);
 
     // Master mode: relay everything, evaluate nothing.
-    if (s.MasterMode) {
+    if (relay_) {
         if (piece != "#0R") rawWrite(piece);
         const int lf = piece.indexOf('\n');
         if (lf >= 0) piece.remove(lf, 1);
@@ -192,7 +192,7 @@ void Link::handlePiece(QByteArray piece) {
     if (s.LinkState == 0) removeLineFeeds(s.RxText);
     removeLineFeeds(piece);
 
-    if (s.TerminalOpen && s.LinkState == 0 && (s.RxText.contains("****") || !s.RxText.contains("**")))
+    if (terminalShown_ && s.LinkState == 0 && (s.RxText.contains("****") || !s.RxText.contains("**")))
         if (const QByteArray shown = shownMask_.pass(piece, s.AccessValue); !shown.isEmpty())
             view_->received(shown, Queue.head() ? 200 : 500, false);
 
@@ -217,24 +217,24 @@ void Link::handlePiece(QByteArray piece) {
 void Link::applyReceived() {
     Shared& s = s_;
     // What arrives while the next command is held back answers nothing queued.
-    const Senden_Zeichenliste* head = writtenHead();
+    const Command* head = writtenHead();
     // A broadcast on a bus is answered by every drive; its acknowledgements
     // are counted before any rule could take one for the next command's.
-    if (head && broadcastReply(head->Text)) return;
+    if (head && broadcastReply(head->text)) return;
 
     normaliseOk(s.RxText);
     const int marker = errorMarker(s.RxText);
 
-    if (head) applyRules(head->Text, head->Kind);
+    if (head) applyRules(head->text, head->kind);
 
     // With nothing in flight, unasked text goes; an urgent command's reply
     // may still be in it, which the caller takes first.
     if (!Queue.headWritten() && marker == 0 && urgent_.empty()) s.RxText.clear();
 
-    if (const Senden_Zeichenliste* h = writtenHead(); h && h->Kind == rkTerminalChar) {
-        if (s.RxText.contains("ok\r") || s.RxText == h->Text + "ok\r" || s.RxText == h->Text) {
+    if (const Command* h = writtenHead(); h && h->kind == rkTerminalChar) {
+        if (s.RxText.contains("ok\r") || s.RxText == h->text + "ok\r" || s.RxText == h->text) {
             s.RxText.clear();
-            Liste_aktualisieren();
+            advanceQueue();
         }
     }
 
@@ -275,9 +275,9 @@ bool Link::broadcastReply(const QByteArray& head) {
 
 void Link::broadcastDone() {
     s_.RxText.clear();
-    const Senden_Zeichenliste* head = Queue.head();
-    if (head && !broadcastValue_.isEmpty()) deliver(head->Kind, Reply::Answer, broadcastValue_);
-    Liste_aktualisieren();
+    const Command* head = Queue.head();
+    if (head && !broadcastValue_.isEmpty()) deliver(head->kind, Reply::Answer, broadcastValue_);
+    advanceQueue();
 }
 
 void Link::applyRules(const QByteArray& head, ReplyKind kind) {
@@ -287,12 +287,12 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
     if (rx == head + "ok\r" || (s.RS485Mode && rx == "ok\r")) {
         acknowledged(kind);
         rx.clear();
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     if (rx.contains(head + "ok\r")) {
         rx.clear();
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     // A drive left in program entry (a download cut off with its line)
@@ -312,14 +312,14 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         s.ReplyCopy = rx;
         if (deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
             rx.clear();
-            Liste_aktualisieren();
+            advanceQueue();
         }
         return;
     case rkProgramLine:
         if (rx.contains("pgm\r")) {
             rx.clear();
-            Timer7.stop();
-            Liste_aktualisieren();
+            programLineTimeout.stop();
+            advanceQueue();
         }
         return;
     default: break;
@@ -334,7 +334,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         const int lineEnd = rx.indexOf('\r', rx.indexOf("Version"));
         if (deliver(kind, Reply::Answer, lineEnd < 0 ? rx : rx.left(lineEnd + 1)) == ReplyUse::Wait) return;
         takeValueLine(lineEnd);
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     if (kind == rkStatus || kind == rkOutputQuery) {
@@ -352,14 +352,14 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
             const int lineEnd = eq >= 0 ? rx.indexOf('\r', eq) : (s.RS485Mode || second < 0 ? first : second);
             deliver(kind, Reply::Answer, rx.left(lineEnd + 1));
             takeValueLine(lineEnd);
-            Liste_aktualisieren();
+            advanceQueue();
         }
         return;
     }
     if (rx.contains("ok\r") && kind == rkTraceList) {
         if (deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
             rx.clear();
-            Liste_aktualisieren();
+            advanceQueue();
         }
         return;
     }
@@ -368,7 +368,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
     // normalised form is what is looked for.
     if (kind == rkSearchQuit && rx.contains("quit\rok\r")) {
         rx.clear();
-        Liste_aktualisieren();
+        advanceQueue();
         return;
     }
     if (kind == rkEncoderQuery && deliver(kind, Reply::Answer, rx) == ReplyUse::Done) {
@@ -376,7 +376,7 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
         // way, and is owed, not left for the next command.
         const int equals = rx.indexOf('=');
         takeValueLine(equals < 0 ? -1 : rx.indexOf('\r', equals));
-        Liste_aktualisieren();
+        advanceQueue();
     }
 }
 
@@ -396,7 +396,7 @@ void Link::settingQuery(const QByteArray&) {
     const QByteArray line = rx.left(lineEnd + 1);
     takeValueLine(lineEnd);
     deliver(rkSettingQuery, Reply::Answer, line);
-    Liste_aktualisieren();
+    advanceQueue();
 }
 
 void Link::controllerMessage() {
@@ -425,15 +425,14 @@ void Link::controllerMessage() {
         rx.remove(at, end - at + 1);
         return;
     }
-    Timer7.stop();
+    programLineTimeout.stop();
     // The message ends at its own CR; anything glued behind it is not part of it.
     // A rejected access value comes back quoted in the message.
     rx = maskSecret(text, s.AccessValue);
-    const Senden_Zeichenliste* head = writtenHead();
-    messageKind_ = head ? head->Kind : rkPlain;
-    Timer9.stop();
+    const Command* head = writtenHead();
+    messageKind_ = head ? head->kind : rkPlain;
+    connectionWatchdog.stop();
     s.DialogMessageMode = true;
-    if (head && head->Kind == rkEditorWrite) s.EditorWriteFailed = true;
     // The handler may add to the message (the rejected program line) or end
     // what the command belonged to (a download that lost a label).
     deliver(messageKind_, Reply::Message, rx);
@@ -447,9 +446,9 @@ void Link::controllerMessage() {
 }
 
 void Link::searchAnswers() {
-    const Senden_Zeichenliste* head = writtenHead();
-    if (head && head->Kind == rkSearchVersion) deliver(rkSearchVersion, Reply::Answer, s_.RxText);
+    const Command* head = writtenHead();
+    if (head && head->kind == rkSearchVersion) deliver(rkSearchVersion, Reply::Answer, s_.RxText);
     head = writtenHead();
-    if (head && head->Kind == rkSearchDone && deliver(rkSearchDone, Reply::Answer, s_.RxText) == ReplyUse::Done)
-        Liste_aktualisieren();
+    if (head && head->kind == rkSearchDone && deliver(rkSearchDone, Reply::Answer, s_.RxText) == ReplyUse::Done)
+        advanceQueue();
 }

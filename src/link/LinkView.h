@@ -12,8 +12,9 @@ public:
     virtual ~LinkView() = default;
     // Commands waiting behind the one in flight (Label14).
     virtual void pendingCountChanged(int) {}
-    // A program line went unanswered; the download is aborted.
-    virtual void programLineTimedOut(const QString& /*message*/) {}
+    // A program line went unanswered; the download is aborted. The view
+    // words it (programLineTimedOutText).
+    virtual void programLineTimedOut() {}
     // No complete answer in time: the link is lost and the probe starts.
     virtual void connectionLost() {}
     // The address probe was not answered in time.

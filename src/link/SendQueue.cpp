@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-Senden_Zeichenliste& SendQueue::append(const QByteArray& text, ReplyKind kind, bool asked) {
+Command& SendQueue::append(const QByteArray& text, ReplyKind kind, bool asked) {
     const bool wasEmpty = records_.empty();
     records_.push_back({text, kind, asked});
     if (!wasEmpty) {
@@ -16,11 +16,11 @@ Senden_Zeichenliste& SendQueue::append(const QByteArray& text, ReplyKind kind, b
     return records_.back();
 }
 
-const Senden_Zeichenliste* SendQueue::advance() {
+const Command* SendQueue::advance() {
     if (records_.empty()) return nullptr;
     records_.pop_front();
     if (records_.empty()) return nullptr;
-    const Senden_Zeichenliste& next = records_.front();
+    const Command& next = records_.front();
     ++Sent;
     headWritten_ = false;
     --PendingCount;
@@ -30,7 +30,7 @@ const Senden_Zeichenliste* SendQueue::advance() {
 
 void SendQueue::writeHead() {
     headWritten_ = true;
-    if (write) write(records_.front().Text);
+    if (write) write(records_.front().text);
 }
 
 void SendQueue::release() {
@@ -44,20 +44,19 @@ void SendQueue::clear() {
     PendingCount = 0;
 }
 
-std::deque<Senden_Zeichenliste> SendQueue::takeAll() {
-    std::deque<Senden_Zeichenliste> all;
+std::deque<Command> SendQueue::takeAll() {
+    std::deque<Command> all;
     all.swap(records_);
     clear();
     return all;
 }
 
-int SendQueue::dropWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which) {
+int SendQueue::dropWaiting(const std::function<bool(const Command&)>& which) {
     if (records_.empty()) return 0;
     // A head held back from the line has not been written either.
     const bool headToo = !headWritten_;
     const auto first = records_.begin() + (headToo ? 0 : 1);
-    const auto from =
-        std::stable_partition(first, records_.end(), [&](const Senden_Zeichenliste& r) { return !which(r); });
+    const auto from = std::stable_partition(first, records_.end(), [&](const Command& r) { return !which(r); });
     const int n = int(records_.end() - from);
     records_.erase(from, records_.end());
     PendingCount = std::max(0, PendingCount - n);

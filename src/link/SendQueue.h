@@ -6,14 +6,6 @@
 #include <deque>
 #include <functional>
 
-struct Senden_Zeichenliste {
-    QByteArray Text;
-    ReplyKind Kind = rkPlain;
-    // Asked for by the user (or a task the user started): told when it is
-    // given up. The tool's own set-up commands are not.
-    bool Asked = true;
-};
-
 class SendQueue {
 public:
     // Writes a command to the port; returns false when the port is closed
@@ -23,14 +15,14 @@ public:
     std::function<void(int)> pendingChanged;
 
     // Appends a framed command; writes it at once if the queue was empty.
-    Senden_Zeichenliste& append(const QByteArray& text, ReplyKind kind = rkPlain, bool asked = true);
+    Command& append(const QByteArray& text, ReplyKind kind = rkPlain, bool asked = true);
     // The head's reply is complete: drop it and write the next command.
     // Returns the new head, or nullptr when the queue became empty.
-    const Senden_Zeichenliste* advance();
+    const Command* advance();
     // Releases every record (watchdogs, reset, shutdown, master mode).
     void clear();
     // The same, handing the records over, head first.
-    std::deque<Senden_Zeichenliste> takeAll();
+    std::deque<Command> takeAll();
     // The reconnect probe forgets the tail so that its probe is written at
     // once. The records behind it are released too rather than orphaned, so
     // PendingCount (records behind the head) is 0 again.
@@ -38,7 +30,7 @@ public:
     // Releases the records not yet written that `which` picks (a download
     // that ended early, motion overtaken by a Stop); returns how many. The
     // head is among them only while it is held back from the line.
-    int dropWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which);
+    int dropWaiting(const std::function<bool(const Command&)>& which);
 
     // While held, a command that becomes the head is not written until the
     // hold is released (a reply that cannot yet be told from another's).
@@ -49,15 +41,15 @@ public:
     bool headWritten() const { return !records_.empty() && headWritten_; }
 
     bool empty() const { return records_.empty(); }
-    const Senden_Zeichenliste* head() const { return records_.empty() ? nullptr : &records_.front(); }
-    Senden_Zeichenliste* lastCreated() { return records_.empty() ? nullptr : &records_.back(); }
+    const Command* head() const { return records_.empty() ? nullptr : &records_.front(); }
+    Command* lastCreated() { return records_.empty() ? nullptr : &records_.back(); }
     int size() const { return static_cast<int>(records_.size()); }
     int PendingCount = 0;
     // Commands that became the head so far: tells whether the head changed.
     quint64 Sent = 0;
 
 private:
-    std::deque<Senden_Zeichenliste> records_;
+    std::deque<Command> records_;
     bool held_ = false;
     bool headWritten_ = false;
     void writeHead();

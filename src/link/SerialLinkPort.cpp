@@ -1,5 +1,6 @@
 #include "link/SerialLinkPort.h"
 
+#include "link/Link.h"
 #include "serial/Serial.h"
 
 qint64 SerialLinkPort::write(const QByteArray& bytes) {
@@ -19,6 +20,10 @@ void SerialLinkPort::reopenIfVanished() {
     COMManager().RefreshPorts();
     serial_->setActive(true);
     if (serial_->Active() && serPort_) serPort_->setActive(true);
+}
+
+void receiveInto(TSerial& serial, Link& link) {
+    serial.OnRxChar = [&link](QObject*) { link.readPort(); };
 }
 
 void setUpLinePort(TSerial& serial, TSerPort& serPort) {

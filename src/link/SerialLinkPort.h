@@ -6,8 +6,13 @@
 class TSerial;
 class TSerPort;
 
+class Link;
+
 // The line settings every connection to the controllers starts from.
 void setUpLinePort(TSerial& serial, TSerPort& serPort);
+
+// What the port receives goes straight to the link's reader.
+void receiveInto(TSerial& serial, Link& link);
 
 class SerialLinkPort : public LinkPort {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// Holds and resumes the status poll: its timer (Timer3) and PollingActive
+// Holds and resumes the status poll: its timer (cycleTimer) and PollingActive
 // always change together.
 #include "core/Shared.h"
 
@@ -7,18 +7,19 @@
 
 class StatusPoll {
 public:
-    explicit StatusPoll(ManualShared& s) : s_(s) { Timer3.setInterval(250); }
+    explicit StatusPoll(ManualShared& s) : s_(s) { cycleTimer.setInterval(250); }
 
-    QTimer Timer3;
+    // Each tick may send a cycle of status queries (the window's Timer3).
+    QTimer cycleTimer;
 
     // Stops the poll while a command sequence holds the line.
     void hold() {
-        Timer3.stop();
+        cycleTimer.stop();
         s_.PollingActive = false;
     }
     // Lets it run again; a running timer keeps its countdown.
     void resume() {
-        if (!Timer3.isActive()) Timer3.start();
+        if (!cycleTimer.isActive()) cycleTimer.start();
         s_.PollingActive = true;
     }
     bool active() const { return s_.PollingActive; }

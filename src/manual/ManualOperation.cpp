@@ -93,7 +93,7 @@ int ManualOperation::keyRow(KeyParameter key) const {
 NotSentReason ManualOperation::notSentReason(bool needsConnection) const {
     // The reconnect probe runs: whatever is queued now would be given up at
     // its next tick (the port may be closed too, its device gone).
-    if (link_.Timer10.isActive()) return NotSentReason::LinkLost;
+    if (link_.reconnectProbe.isActive()) return NotSentReason::LinkLost;
     if (!view_->portOpen()) return NotSentReason::PortClosed;
     if (needsConnection && !s_.Connected) return NotSentReason::NotConnected;
     return NotSentReason::None;
@@ -107,7 +107,7 @@ bool ManualOperation::refused(bool needsConnection) {
 }
 
 void ManualOperation::send(const QByteArray& body, ReplyKind kind) {
-    link_.Senden_Zeichensatz("#" + s_.ManualAddress + body + "\r", kind);
+    link_.send("#" + s_.ManualAddress + body + "\r", kind);
 }
 
 void ManualOperation::FormCreate() {
@@ -226,7 +226,7 @@ void ManualOperation::Edit1_KeyPress(int field) {
         stringgrid2_Parameter(*grid_, QString::fromLatin1(f->gridName), text);
         view_->gridChanged();
     }
-    link_.Senden_Zeichensatz("#" + s_.DriveAddress + f->sent + "=" + text.toLatin1() + "\r", rkPlain);
+    link_.send("#" + s_.DriveAddress + f->sent + "=" + text.toLatin1() + "\r", rkPlain);
 }
 
 void ManualOperation::ButtonClick(int button) {

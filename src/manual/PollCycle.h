@@ -1,7 +1,7 @@
 #pragma once
-// One tick of the status poll (Timer3): whether a cycle of status queries
+// One tick of the status poll (StatusPoll::cycleTimer): whether a cycle of status queries
 // goes out, the queries themselves, and what happens to the connection
-// watchdog (Timer9). The timers themselves belong to the caller.
+// watchdog (Link::connectionWatchdog). The timers themselves belong to the caller.
 #include "core/Shared.h"
 
 #include <QByteArray>
@@ -32,7 +32,7 @@ struct PollLine {
     bool mainWindowEnabled = true;
     // Queries of the last cycle are still queued: from sending them until the
     // inputs reply ends the cycle or the queue is cleared. Other parts start
-    // Timer3 freely, so the timer alone does not keep cycles apart.
+    // the poll timer freely, so the timer alone does not keep cycles apart.
     bool cycleInFlight = false;
 };
 
@@ -44,7 +44,7 @@ enum class WatchdogStep {
 };
 
 struct PollTick {
-    bool sendCycle = false;  // stop Timer3, then queue `queries` in order
+    bool sendCycle = false;  // stop the poll timer, then queue `queries` in order
     WatchdogStep watchdog = WatchdogStep::Leave;
     QList<Command> queries;
 };
@@ -52,7 +52,7 @@ struct PollTick {
 // Timer3Timer: a cycle goes out only when none is in flight, the transmit
 // queue is empty, a drive is connected, the main window is enabled and fewer
 // than kMaxPendingForPoll commands wait. A refused tick restarts the
-// watchdog's countdown and leaves Timer3 running to try again.
+// watchdog's countdown and leaves the poll timer running to try again.
 PollTick Timer3Timer(const Shared& s, const PollLine& line);
 
 }

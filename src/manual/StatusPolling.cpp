@@ -44,7 +44,7 @@ bool StatusPolling::cycleInFlight() const {
 void StatusPolling::Timer3Timer() {
     // The link is lost and its probe runs: there is no drive address to poll
     // until the probe is answered, which starts the poll again.
-    if (link_.Timer10.isActive()) return;
+    if (link_.reconnectProbe.isActive()) return;
     PollLine line;
     line.TxCount = link_.TxCount();
     line.PendingCount = link_.Queue.PendingCount;
@@ -58,17 +58,17 @@ void StatusPolling::Timer3Timer() {
         // in the watchdog even when every tick finds the line busy.
         link_.restartConnectionWatchdog();
         break;
-    case WatchdogStep::Stop: link_.Timer9.stop(); break;
+    case WatchdogStep::Stop: link_.connectionWatchdog.stop(); break;
     case WatchdogStep::Arm:
-        link_.Timer9.stop();
-        link_.Timer9.setInterval(kPollWatchdogInterval);
-        link_.Timer9.start();
+        link_.connectionWatchdog.stop();
+        link_.connectionWatchdog.setInterval(kPollWatchdogInterval);
+        link_.connectionWatchdog.start();
         break;
     }
     if (!tick.sendCycle) return;
-    poll_.Timer3.stop();
+    poll_.cycleTimer.stop();
     cycleSent_ = true;
-    for (const Command& c : tick.queries) link_.Senden_Zeichensatz(c.text, c.kind);
+    for (const Command& c : tick.queries) link_.send(c.text, c.kind);
 }
 
 void StatusPolling::Timer4Timer() {
@@ -96,7 +96,7 @@ void StatusPolling::statusReply(const QByteArray& text) {
 void StatusPolling::outputReply(const QByteArray& text, const QByteArray& query) {
     const std::optional<OutputToggle> toggle = Out_Abfrage(text, Command{query, rkOutputQuery});
     if (!toggle) return;
-    link_.Senden_Zeichensatz(toggle->command.text, toggle->command.kind);
+    link_.send(toggle->command.text, toggle->command.kind);
     recordOutputState(s_, *toggle);
 }
 

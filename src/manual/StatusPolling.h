@@ -1,5 +1,5 @@
 #pragma once
-// The status poll at work: Timer3's tick sends a cycle of queries, the link
+// The status poll at work: the poll timer's tick sends a cycle of queries, the link
 // hands each reply here, both windows show it through StatusView, and Timer4
 // animates the drive picture while the drive is not in position. The answer
 // to an output button's query switches that output the other way.

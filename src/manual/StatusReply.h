@@ -56,7 +56,7 @@ struct StatusDisplay {
 
     // Set with the inputs: the cycle is over.
     bool cycleEnded = false;
-    bool restartPoll = false;           // start Timer3, set PollingActive
+    bool restartPoll = false;           // StatusPoll::resume
     bool clearTerminal = false;         // empty MemoRxD
     bool continueEncoderSetup = false;  // the encoder set-up takes its next step
 };

@@ -29,15 +29,15 @@ void ParameterList::DRIX_Parameter_Neu_Lesen() {
     s_.FullViewShown = true;
     if (!s_.Connected) return;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     view_->listingRequested();
 
     const QByteArray a = "#" + s_.DriveAddress;
-    link_.Senden_Zeichensatz(a + "p1028=" + s_.P1028Text + "\r");
+    link_.send(a + "p1028=" + s_.P1028Text + "\r");
     Reader.resetCursors();
     if (s_.SingleListRequest)
-        link_.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
+        link_.send(a + "listp\r", rkParamListAll);
     else
         queueChunkRequests();
     Reader.ListRow = Reader.NameCount = 1;
@@ -47,16 +47,16 @@ void ParameterList::DRIX_Parameter_Neu_Lesen() {
 
 void ParameterList::queueChunkRequests() {
     const QByteArray a = "#" + s_.DriveAddress;
-    link_.Senden_Zeichensatz(a + "listp1.20\r", rkParamListFirst);
+    link_.send(a + "listp1.20\r", rkParamListFirst);
     for (int i = 1; i <= 11; ++i)
-        link_.Senden_Zeichensatz(a + "listp" + num(20 * i + 1) + ".20\r", i < 11 ? rkParamListChunk : rkParamListLast);
+        link_.send(a + "listp" + num(20 * i + 1) + ".20\r", i < 11 ? rkParamListChunk : rkParamListLast);
 }
 
 void ParameterList::Timer15Timer() {
     Timer15.stop();
     const QByteArray a = "#" + s_.DriveAddress;
     link_.sendOwn(a + "P1028=" + s_.P1028Text + "\r");
-    link_.Senden_Zeichensatz(a + "listp\r", rkParamListAll);
+    link_.send(a + "listp\r", rkParamListAll);
 }
 
 void ParameterList::restartLoadWatchdog() {
@@ -87,7 +87,7 @@ ReplyUse ParameterList::listReply(ReplyKind kind) {
 void ParameterList::endLoad() {
     if (timer11_) timer11_->stop();
     s_.Connected = true;
-    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "ver\r", rkVersion);
+    link_.send("#" + s_.DriveAddress + "ver\r", rkVersion);
     poll_.resume();
 }
 

@@ -12,7 +12,7 @@ struct ListReplyOutcome {
     // Restart the load watchdog: Timer11 off, then on again unless PollingActive.
     bool restartTimer11 = false;
     // The reply was complete and has been taken apart; RxText is empty. The
-    // window: Timer11 off, Liste_aktualisieren, Timer11 on, show parseProgress.
+    // window: Timer11 off, Link::advanceQueue, Timer11 on, show parseProgress.
     bool parsed = false;
     int parseProgress = -1;
     // The listing is complete and stored (ParamRowCount, ParameterDescriptions,

@@ -127,15 +127,15 @@ void ProgramControl::DRIXffnen1Click() {
 void ProgramControl::startRead() {
     s_.ProgramReadActive = true;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     view_->setEditorText(QString());
     s_.ProgramEdited = false;
     readSuperseded_ = false;
     if (!view_->portOpen()) view_->openPort();
     traceStopSequence();
-    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
-    link_.Senden_Zeichensatz("#" + s_.DriveAddress + "list\r", rkProgramList);
+    link_.send("#" + s_.DriveAddress + "p1028=" + s_.P1028Text + "\r", rkPlain);
+    link_.send("#" + s_.DriveAddress + "list\r", rkProgramList);
     listingHeard_ = false;
     ReadWatchdog.start();
     view_->setTitleVisible(false);
@@ -180,7 +180,7 @@ void ProgramControl::ReadWatchdogTimer() {
         ReadWatchdog.stop();
         return;
     }
-    const Senden_Zeichenliste* head = link_.Queue.head();
+    const Command* head = link_.Queue.head();
     if (!head) {
         // Another watchdog cleared the queue and said why: the listing will
         // never be asked for, so the read ends without a word of its own.
@@ -190,7 +190,7 @@ void ProgramControl::ReadWatchdogTimer() {
     // Commands ahead of the listing have watchdogs of their own; a listing
     // asked for is alive while its pieces come, or while a controller
     // message waits to be confirmed.
-    if (head->Kind != rkProgramList || listingHeard_ || s_.DialogMessageMode) {
+    if (head->kind != rkProgramList || listingHeard_ || s_.DialogMessageMode) {
         listingHeard_ = false;
         return;
     }
@@ -202,7 +202,7 @@ void ProgramControl::ReadWatchdogTimer() {
                                                    "pr\u00fcfen und das Programm erneut lesen."));
     // As the connection watchdog does: the queue goes, the reconnect probe
     // starts. The editor keeps nothing of a listing cut short.
-    link_.Timer9Timer();
+    link_.declareConnectionLost();
 }
 
 ReplyUse ProgramControl::programListReply(const Reply& r) {
@@ -245,7 +245,7 @@ void ProgramControl::Liste_SpeichernClick() {
     }
     if (s_.ConfirmOverwrite) {
         poll_.hold();
-        link_.Timer9.stop();
+        link_.connectionWatchdog.stop();
         view_->askOverwrite();
         return;
     }
@@ -259,6 +259,7 @@ void ProgramControl::DRIX_Programm_Speichern() {
         return;
     }
     s_.ProgramWriteActive = true;
+    link_.setProgramWrite(true);
     traceStopSequence();
     for (int line : d.rewrittenLines) view_->replaceEditorLine(line, lineAt(d.editorText, line));
     downloadedText_ = view_->editorText();
@@ -267,7 +268,7 @@ void ProgramControl::DRIX_Programm_Speichern() {
     queue(d.commands.first());  // "S"
     s_.ConfirmOverwrite = false;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     for (qsizetype i = 1; i < d.commands.size(); ++i) queue(d.commands.at(i));
     downloadRunning_ = true;
@@ -284,8 +285,8 @@ void ProgramControl::Timer21Timer() {
     view_->showWriting(false);
     // A line already in flight keeps its time-out: were it stopped here, a
     // line lost in the first 100 ms would leave the download waiting for ever.
-    const Senden_Zeichenliste* head = link_.Queue.head();
-    if (!head || head->Kind != rkProgramLine) link_.Timer7.stop();
+    const Command* head = link_.Queue.head();
+    if (!head || head->kind != rkProgramLine) link_.programLineTimeout.stop();
     view_->setWindowEnabled(true);
     view_->setTraceButtonVisible(true);
 }
@@ -297,14 +298,14 @@ void ProgramControl::endDownload() {
     // equal to the editor's.
     view_->setStoredInController(downloadComplete());
     poll_.resume();
-    link_.Timer7.stop();
+    link_.programLineTimeout.stop();
     view_->setWindowEnabled(true);
     downloadRunning_ = false;
 }
 
 void ProgramControl::dropRestOfDownload() {
     // The lines still waiting go; "quit" stays so that the controller leaves program entry.
-    link_.Queue.dropWaiting([](const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine; });
+    link_.Queue.dropWaiting([](const Command& r) { return r.kind == rkProgramLine; });
 }
 
 bool ProgramControl::downloadComplete() const {
@@ -315,7 +316,7 @@ bool ProgramControl::abortDownload() {
     if (!downloadRunning_) return false;
     downloadAborted_ = true;
     // The line in flight is answered; then "quit" ends program entry.
-    linesNotSent_ += link_.Queue.dropWaiting([](const Senden_Zeichenliste& r) { return r.Kind == rkProgramLine; });
+    linesNotSent_ += link_.Queue.dropWaiting([](const Command& r) { return r.kind == rkProgramLine; });
     return true;
 }
 
@@ -333,6 +334,7 @@ ReplyUse ProgramControl::programLineReply(const Reply& r) {
         dropRestOfDownload();
         endDownload();
         s_.ProgramWriteActive = false;
+        link_.setProgramWrite(false);
         s_.RxText = rejected.message + "\r\r" + cp1252::encode(incompleteNote());
         view_->lineRejected(0, QString(), message);
         return ReplyUse::Wait;
@@ -359,6 +361,7 @@ ReplyUse ProgramControl::programEndReply(const Reply& r) {
         if (r.text.contains("label")) {
             endDownload();
             s_.ProgramWriteActive = false;
+            link_.setProgramWrite(false);
         }
         s_.RxText = r.text + "\r\r" + cp1252::encode(incompleteNote());
         view_->lineRejected(0, QString(), cp1252::decode(r.text));

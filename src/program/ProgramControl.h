@@ -48,7 +48,7 @@ public:
     void Liste_SpeichernClick();
     void DRIX_Programm_Speichern();
     void Timer21Timer();
-    // Program-line time-out of the link (Timer7): the download was dropped.
+    // Program-line time-out of the link: the download was dropped.
     void lineTimedOut(const QString& message);
     // True from queueing a download until its "quit" was acknowledged.
     bool downloadRunning() const { return downloadRunning_; }
@@ -105,7 +105,7 @@ private:
     QString linesNotSentText() const;
     QString downloadedText_;  // the editor text a download was queued from
 
-    void queue(const Command& c) { link_.Senden_Zeichensatz(c.text, c.kind); }
+    void queue(const Command& c) { link_.send(c.text, c.kind); }
     // On the line at once, ahead of the queue, taking queued motion with it.
     void stop(const Command& c);
     // Runs `proceed` at once, or after the user agreed to drop unsaved changes.

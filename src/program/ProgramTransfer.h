@@ -15,7 +15,7 @@
 //       const ProgramDownload d = programDownload(Memo2->toPlainText(), S.DriveAddress);
 //       rewrite the lines d.rewrittenLines of Memo2 from d.editorText; queue
 //       d.commands in order (between "S" and "new": clear ConfirmOverwrite,
-//       stop Timer3 and Timer9, LinkState := 0).
+//       stop the poll and the connection watchdog, LinkState := 0).
 //   rkProgramLine / rkParameterTransfer, Reply::Message (text: the message
 //       without its CR; command: the command in flight):
 //       const RejectedLine r = locateRejectedLine(reply.text, reply.command, S.DriveAddress,

@@ -1,12 +1,14 @@
 #include "service/MasterMode.h"
 
 MasterMode::MasterMode(Shared& s, StatusPoll& poll, std::function<void()> clearQueue, Write rawWrite,
-                       MasterModeView& view)
-    : s_(s), poll_(poll), clearQueue_(std::move(clearQueue)), write_(std::move(rawWrite)), view_(view) {}
+                       std::function<void(bool)> relay, MasterModeView& view)
+    : s_(s), poll_(poll), clearQueue_(std::move(clearQueue)), write_(std::move(rawWrite)), relay_(std::move(relay)),
+      view_(view) {}
 
 void MasterMode::ON1Click() {
     if (s_.MasterMode) return;
     s_.MasterMode = true;
+    relay_(true);
     view_.showMasterRunning(true);
     poll_.hold();
     view_.stopWatchdog();
@@ -20,6 +22,7 @@ void MasterMode::ON1Click() {
 void MasterMode::OFF1Click() {
     if (!s_.MasterMode) return;
     s_.MasterMode = false;
+    relay_(false);
     view_.showMasterRunning(false);
     view_.setMasterLockedControlsEnabled(true);
     if (!s_.PollingStopped) poll_.resume();

@@ -1,6 +1,6 @@
 #pragma once
 // Master mode: the drive with address 0 runs its program and the tool only
-// relays what it receives (the link does the relay while MasterMode is set).
+// relays what it receives (the link relays while master mode tells it to).
 #include "core/Shared.h"
 #include "link/StatusPoll.h"
 
@@ -15,14 +15,16 @@ public:
     // The menu items and buttons that must not be used while the drive runs.
     virtual void setMasterLockedControlsEnabled(bool on) = 0;
     virtual void hideManualWindow() = 0;
-    // The link watchdog Timer9.
+    // The link's connection watchdog.
     virtual void stopWatchdog() = 0;
 };
 
 class MasterMode {
 public:
     using Write = std::function<void(const QByteArray&)>;
-    MasterMode(Shared& s, StatusPoll& poll, std::function<void()> clearQueue, Write rawWrite, MasterModeView& view);
+    // `relay` tells the link to relay what it receives (Link::setRelay).
+    MasterMode(Shared& s, StatusPoll& poll, std::function<void()> clearQueue, Write rawWrite,
+               std::function<void(bool)> relay, MasterModeView& view);
 
     void ON1Click();
     void OFF1Click();
@@ -32,5 +34,6 @@ private:
     StatusPoll& poll_;
     std::function<void()> clearQueue_;
     Write write_;
+    std::function<void(bool)> relay_;
     MasterModeView& view_;
 };

@@ -10,17 +10,21 @@ bool terminalOutputCleared(int length, int clearAbove) {
     return length > clearAbove;
 }
 
-Terminal::Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()> release, TerminalView& view)
-    : s_(s), poll_(poll), send_(std::move(send)), release_(std::move(release)), view_(view) {}
+Terminal::Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()> release,
+                   std::function<void(bool)> showReceived, TerminalView& view)
+    : s_(s), poll_(poll), send_(std::move(send)), release_(std::move(release)), showReceived_(std::move(showReceived)),
+      view_(view) {}
 
 void Terminal::Terminal1Click() {
     view_.showTerminal();
     s_.TerminalOpen = true;
+    showReceived_(true);
 }
 
 void Terminal::Button13Click() {
     view_.hideTerminal();
     s_.TerminalOpen = false;
+    showReceived_(false);
 }
 
 void Terminal::Button18Click() {

@@ -27,7 +27,7 @@ public:
     // Shows a recalled line in place of the line being typed.
     virtual void showRecalledLine(const QString& line) = 0;
     virtual void setPollingCaption(const QString& caption) = 0;
-    // The link watchdog Timer9.
+    // The link's connection watchdog.
     virtual void stopWatchdog() = 0;
 };
 
@@ -42,7 +42,10 @@ bool terminalOutputCleared(int length, int clearAbove);
 class Terminal {
 public:
     using Send = std::function<void(const QByteArray&, ReplyKind)>;
-    Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()> release, TerminalView& view);
+    // `showReceived` tells the link whether received text is to be shown
+    // here (Link::setTerminalShown).
+    Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()> release,
+             std::function<void(bool)> showReceived, TerminalView& view);
 
     void Terminal1Click();
     void Button13Click();
@@ -79,6 +82,7 @@ private:
     StatusPoll& poll_;
     Send send_;
     std::function<void()> release_;
+    std::function<void(bool)> showReceived_;
     TerminalView& view_;
     QStringList history_;
     QString typed_;         // the line typed so far

@@ -56,3 +56,8 @@ QString urgentUnansweredText(const QByteArray& command, int language) {
                      "\"%1\" was sent, but the DRIX did not confirm it. Please check that the drive has stopped.")
                      .arg(body);
 }
+
+QString programLineTimedOutText(int language) {
+    return language == 2 ? QStringLiteral("Error while transferring the program into the DRIX")
+                         : QStringLiteral("Fehler beim \u00dcbertragen des Programm in die DRIX");
+}

@@ -17,3 +17,7 @@ QString commandBody(const QByteArray& command);
 
 // A Stop that the drive did not confirm.
 QString urgentUnansweredText(const QByteArray& command, int language);
+
+// A program line went unanswered and the download was given up (English for
+// language 2, else German).
+QString programLineTimedOutText(int language);

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(f.S.DriveAddress, QByteArray("3"));
         QCOMPARE(f.ui->ListBox1->count(), 3);
         QCOMPARE(f.timer(11)->interval(), 6000);
-        QCOMPARE(f.timer(8)->interval(), 1500);
+        QCOMPARE(f.link.addressProbeTimeout.interval(), 1500);
         QVERIFY(inOrder(fx.allWritten(), {"#3ver\r", "#200ver\r", "#7ver\r", "#3ver\r", "#3listp1.20\r",
                                           "#3listp21.20\r", "#3listp221.20\r"}));
     }
@@ -244,7 +244,7 @@ private slots:
         f.ui->ComboBox2->setCurrentIndex(1);
         f.Manual->ComboBox2Exit();
         QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - Adresse"));
-        QCOMPARE(f.timer(3)->interval(), 250);
+        QCOMPARE(f.Poll.cycleTimer.interval(), 250);
         QVERIFY(f.Serial1->Active());
         QVERIFY(f.S.SaveSettingsPending);
 
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(inOrder(fx.allWritten(), {"#1\r", "#1ver\r", "#1quit\r", "#1P265?\r", "#1P1017?\r", "#1P1028=40\r",
                                           "#1p1035=0\r", "#1p1716=12345678\r"}));
         QVERIFY(f.S.Connected);
-        QVERIFY(!f.timer(8)->isActive());
+        QVERIFY(!f.link.addressProbeTimeout.isActive());
         QFile ini(fx.dir.filePath("DRIX.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray text = ini.readAll();
@@ -279,8 +279,8 @@ private slots:
         f.ui->ListBox1->setCurrentRow(f.ui->ListBox1->count() - 1);
         f.Manual->ListBox1DblClick();
         QCOMPARE(f.S.DriveAddress, QByteArray("9"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive() || f.S.DriveAddress == "3", 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && f.S.DriveAddress == "3" && !f.timer(10)->isActive(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive() || f.S.DriveAddress == "3", 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && f.S.DriveAddress == "3" && !f.link.reconnectProbe.isActive(), 8000);
         QCOMPARE(f.ui->Label6->text(), QStringLiteral("3"));
     }
 
@@ -295,15 +295,15 @@ private slots:
         f.Poll.hold();
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropNextReply();
-        f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
-        f.Senden_Zeichensatz("#1P1011?\r", rkStatus);
-        f.timer(9)->setInterval(500);
-        f.stopTimer(9);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+        f.link.send("#1P1010?\r", rkStatus);
+        f.link.send("#1P1011?\r", rkStatus);
+        f.link.connectionWatchdog.setInterval(500);
+        f.link.connectionWatchdog.stop();
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
         QVERIFY(f.S.DriveAddress.isEmpty());
         QCOMPARE(f.ui->Label2->text(), f.S.text(74));
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 5000);
         QCOMPARE(f.S.DriveAddress, QByteArray("1"));
         QCOMPARE(f.ui->Label2->text(), withAddressWord(f.S.InterfaceText, 1));
     }
@@ -320,12 +320,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         InprocPort::find("a")->vanish();
         QTRY_VERIFY_WITH_TIMEOUT(!f.Serial1->Active(), 3000);
-        f.timer(9)->setInterval(300);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+        f.link.connectionWatchdog.setInterval(300);
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
         InprocPort::create("a");  // the device comes back, with a controller behind it
         fx.attachSim(o);
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 8000);
         QVERIFY(f.Serial1->Active());
     }
 
@@ -342,18 +342,18 @@ private slots:
         f.Poll.hold();
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropNextReply();
-        f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
-        f.timer(9)->setInterval(300);
-        f.stopTimer(9);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+        f.link.send("#1P1010?\r", rkStatus);
+        f.link.connectionWatchdog.setInterval(300);
+        f.link.connectionWatchdog.stop();
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
 
         f.SerStdDlg1->AskUser = [](SerialDialogValues&) { return true; };
         f.Manual->ManuellKonfigurieren1Click();
         QVERIFY(!f.Serial1->Active());
-        QSignalSpy probes(f.timer(10), &QTimer::timeout);
+        QSignalSpy probes(&f.link.reconnectProbe, &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(probes.count() >= 2, 5000);
-        QVERIFY(f.timer(10)->isActive());
+        QVERIFY(f.link.reconnectProbe.isActive());
         QVERIFY(!f.Serial1->Active());
         QVERIFY(f.link.PortHeldClosed);
 
@@ -362,7 +362,7 @@ private slots:
         QVERIFY(!f.link.PortHeldClosed);
         QVERIFY(f.Serial1->Active());
         // The probe finds the drive on the reopened port.
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 5000);
         QCOMPARE(f.S.DriveAddress, QByteArray("1"));
     }
 
@@ -410,8 +410,8 @@ private slots:
         fx.written.clear();
         f.ui->ListBox1->setCurrentRow(0);
         f.Manual->ListBox1DblClick();
-        QVERIFY(f.timer(8)->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.timer(8)->isActive(), 5000);
+        QVERIFY(f.link.addressProbeTimeout.isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.link.addressProbeTimeout.isActive(), 5000);
         QVERIFY(!f.S.Connected);
         QCOMPARE(fx.written, QList<QByteArray>{"#1\r"} + probe);
     }

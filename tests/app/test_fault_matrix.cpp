@@ -37,7 +37,7 @@ const QString kProgram = QStringLiteral("L1 ON\nO1=1 D=0.5\nL2 X=10\nW=100\nIF X
 bool settled(TForm1& f) {
     if (loaded(f)) return true;
     return f.isEnabled() && f.S.LinkState == 0 && !f.timer(11)->isActive() && !f.S.Connected &&
-           (!f.ShownMessages.isEmpty() || f.timer(10)->isActive());
+           (!f.ShownMessages.isEmpty() || f.link.reconnectProbe.isActive());
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -181,7 +181,7 @@ const QList<Fault>& faults() {
              QCOMPARE(items.size(), 1);
              f->ui->ListBox1->setCurrentItem(items.first());
              f->Manual->ListBox1DblClick();
-             QVERIFY(f->timer(8)->isActive());
+             QVERIFY(f->link.addressProbeTimeout.isActive());
          }},
         {"poll: a burst of garbage", "line", When::AfterLoad, nullptr,
          [](MainWindowFixture&, TForm1*) {
@@ -278,15 +278,15 @@ bool phaseOver(Phase phase, TForm1& f) {
 
 // The link's state in words, for a row that does not settle.
 QString state(MainWindowFixture& fx, TForm1& f) {
-    const Senden_Zeichenliste* head = f.Queue.head();
+    const Command* head = f.Queue.head();
     return QStringLiteral("connected %1, enabled %2, polling %3, probe %4, queue %5 (head %6), armed %7, port %8, "
                           "message box %9, messages: %10")
         .arg(f.S.Connected)
         .arg(f.isEnabled())
         .arg(f.S.PollingActive)
-        .arg(f.timer(10)->isActive())
+        .arg(f.link.reconnectProbe.isActive())
         .arg(f.Queue.size())
-        .arg(head ? QString::fromLatin1(head->Text.toPercentEncoding()) : QString())
+        .arg(head ? QString::fromLatin1(head->text.toPercentEncoding()) : QString())
         .arg(fx.sim->armedFaultsPending())
         .arg(InprocPort::find("a") != nullptr)
         .arg(f.OKBottomDlg->isVisible())
@@ -297,7 +297,7 @@ QString outcome(TForm1& f, const QStringList& messages) {
     QString said;
     if (!messages.isEmpty()) said = QStringLiteral("; said \"%1\"").arg(messages.join(" / ").simplified());
     if (loaded(f)) return QStringLiteral("connected, list loaded") + said;
-    if (f.timer(10)->isActive())
+    if (f.link.reconnectProbe.isActive())
         return QStringLiteral("reconnect probe running; shows \"%1\"").arg(f.ui->Label2->text()) + said;
     if (!said.isEmpty()) return QStringLiteral("reported") + said;
     return QStringLiteral("stopped; shows \"%1\"").arg(f.ui->Label2->text());
@@ -369,10 +369,10 @@ private slots:
             // A query as the poll would send it, with the connection
             // watchdog the poll keeps running.
             QTRY_VERIFY2_WITH_TIMEOUT(!fx.sim->armedFaultsPending() && InprocPort::find("a") &&
-                                          !f.timer(10)->isActive() && f.Queue.empty(),
+                                          !f.link.reconnectProbe.isActive() && f.Queue.empty(),
                                       qPrintable(state(fx, f)), kSettleMs);
             const int before = fx.sim->commandCount();
-            f.Senden_Zeichensatz("#1P1010?\r", rkStatus);
+            f.link.send("#1P1010?\r", rkStatus);
             f.restartConnectionWatchdog();
             QTRY_VERIFY_WITH_TIMEOUT(fx.sim->commandCount() > before && f.Queue.empty() && loaded(f), kSettleMs);
         } else {
@@ -382,7 +382,8 @@ private slots:
         const double wall = clock.elapsed() / 1000.0;
         const double ratio = wall > 0 ? (processCpuSeconds() - cpu) / wall : 0;
         if (!InprocPort::find("a")) comeBack(fx);
-        if (f.timer(10)->isActive()) QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), kSettleMs);
+        if (f.link.reconnectProbe.isActive())
+            QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), kSettleMs);
 
         QVERIFY2(peaks.rxText <= 256 * 1024, qPrintable(QString::number(peaks.rxText)));
         QVERIFY2(peaks.queue < 100, qPrintable(QString::number(peaks.queue)));

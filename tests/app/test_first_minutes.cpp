@@ -89,7 +89,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled(), 5000);
         configureByHand(f, rate, confirm);
         // The probe's answer, or its watchdog, ends it either way.
-        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && !f.timer(8)->isActive(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && !f.link.addressProbeTimeout.isActive(), 8000);
         // No DRIX.ini in the working folder: it is kept per user.
         QCOMPARE(settingsFilePath(), fx.dir.filePath("config/drix/DRIX.ini"));
         QCOMPARE(QFile::exists(settingsFilePath()), written);
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(f.ui->Label7->text().contains("nicht aktuell"));
         QVERIFY(f.ui->StringGrid2->palette().color(QPalette::Text) != live);
         port->onWrite = forward;  // and back
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 10000);
         QVERIFY(!f.ui->Label7->text().contains("nicht aktuell"));
         QCOMPARE(f.ui->StringGrid2->palette().color(QPalette::Text), live);
     }

@@ -30,7 +30,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 10000);
         // The queries below stand in for the held poll, which would keep the
         // connection watchdog from running out on a slow machine.
-        f.link.Timer9.stop();
+        f.link.connectionWatchdog.stop();
 
         // The plot opens from the manual operation window.
         auto* open = f.Form2->findChild<QPushButton*>(QStringLiteral("ButtonPlot"));
@@ -48,8 +48,8 @@ private slots:
             return ReplyUse::Done;
         });
         const quint64 logFrom = f.Traffic->Log.nextSeq();
-        f.Senden_Zeichensatz("#1ON\r");
-        f.Senden_Zeichensatz("#1rf\r");
+        f.link.send("#1ON\r");
+        f.link.send("#1rf\r");
         // A poll of its own: a position and the inputs every 20 ms while the line is free.
         int cycles = 0;
         QTimer poll;
@@ -57,13 +57,13 @@ private slots:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!f.Queue.empty() || cycles == 25) return;
             ++cycles;
-            f.Senden_Zeichensatz("#1P51?\r", rkStatus);
-            f.Senden_Zeichensatz("#1P1300?\r", rkStatus);
+            f.link.send("#1P51?\r", rkStatus);
+            f.link.send("#1P1300?\r", rkStatus);
         });
         poll.start();
         QTRY_VERIFY_WITH_TIMEOUT(cycles == 25 && f.Queue.empty(), 20000);
         poll.stop();
-        f.Senden_Zeichensatz("#1s\r");
+        f.link.send("#1s\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
         QCOMPARE(replies, 50);
 

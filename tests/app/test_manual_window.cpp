@@ -224,7 +224,7 @@ private slots:
         InprocPort* port = InprocPort::find("a");
         const auto line = port->onWrite;
         port->onWrite = [&fx](const QByteArray& b) { fx.written << b; };
-        f.link.Timer9Timer();
+        f.link.declareConnectionLost();
         QVERIFY(!f.Form2->valuesLive());
         QVERIFY(f.Form2->stateNote()->isVisibleTo(f.Form2));
         QVERIFY(f.Form2->stateNote()->text().contains(kNotLiveNote.in(f.S.Language)));
@@ -263,22 +263,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 3000);
         fx.sim->dropReplyIn(4);
         f.Timer3Timer();
-        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.head() && f.Queue.head()->Text == "#P12?\r", 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.head() && f.Queue.head()->text == "#P12?\r", 3000);
         QTest::qWait(300);
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#P12?\r"));
+        QCOMPARE(f.Queue.head()->text, QByteArray("#P12?\r"));
         QVERIFY(f.Status->Polling.cycleInFlight());
-        QVERIFY(!f.timer(3)->isActive());
-        QVERIFY(f.timer(9)->isActive());
-        QCOMPARE(f.timer(9)->interval(), 10000);
+        QVERIFY(!f.Poll.cycleTimer.isActive());
+        QVERIFY(f.link.connectionWatchdog.isActive());
+        QCOMPARE(f.link.connectionWatchdog.interval(), 10000);
         // The cycle waits for the lost reply until the watchdog gives up; its
         // 10 s are shortened here.
         const int inputsBefore = count(fx.allWritten(), "P1300?");
-        f.timer(9)->setInterval(300);
-        f.stopTimer(9);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
+        f.link.connectionWatchdog.setInterval(300);
+        f.link.connectionWatchdog.stop();
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
         QCOMPARE(f.ui->Label2->text(), f.S.text(74));
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive() && f.S.DriveAddress == "1", 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive() && f.S.DriveAddress == "1", 5000);
         QTRY_VERIFY_WITH_TIMEOUT(count(fx.allWritten(), "P1300?") >= inputsBefore + 2, 5000);
         QVERIFY(f.S.PollingActive);
     }

@@ -342,7 +342,7 @@ private slots:
         QVERIFY(f.S.TerminalOpen);
         QVERIFY(!f.ui->MemoRxD->isHidden());
         QCOMPARE(f.ui->MemoRxD->x(), f.ui->StringGrid2->x() + f.ui->StringGrid2->width());
-        QVERIFY(!f.timer(9)->isActive());
+        QVERIFY(!f.link.connectionWatchdog.isActive());
 
         QTRY_VERIFY_WITH_TIMEOUT(f.Form4->isVisible(), 10000);
         QCOMPARE(f.Form4->ui->Label1->text(), message);
@@ -350,8 +350,8 @@ private slots:
         QVERIFY(!f.S.EncoderSetupActive);
         QVERIFY(!f.S.TerminalOpen);
         QVERIFY(f.ui->MemoRxD->isHidden());
-        QVERIFY(f.timer(9)->isActive());
-        QCOMPARE(f.timer(9)->interval(), 10000);
+        QVERIFY(f.link.connectionWatchdog.isActive());
+        QCOMPARE(f.link.connectionWatchdog.interval(), 10000);
         QVERIFY(f.S.PollingActive);
         QCOMPARE(listValue(f, "P1054"), factor);
 
@@ -392,7 +392,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.Form4->isVisible(), 5000);
         QCOMPARE(f.Form4->ui->Label1->text(), QStringLiteral("Encoder Auto Setup: keine Antwort der DRIX"));
         QVERIFY(!f.S.EncoderSetupActive);
-        QVERIFY(f.timer(9)->isActive());
+        QVERIFY(f.link.connectionWatchdog.isActive());
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
         const QByteArray all = fx.allWritten();
         QVERIFY(all.contains("#1P51?\r"));

@@ -155,7 +155,7 @@ private slots:
         if (portFault) QVERIFY2(f.NoticeField->text().startsWith("COM1 ("), qPrintable(f.NoticeField->text()));
         QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
         // Nor does the connection watchdog call it lost: there was none.
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 5000);
         QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
         QVERIFY(usableOffline(f));
         QVERIFY(!f.ui->DRIX1->isEnabled());
@@ -215,12 +215,12 @@ private slots:
         QVERIFY(f.ui->StringGrid2->palette().color(QPalette::Text) != live);
         QVERIFY(f.ui->Label7->text().contains(language == 2 ? "not live" : "nicht aktuell"));
         QVERIFY(!f.Serial1->Active());
-        QVERIFY(f.timer(10)->isActive());
+        QVERIFY(f.link.reconnectProbe.isActive());
         QVERIFY(f.isEnabled());
 
         sim = std::make_unique<Sim>(link);
         QVERIFY(QFileInfo::exists(link));
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 15000);
         QVERIFY(f.Serial1->Active());
         QCOMPARE(f.Serial1->DevicePath(), link);
         QCOMPARE(f.ui->Label2->text(), withAddressWord(interfaceText, language));

@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(written, program::editorLines(text));
         QVERIFY(f.isEnabled());
         QVERIFY(f.S.PollingActive);
-        QVERIFY(!f.timer(7)->isActive());
+        QVERIFY(!f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
 
@@ -384,7 +384,7 @@ private slots:
         QVERIFY(!f.S.ProgramWriteActive);
         // The poll waits while the message is read, and goes on after it.
         QVERIFY(!f.S.PollingActive);
-        QVERIFY(!f.timer(7)->isActive());
+        QVERIFY(!f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QVERIFY(!f.Program->Control.downloadRunning());
         f.OKBottomDlg->OKBtnClick();
@@ -410,11 +410,11 @@ private slots:
         f.link.handlePiece("#0ON\r\npgm\n\r");
         f.link.handlePiece("#0GT 5\r\n** undefined label\n\r");
         QCOMPARE(f.Queue.size(), 2);
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#0GT 5\r"));
+        QCOMPARE(f.Queue.head()->text, QByteArray("#0GT 5\r"));
         QVERIFY(f.S.DialogMessageMode);
         QVERIFY(!f.S.ProgramWriteActive);
         f.messageDialogConfirmed();
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#0quit\r"));
+        QCOMPARE(f.Queue.head()->text, QByteArray("#0quit\r"));
     }
 
     // An empty program listed as the echo directly followed by "ok" ends the
@@ -475,10 +475,10 @@ private slots:
         f.Program->Control.DRIX_Programm_Speichern();
         f.link.handlePiece("#0TROFF\r\nok0\n\r");
         f.link.handlePiece("#0S\r\nok0\n\r");
-        QCOMPARE(f.Queue.head()->Text, QByteArray("#0new\r"));
-        QVERIFY(f.timer(7)->isActive());
+        QCOMPARE(f.Queue.head()->text, QByteArray("#0new\r"));
+        QVERIFY(f.link.programLineTimeout.isActive());
         f.Program->Control.Timer21Timer();
-        QVERIFY(f.timer(7)->isActive());
+        QVERIFY(f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QVERIFY(f.isEnabled());
     }
@@ -628,7 +628,7 @@ private slots:
         MainWindowFixture fx;
         TForm1& f = connectTo(fx, SimBusOptions{});
         openEditor(f);
-        for (const char* c : {"#1ON\r", "#1W=1234\r", "#1E\r"}) f.Senden_Zeichensatz(c);
+        for (const char* c : {"#1ON\r", "#1W=1234\r", "#1E\r"}) f.link.send(c);
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty() && fx.sim->drive(1)->inPosition(), 10000);
         const QString position = fx.sim->drive(1)->valueText("P51");
         QVERIFY(position.toInt() != 0);
@@ -840,7 +840,7 @@ private slots:
         f.S.DriveCount = 1;
         f.S.Connected = true;
         f.setEnabled(true);
-        f.timer(7)->setInterval(1000);
+        f.link.programLineTimeout.setInterval(1000);
 
         const QString text = programText(120);
         display(f).setEditorText(text);
@@ -854,12 +854,12 @@ private slots:
         QVERIFY(f.S.PollingActive);
 
         // The status poll's watchdog notices the lost line.
-        f.timer(9)->setInterval(200);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
+        f.link.connectionWatchdog.setInterval(200);
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
-        f.stopTimer(9);
+        f.link.connectionWatchdog.stop();
 
         f.Program->Control.DRIX_Programm_Speichern();
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), 20000);

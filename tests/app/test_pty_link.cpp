@@ -56,22 +56,22 @@ private slots:
             sent << t;
             f.rawWrite(t);
         };
-        f.Senden_Zeichensatz("#1quit\r", rkSearchQuit);
-        f.Senden_Zeichensatz("#1P265?\r", rkSettingQuery);
-        f.Senden_Zeichensatz("#1P1017?\r", rkSettingQuery);
-        f.Senden_Zeichensatz("#1ver\r", rkVersion);
-        f.Senden_Zeichensatz("#1P1028=40\r");
-        f.Senden_Zeichensatz("#1\r", rkAddressProbe);
-        f.Senden_Zeichensatz("#1P1010=1500\r");
-        f.Senden_Zeichensatz("#1P1010?\r", rkSettingQuery);  // no setting: waits, so it goes last
-        QCOMPARE(sent.size(), 1);                            // one command in flight
-        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 1 && f.Queue.head()->Text == "#1P1010?\r", 5000);
+        f.link.send("#1quit\r", rkSearchQuit);
+        f.link.send("#1P265?\r", rkSettingQuery);
+        f.link.send("#1P1017?\r", rkSettingQuery);
+        f.link.send("#1ver\r", rkVersion);
+        f.link.send("#1P1028=40\r");
+        f.link.send("#1\r", rkAddressProbe);
+        f.link.send("#1P1010=1500\r");
+        f.link.send("#1P1010?\r", rkSettingQuery);  // no setting: waits, so it goes last
+        QCOMPARE(sent.size(), 1);                   // one command in flight
+        QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 1 && f.Queue.head()->text == "#1P1010?\r", 5000);
         QCOMPARE(sent, (QList<QByteArray>{"#1quit\r", "#1P265?\r", "#1P1017?\r", "#1ver\r", "#1P1028=40\r", "#1\r",
                                           "#1P1010=1500\r", "#1P1010?\r"}));
         QCOMPARE(f.S.Language, std::uint8_t(1));
         QVERIFY(f.ui->Label18->text().startsWith("Version "));
         QVERIFY(f.S.FirmwareVersion > 0);
-        QVERIFY(f.timer(3)->isActive());  // address probe acknowledged
+        QVERIFY(f.Poll.cycleTimer.isActive());  // address probe acknowledged
     }
 
     void controllerMessageHoldsTheQueue() {
@@ -79,8 +79,8 @@ private slots:
         SimProcess sim(tmp.path(), {});
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
-        f.Senden_Zeichensatz("#1frobnicate\r");
-        f.Senden_Zeichensatz("#1P1028=40\r");
+        f.link.send("#1frobnicate\r");
+        f.link.send("#1P1028=40\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.OKBottomDlg->isVisible(), 5000);
         QVERIFY(f.S.DialogMessageMode);
         QVERIFY(f.OKBottomDlg->windowTitle() == f.S.text(191));
@@ -96,15 +96,15 @@ private slots:
         SimProcess sim(tmp.path(), {"--drop-reply", "2"});
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
-        f.Senden_Zeichensatz("#1P1028=40\r");
-        f.Senden_Zeichensatz("#1P1010=1200\r");  // its reply is lost
-        f.Senden_Zeichensatz("#1P1011=0\r");
+        f.link.send("#1P1028=40\r");
+        f.link.send("#1P1010=1200\r");  // its reply is lost
+        f.link.send("#1P1011=0\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.size() == 2, 5000);
-        f.timer(9)->setInterval(300);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive() && f.S.DriveAddress.isEmpty(), 3000);
+        f.link.connectionWatchdog.setInterval(300);
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive() && f.S.DriveAddress.isEmpty(), 3000);
         QVERIFY(f.Queue.size() <= 1);  // the stuck commands are gone
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 5000);
         QCOMPARE(f.S.DriveAddress, QByteArray("1"));
         QCOMPARE(f.ui->Label2->text(), withAddressWord(f.S.InterfaceText, 1));
     }
@@ -114,13 +114,13 @@ private slots:
         SimProcess sim(tmp.path(), {"--vanish-after", "1", "--return-after", "700"});
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
-        f.Senden_Zeichensatz("#1P1028=40\r");
+        f.link.send("#1P1028=40\r");
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.Serial1->Active(), 5000);
-        f.timer(9)->setInterval(200);
-        f.startTimer(9);
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(10)->isActive(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.timer(10)->isActive(), 10000);
+        f.link.connectionWatchdog.setInterval(200);
+        f.link.connectionWatchdog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.link.reconnectProbe.isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.S.Connected && !f.link.reconnectProbe.isActive(), 10000);
         QVERIFY(f.Serial1->Active());
     }
 };

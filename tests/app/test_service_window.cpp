@@ -30,7 +30,7 @@ class TestServiceWindow : public QObject {
         QTRY_VERIFY2_WITH_TIMEOUT(
             f->Queue.empty() && f->isEnabled(),
             qPrintable(QStringLiteral("head %1, enabled %2, messages %3, rx %4")
-                           .arg(f->Queue.head() ? QString::fromLatin1(f->Queue.head()->Text) : "-")
+                           .arg(f->Queue.head() ? QString::fromLatin1(f->Queue.head()->text) : "-")
                            .arg(f->isEnabled())
                            .arg(f->ShownMessages.join(" | "))
                            .arg(QString::fromLatin1(f->S.RxText.toPercentEncoding()))),
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(f->ui->Button18->text(), QStringLiteral("RS232 Start"));
         f->ui->MemoTxD->setFocus(Qt::MouseFocusReason);
         f->ui->BitBtn2->setFocus(Qt::TabFocusReason);
-        QVERIFY(!f->S.PollingActive && !f->Poll.Timer3.isActive());
+        QVERIFY(!f->S.PollingActive && !f->Poll.cycleTimer.isActive());
         QTest::mouseClick(f->ui->Button18, Qt::LeftButton);
         QCOMPARE(f->ui->Button18->text(), QStringLiteral("RS232 Stop"));
         QVERIFY(f->S.PollingActive);

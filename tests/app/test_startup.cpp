@@ -79,7 +79,7 @@ private slots:
         // An answer that still arrives releases nothing.
         port->deliver("#7quit\r\nok0\n\r");
         QCoreApplication::processEvents();
-        f.Liste_aktualisieren();
+        f.link.advanceQueue();
         QVERIFY(fx.written.isEmpty());
         QCOMPARE(QFile(fx.dir.filePath("DRIX.ini")).size(), qint64(kDirect.size()));
     }

@@ -97,8 +97,8 @@ private slots:
         f->Texts->Deutsch1Click();
         QCOMPARE(f->ui->StringGrid2->horizontalHeaderItem(0)->text(), f->S.TextCatalogue[1][64]);
         // The drive holds English; its answer to the query turns the tool.
-        f->Senden_Zeichensatz("#1P265=1\r");
-        f->Senden_Zeichensatz("#1P265?\r", rkSettingQuery);
+        f->link.send("#1P265=1\r");
+        f->link.send("#1P265?\r", rkSettingQuery);
         QTRY_COMPARE_WITH_TIMEOUT(f->S.Language, std::uint8_t(2), 3000);
         verifyHeadings(*f);
         QVERIFY(f->S.TextCatalogue[2][64] != f->S.TextCatalogue[1][64]);

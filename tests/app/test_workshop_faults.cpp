@@ -76,12 +76,13 @@ SimDrive& driveOf(MainWindowFixture& fx, TForm1& f) {
 // The window's running timers, as if the user left a message open for
 // minutes: every one that is running fires a few times.
 void letRunningTimersFire(TForm1& f) {
-    const std::pair<int, void (TForm1::*)()> handlers[] = {{3, &TForm1::Timer3Timer}, {4, &TForm1::Timer4Timer},
-                                                           {7, &TForm1::Timer7Timer}, {8, &TForm1::Timer8Timer},
-                                                           {9, &TForm1::Timer9Timer}, {10, &TForm1::Timer10Timer}};
+    const std::pair<QTimer*, void (TForm1::*)()> handlers[] = {
+        {&f.Poll.cycleTimer, &TForm1::Timer3Timer},         {f.timer(4), &TForm1::Timer4Timer},
+        {&f.link.programLineTimeout, &TForm1::Timer7Timer}, {&f.link.addressProbeTimeout, &TForm1::Timer8Timer},
+        {&f.link.connectionWatchdog, &TForm1::Timer9Timer}, {&f.link.reconnectProbe, &TForm1::Timer10Timer}};
     for (int i = 0; i < 3; ++i) {
-        for (const auto& [n, handler] : handlers)
-            if (f.timer(n)->isActive()) (f.*handler)();
+        for (const auto& [timer, handler] : handlers)
+            if (timer->isActive()) (f.*handler)();
         QTest::qWait(20);
     }
 }
@@ -131,10 +132,10 @@ private slots:
         fx.sim->dropNextReply();
         QTRY_VERIFY_WITH_TIMEOUT(fx.sim->commandCount() > before, 3000);
         QVERIFY(f.Queue.head() && f.Queue.headWritten());
-        const QByteArray lost = f.Queue.head()->Text;
+        const QByteArray lost = f.Queue.head()->text;
         // Whatever the drive was going to say has gone; the query still waits.
         QTRY_VERIFY_WITH_TIMEOUT(!fx.sim->outputPending(), 3000);
-        QVERIFY(f.Queue.head() && f.Queue.head()->Text == lost);
+        QVERIFY(f.Queue.head() && f.Queue.head()->text == lost);
 
         fx.written.clear();
         m->Button12->click();

@@ -104,7 +104,7 @@ struct Rig : LinkView {
         COMManager().Reset(ports);
 
         setUpLinePort(Serial1, SerPort1);
-        Serial1.OnRxChar = [this](QObject*) { link.Serial1EventChar(); };
+        Serial1.OnRxChar = [this](QObject*) { link.readPort(); };
         link.setPort(&linePort);
         link.setView(this);
         config.setView(&view);
@@ -118,7 +118,7 @@ struct Rig : LinkView {
             return ReplyUse::Done;
         });
         // Short enough for a test to see a silent drive given up.
-        link.Timer8.setInterval(300);
+        link.addressProbeTimeout.setInterval(300);
     }
     ~Rig() override {
         link.discardQueue();
@@ -177,7 +177,7 @@ struct Rig : LinkView {
     }
 
     // The status poll's rule: its timer and PollingActive change together.
-    bool pollIs(bool running) const { return Poll.Timer3.isActive() == running && S.PollingActive == running; }
+    bool pollIs(bool running) const { return Poll.cycleTimer.isActive() == running && S.PollingActive == running; }
 
     QByteArray settingsFile() const {
         QFile f(settingsFilePath());
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(!r.Serial1.Active());
         QVERIFY(r.link.PortHeldClosed);
         QVERIFY(r.pollIs(false));
-        QVERIFY(!r.link.Timer9.isActive());
+        QVERIFY(!r.link.connectionWatchdog.isActive());
 
         // Step 2: COM4 at 9600, opened; the interface shown with its rate's
         // intervals; the poll waits for the address prompt to end.
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(InprocPort::find("b")->baud(), 9600);
         QCOMPARE(r.view.interfaceText, QStringLiteral("COM4:  9600 baud - address"));
         QCOMPARE(r.S.InterfaceText, r.view.interfaceText);
-        QCOMPARE(r.Poll.Timer3.interval(), 250);
+        QCOMPARE(r.Poll.cycleTimer.interval(), 250);
         QCOMPARE(r.search.Timer1.interval(), 400);
         QCOMPARE(r.search.Timer11.interval(), 2000);
         QVERIFY(r.S.SaveSettingsPending);
@@ -259,10 +259,10 @@ private slots:
         r.view.row = 0;
         r.config.chooseListedAddress();
         QVERIFY(r.pollIs(false));
-        QVERIFY(r.link.Timer8.isActive());
+        QVERIFY(r.link.addressProbeTimeout.isActive());
         QVERIFY(r.view.calls.contains("hideAddressChoice"));
         QCOMPARE(r.view.manualRow, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(r.link.Queue.empty() && !r.link.Timer8.isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.link.Queue.empty() && !r.link.addressProbeTimeout.isActive(), 5000);
 
         QVERIFY2(inOrder(r.written, {"#1\r", "#1ver\r", "#1quit\r", "#1P265?\r", "#1P1017?\r", "#1P1028=40\r",
                                      "#1p1035=0\r", "#1p1716=12345678\r"}),
@@ -328,7 +328,7 @@ private slots:
         r.view.row = 0;
         r.config.chooseListedAddress();
         QVERIFY(r.config.pendingSettings());
-        QTRY_VERIFY_WITH_TIMEOUT(!r.link.Timer8.isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.link.addressProbeTimeout.isActive(), 5000);
 
         QCOMPARE(r.linkCalls, QStringList{"addressProbeFailed"});
         QVERIFY(!r.config.pendingSettings());
@@ -409,7 +409,7 @@ private slots:
         QFETCH(bool, resumed);
         Rig r;
         r.connectedOnCom1();
-        r.link.Timer9.start();
+        r.link.connectionWatchdog.start();
         r.S.TerminalTyping = terminalTyping;
         r.S.PollingStopped = pollingStopped;
         r.S.MasterMode = masterMode;
@@ -417,7 +417,7 @@ private slots:
         r.config.AddressPromptEnd.setInterval(20);
         r.config.offerAddressList();
         QVERIFY(r.pollIs(false));
-        QVERIFY(!r.link.Timer9.isActive());
+        QVERIFY(!r.link.connectionWatchdog.isActive());
         QVERIFY(r.view.calls.contains("showAddressList"));
         QCOMPARE(r.view.calls.contains("showAddressPrompt"), entryEnabled);
         QCOMPARE(r.config.AddressPromptEnd.isActive(), !entryEnabled);
@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(r.view.manualAddress, QStringLiteral("7"));
         QVERIFY(!r.S.ManualAddressChanged);
         QVERIFY(r.pollIs(false));
-        QTRY_VERIFY_WITH_TIMEOUT(r.link.Queue.empty() && !r.link.Timer8.isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.link.Queue.empty() && !r.link.addressProbeTimeout.isActive(), 5000);
         QCOMPARE(r.written, QByteArray("#7\r#7ver\r"));
         QCOMPARE(r.linkCalls, QStringList{"addressConfirmed"});
         QVERIFY(r.S.Connected);

@@ -34,8 +34,18 @@ struct RecordingTarget : SettingsTarget {
     void setBaudrate(int r) override { rate = r; }
     int baudrate() const override { return rate; }
     void setHandshakeRtsCts(bool on) override { rtsCts = on; }
-    int timerInterval(int n) const override { return timers.at(n); }
-    void setTimerInterval(int n, int ms) override { timers[n] = ms; }
+    // Kept under the window's timer numbers, as the file's tables name them.
+    static int number(Timer t) {
+        switch (t) {
+        case Timer::StatusPoll: return 3;
+        case Timer::AddressProbe: return 8;
+        case Timer::ConnectionWatchdog: return 9;
+        case Timer::ListLoad: return 11;
+        }
+        return 0;
+    }
+    int timerInterval(Timer t) const override { return timers.at(number(t)); }
+    void setTimerInterval(Timer t, int ms) override { timers[number(t)] = ms; }
     void addAddressChoice(const QString& a) override { choices << a; }
     void showComboBox1(const QString& t) override { combo = t; }
 };

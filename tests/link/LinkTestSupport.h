@@ -20,7 +20,7 @@ struct RecordingPort : LinkPort {
 // What the link showed.
 struct RecordingView : LinkView {
     QStringList calls;
-    void programLineTimedOut(const QString&) override { calls << "programLineTimedOut"; }
+    void programLineTimedOut() override { calls << "programLineTimedOut"; }
     void connectionLost() override { calls << "connectionLost"; }
     void addressProbeFailed() override { calls << "addressProbeFailed"; }
     void addressConfirmed() override { calls << "addressConfirmed"; }

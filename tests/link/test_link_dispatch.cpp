@@ -47,11 +47,18 @@ struct LinkFixture {
             s.FirmwareVersion = v.FirmwareVersion;
             return ReplyUse::Done;
         });
-        for (ReplyKind k : {rkEditorWrite, rkProgramLine, rkProgramEnd, rkParameterTransfer, rkStatus})
+        for (ReplyKind k : {rkProgramLine, rkProgramEnd, rkParameterTransfer, rkStatus})
             link.setHandler(k, [record](const Reply& r) {
                 record(r);
                 return ReplyUse::Wait;
             });
+        // The editor's: a refused value is restored once the message is read.
+        link.setHandler(rkEditorWrite, [this, record](const Reply& r) {
+            record(r);
+            if (r.event == Reply::Message) s.EditorWriteFailed = true;
+            if (r.event == Reply::MessageConfirmed) s.EditorWriteFailed = false;
+            return ReplyUse::Wait;
+        });
         link.setHandler(rkParamListAll, [record](const Reply& r) {
             if (!r.text.contains("ok\r")) return ReplyUse::Wait;
             record(r);
@@ -145,7 +152,7 @@ const QList<Case>& cases() {
          nullptr,
          [](LinkFixture& f, const Outcome& o) {
              QCOMPARE(o.written, QByteArray("#0B\r"));
-             QVERIFY(!f.link.Timer7.isActive());
+             QVERIFY(!f.link.programLineTimeout.isActive());
          }},
         {"language query with its ack",
          {{"#0P265?\r", rkSettingQuery}, {"#0B\r", rkPlain}, {"#0C\r", rkPlain}},
@@ -199,7 +206,7 @@ const QList<Case>& cases() {
         {"controller message holds the queue",
          {{"#0P1010=99999\r", rkEditorWrite}, {"#0B\r", rkPlain}},
          {"#0P1010=99999\r\n** Wert zu gross\n\rok0\n\r"},
-         [](LinkFixture& f) { f.link.Timer9.start(); },
+         [](LinkFixture& f) { f.link.connectionWatchdog.start(); },
          [](LinkFixture& f, const Outcome& o) {
              QVERIFY(o.dialog);
              QVERIFY(o.editorWriteFailed);
@@ -208,7 +215,7 @@ const QList<Case>& cases() {
              QCOMPARE(o.rxText, QByteArray("** Wert zu gross"));
              QCOMPARE(o.viewCalls, QStringList{"controllerMessage"});
              QCOMPARE(o.delivered, QStringList{"20/2:** Wert zu gross"});
-             QVERIFY(!f.link.Timer9.isActive());
+             QVERIFY(!f.link.connectionWatchdog.isActive());
          }},
         {"message with label ends a download",
          {{"#0goto 5\r", rkProgramLine}},
@@ -247,12 +254,12 @@ const QList<Case>& cases() {
          {"#7\r\nok0\n\r"},
          [](LinkFixture& f) {
              f.s.DriveAddress = "7";
-             f.link.Timer8.start();
+             f.link.addressProbeTimeout.start();
          },
          [](LinkFixture& f, const Outcome& o) {
              QVERIFY(o.connected);
              QVERIFY(o.polling);
-             QVERIFY(!f.link.Timer8.isActive());
+             QVERIFY(!f.link.addressProbeTimeout.isActive());
              QCOMPARE(o.viewCalls, QStringList{"addressConfirmed"});
              QCOMPARE(o.written, QByteArray("#7ver\r"));
          }},
@@ -261,19 +268,19 @@ const QList<Case>& cases() {
          {"#3\r\nok0\n\r"},
          [](LinkFixture& f) {
              f.s.SavedDriveAddress = "3";
-             f.link.Timer10.start();
+             f.link.reconnectProbe.start();
          },
          [](LinkFixture& f, const Outcome& o) {
              QVERIFY(o.connected);
              QCOMPARE(o.driveAddress, QByteArray("3"));
-             QVERIFY(!f.link.Timer10.isActive());
+             QVERIFY(!f.link.reconnectProbe.isActive());
              QCOMPARE(o.written, QByteArray("#3p1035=0\r"));
              QCOMPARE(o.viewCalls, QStringList{"reconnected"});
          }},
         {"master mode relays all but #0R",
          {},
          {"#0R"},
-         [](LinkFixture& f) { f.s.MasterMode = true; },
+         [](LinkFixture& f) { f.link.setRelay(true); },
          [](LinkFixture&, const Outcome& o) {
              QVERIFY(o.written.isEmpty());
              QVERIFY(o.rxText.isEmpty());
@@ -489,7 +496,7 @@ class TestLinkDispatch : public QObject {
     Outcome run(const Case& c, const QString& how, int seed) {
         LinkFixture f;
         if (c.setup) c.setup(f);
-        for (const Command& cmd : c.commands) f.link.Senden_Zeichensatz(cmd.text, cmd.kind);
+        for (const Command& cmd : c.commands) f.link.send(cmd.text, cmd.kind);
         f.port.written.clear();
         if (!c.urgent.isEmpty()) f.link.sendUrgent(c.urgent, startsMotion);
         for (const QByteArray& reply : c.replies)
@@ -535,8 +542,8 @@ private slots:
     // handler of the rejected command hears of it (the editor restores).
     void confirmingTheMessageReleasesTheQueue() {
         LinkFixture f;
-        f.link.Senden_Zeichensatz("#0P1010=5\r", rkEditorWrite);
-        f.link.Senden_Zeichensatz("#0B\r");
+        f.link.send("#0P1010=5\r", rkEditorWrite);
+        f.link.send("#0B\r");
         f.port.written.clear();
         f.link.handlePiece("#0P1010=5\r\n** unbekannt\n\r");
         QVERIFY(f.s.DialogMessageMode);
@@ -558,9 +565,9 @@ private slots:
         LinkFixture f;
         f.s.RS485Mode = true;
         f.s.DriveCount = 3;
-        f.link.Senden_Zeichensatz("#*p1035=0\r");
-        f.link.Senden_Zeichensatz("#7P265?\r", rkSettingQuery);
-        f.link.Senden_Zeichensatz("#7B\r");
+        f.link.send("#*p1035=0\r");
+        f.link.send("#7P265?\r", rkSettingQuery);
+        f.link.send("#7B\r");
         f.port.written.clear();
         f.link.handlePiece("ok\n\r");
         f.link.handlePiece("ok0\n\r");
@@ -574,7 +581,7 @@ private slots:
 
     void masterModeEchoesOtherPieces() {
         LinkFixture f;
-        f.s.MasterMode = true;
+        f.link.setRelay(true);
         f.link.handlePiece("#0P1=2\r\n");
         QCOMPARE(f.port.written, QByteArray("#0P1=2\r\n"));
         QCOMPARE(f.view.terminal, QByteArray("#0P1=2\r"));
@@ -591,8 +598,8 @@ private slots:
             seen << "status:" + QString::fromLatin1(r.command + r.text);
         });
         f.link.addWatcher(rkOutputQuery, [&](const Reply& r) { seen << "output:" + QString::fromLatin1(r.text); });
-        f.link.Senden_Zeichensatz("#P1300?\r", rkStatus);
-        f.link.Senden_Zeichensatz("#O1?\r", rkOutputQuery);
+        f.link.send("#P1300?\r", rkStatus);
+        f.link.send("#O1?\r", rkOutputQuery);
         f.link.handlePiece("#P1300?\rP1300=5\n\r");
         QCOMPARE(f.delivered, (QStringList{"5/0:#P1300?\\rP1300=5\\r", "watched"}));
         QCOMPARE(seen, QStringList{"status:#P1300?\r#P1300?\rP1300=5\r"});
@@ -608,8 +615,8 @@ private slots:
     void urgentReplyThatNeverComesEndsTheWait() {
         LinkFixture f;
         f.s.RS485Mode = true;
-        f.link.Senden_Zeichensatz("#1P1010=5\r");
-        f.link.Senden_Zeichensatz("#1B\r");
+        f.link.send("#1P1010=5\r");
+        f.link.send("#1B\r");
         f.link.sendUrgent("#1s\r");
         f.port.written.clear();
         f.link.handlePiece("\nok0\n\r");
@@ -630,21 +637,21 @@ private slots:
     void givingUpTheQueueIsTold() {
         LinkFixture f;
         f.s.DriveAddress = "1";
-        f.link.Senden_Zeichensatz("#1P336?\r", rkStatus);
-        f.link.Senden_Zeichensatz("#1P1010=5\r", rkEditorWrite);
-        f.link.Senden_Zeichensatz("#1list\r", rkProgramList);
-        f.link.Senden_Zeichensatz("#P11?\r", rkStatus);
-        f.link.Timer9Timer();
+        f.link.send("#1P336?\r", rkStatus);
+        f.link.send("#1P1010=5\r", rkEditorWrite);
+        f.link.send("#1list\r", rkProgramList);
+        f.link.send("#P11?\r", rkStatus);
+        f.link.declareConnectionLost();
         QCOMPARE(f.view.calls, (QStringList{"connectionLost", "notSent(0 on line):#1P1010=5,#1list"}));
         QCOMPARE(f.delivered, (QStringList{"5/4:", "20/4:", "5/4:"}));
         QVERIFY(f.link.Queue.empty());
 
         // A command of the user's in flight was sent, but not confirmed.
         LinkFixture e;
-        e.link.Senden_Zeichensatz("#1P1010=5\r", rkEditorWrite);
-        e.link.Senden_Zeichensatz("#1P1012=7\r");
-        e.link.Senden_Zeichensatz("#1p1716=12345678\r");
-        e.link.Timer9Timer();
+        e.link.send("#1P1010=5\r", rkEditorWrite);
+        e.link.send("#1P1012=7\r");
+        e.link.send("#1p1716=12345678\r");
+        e.link.declareConnectionLost();
         QCOMPARE(e.view.calls.last(), QStringLiteral("notSent(1 on line):#1P1010=5,#1P1012=7,#1p1716=12345678"));
         const QList<Command> given{
             {"#1P1010=5\r", rkEditorWrite}, {"#1P1012=7\r", rkPlain}, {"#1p1716=12345678\r", rkPlain}};
@@ -656,20 +663,20 @@ private slots:
         // In program entry: "quit" goes first, then the probe.
         LinkFixture g;
         g.s.DriveAddress = "1";
-        g.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
-        g.link.Senden_Zeichensatz("#1L1 ON\r", rkProgramLine);
-        g.link.Senden_Zeichensatz("#1quit\r", rkProgramEnd);
+        g.link.send("#1new\r", rkProgramLine);
+        g.link.send("#1L1 ON\r", rkProgramLine);
+        g.link.send("#1quit\r", rkProgramEnd);
         g.link.handlePiece("#1new\r\npgm\n\r");
         QVERIFY(g.link.programEntryOpen());
         g.port.written.clear();
-        g.link.Timer9Timer();
-        g.link.Timer10Timer();
+        g.link.declareConnectionLost();
+        g.link.sendReconnectProbe();
         QCOMPARE(g.port.written, QByteArray("#1quit\r#1\r"));
         QVERIFY(!g.link.programEntryOpen());
         // "quit" acknowledged ends program entry too.
         LinkFixture h;
-        h.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
-        h.link.Senden_Zeichensatz("#1quit\r", rkProgramEnd);
+        h.link.send("#1new\r", rkProgramLine);
+        h.link.send("#1quit\r", rkProgramEnd);
         h.link.handlePiece("#1new\r\npgm\n\r");
         h.link.handlePiece("#1quit\r\nok0\n\r");
         QVERIFY(!h.link.programEntryOpen());
@@ -682,21 +689,21 @@ private slots:
         LinkFixture f;
         f.s.DriveAddress = "1";
         f.poll.resume();
-        f.link.Senden_Zeichensatz("#1new\r", rkProgramLine);
-        f.link.Senden_Zeichensatz("#1L1 XX\r", rkProgramLine);
-        f.link.Senden_Zeichensatz("#1L2 ON\r", rkProgramLine);
+        f.link.send("#1new\r", rkProgramLine);
+        f.link.send("#1L1 XX\r", rkProgramLine);
+        f.link.send("#1L2 ON\r", rkProgramLine);
         f.link.handlePiece("#1new\r\npgm\n\r");
         f.link.handlePiece("#1L1 XX\r\n** unbekannter Befehl\n\r");
         QVERIFY(f.s.DialogMessageMode);
         QVERIFY(!f.s.PollingActive);
-        QVERIFY(!f.link.Timer9.isActive());
+        QVERIFY(!f.link.connectionWatchdog.isActive());
         f.link.restartConnectionWatchdog();
-        QVERIFY(!f.link.Timer9.isActive());
+        QVERIFY(!f.link.connectionWatchdog.isActive());
         f.port.written.clear();
-        f.link.Timer9Timer();
+        f.link.declareConnectionLost();
         QVERIFY(f.port.written.isEmpty());
         QCOMPARE(f.link.Queue.size(), 2);
-        QVERIFY(!f.link.Timer10.isActive());
+        QVERIFY(!f.link.reconnectProbe.isActive());
         f.link.messageConfirmed();
         QVERIFY(f.s.PollingActive);
         QCOMPARE(f.port.written, QByteArray("#1L2 ON\r"));

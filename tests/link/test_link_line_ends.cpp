@@ -61,12 +61,12 @@ private slots:
                                                {"#1L1 ON\r", rkProgramLine},
                                                {"#1quit\r", rkProgramEnd},
                                                {"#1P1010=1200\r", rkPlain}})
-            link.Senden_Zeichensatz(c.text, c.kind);
+            link.send(c.text, c.kind);
         for (int ms = 0; ms < 5000 && !link.Queue.empty(); ms += 5) {
             sim.feed(std::exchange(port.written, {}));
             sim.advance(5);
         }
-        QVERIFY2(link.Queue.empty(), link.Queue.head() ? link.Queue.head()->Text.constData() : "");
+        QVERIFY2(link.Queue.empty(), link.Queue.head() ? link.Queue.head()->text.constData() : "");
         QCOMPARE(values.size(), 4);
         QCOMPARE(values[0], QStringLiteral("0"));                     // P265
         QCOMPARE(values[1], QString::fromLatin1(rs485 ? "2" : "0"));  // P1017

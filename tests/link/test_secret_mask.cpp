@@ -48,9 +48,9 @@ void TestSecretMask::maskedPieceByPiece() {
 
     Shared s;
     s.AccessValue = kValue;
-    s.TerminalOpen = true;
     StatusPoll poll(s);
     Link link(s, poll);
+    link.setTerminalShown(true);
     RecordingPort port;
     RecordingView view;
     link.setPort(&port);
@@ -60,8 +60,8 @@ void TestSecretMask::maskedPieceByPiece() {
         if (r.event == Reply::Message) message = r.text;
         return ReplyUse::Done;
     });
-    link.Senden_Zeichensatz(kCommand);
-    link.Senden_Zeichensatz("#0B\r");
+    link.send(kCommand);
+    link.send("#0B\r");
     QCOMPARE(port.written, kCommand);  // the controller needs the value itself
 
     for (const QByteArray& piece : cut(reply, every)) link.handlePiece(piece);

@@ -26,11 +26,11 @@ private slots:
         QCOMPARE(q.PendingCount, 2);
         QCOMPARE(shownPending, (QList<int>{1, 2}));
 
-        QCOMPARE(q.advance()->Text, QByteArray("B"));
+        QCOMPARE(q.advance()->text, QByteArray("B"));
         QCOMPARE(q.PendingCount, 1);
-        const Senden_Zeichenliste* c = q.advance();
-        QCOMPARE(c->Text, QByteArray("C"));
-        QCOMPARE(c->Kind, rkStatus);
+        const Command* c = q.advance();
+        QCOMPARE(c->text, QByteArray("C"));
+        QCOMPARE(c->kind, rkStatus);
         QCOMPARE(q.PendingCount, 0);
         QCOMPARE(written, (QList<QByteArray>{"A", "B", "C"}));
 
@@ -50,9 +50,9 @@ private slots:
         SendQueue q = make();
         q.append("A");
         q.append("B");
-        q.lastCreated()->Kind = rkAddressProbe;
+        q.lastCreated()->kind = rkAddressProbe;
         q.advance();
-        QCOMPARE(q.head()->Kind, rkAddressProbe);
+        QCOMPARE(q.head()->kind, rkAddressProbe);
     }
 
     void clearReleasesEverything() {
@@ -84,7 +84,7 @@ private slots:
         q.append("A");
         q.append("B");
         QCOMPARE(q.size(), 2);
-        QCOMPARE(q.advance()->Text, QByteArray("B"));
+        QCOMPARE(q.advance()->text, QByteArray("B"));
     }
 };
 

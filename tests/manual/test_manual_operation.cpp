@@ -94,9 +94,9 @@ class TestManualOperation : public QObject {
     // Everything queued, written in order as if each were answered.
     QList<Command> sent() {
         QList<Command> out;
-        while (const Senden_Zeichenliste* head = link->Queue.head()) {
-            out.append({head->Text, head->Kind});
-            link->Liste_aktualisieren();
+        while (const Command* head = link->Queue.head()) {
+            out.append({head->text, head->kind});
+            link->advanceQueue();
         }
         port.written.clear();
         return out;
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(view.overrideText, QStringLiteral("80%"));
         QVERIFY(!view.analogueVisible);
         QVERIFY(s->PollingActive);
-        QVERIFY(poll->Timer3.isActive());
+        QVERIFY(poll->cycleTimer.isActive());
         // Setting the slider from the table is a change like any other.
         QCOMPARE(sentTexts(), (QByteArrayList{"#3P108=80\r"}));
         s->FirmwareVersion = 301;

@@ -117,10 +117,10 @@ private slots:
         QVERIFY(!l.view.driveOn);
         QVERIFY(!l.view.programRunning);
         // The cycle's last reply let the poll run again, the watchdog armed for it.
-        QVERIFY(l.poll.Timer3.isActive());
+        QVERIFY(l.poll.cycleTimer.isActive());
         QVERIFY(l.s.PollingActive);
-        QVERIFY(l.link.Timer9.isActive());
-        QCOMPARE(l.link.Timer9.interval(), 10000);
+        QVERIFY(l.link.connectionWatchdog.isActive());
+        QCOMPARE(l.link.connectionWatchdog.interval(), 10000);
     }
 
     // Firmware 300 and less has no analogue input: 11 queries.
@@ -135,7 +135,7 @@ private slots:
     void oneCycleAtATime() {
         Line l({});
         l.polling.Timer3Timer();
-        QVERIFY(!l.poll.Timer3.isActive());
+        QVERIFY(!l.poll.cycleTimer.isActive());
         QVERIFY(l.polling.cycleInFlight());
         // Something else starts the poll meanwhile: no second cycle.
         l.poll.resume();
@@ -200,7 +200,7 @@ private slots:
         l.s.EncoderSetupActive = true;
         l.poll.hold();
         QVERIFY(l.cycle());
-        QVERIFY(!l.poll.Timer3.isActive());
+        QVERIFY(!l.poll.cycleTimer.isActive());
         QVERIFY(!l.s.PollingActive);
     }
 
@@ -218,12 +218,12 @@ private slots:
         o.addresses = {3, 7};
         Line l(o);
         l.s.KeyParameterRows[params::KeyO2] = 40;
-        l.link.Senden_Zeichensatz("#7O2?\r", rkOutputQuery);
+        l.link.send("#7O2?\r", rkOutputQuery);
         QVERIFY(l.settle());
         QCOMPARE(l.sim.drive(7)->valueText("O2"), QStringLiteral("1"));
         QCOMPARE(l.sim.drive(3)->valueText("O2"), QStringLiteral("0"));
         QCOMPARE(l.s.ParameterDescriptions[1][40].Value, QStringLiteral("1"));
-        l.link.Senden_Zeichensatz("#7O2?\r", rkOutputQuery);
+        l.link.send("#7O2?\r", rkOutputQuery);
         QVERIFY(l.settle());
         QCOMPARE(l.sim.drive(7)->valueText("O2"), QStringLiteral("0"));
         QCOMPARE(l.s.ParameterDescriptions[1][40].Value, QStringLiteral("0"));
@@ -241,7 +241,7 @@ private slots:
         o.addresses = {3, 7};
         Line l(o);
         for (const bool on : {true, false}) {
-            l.link.Senden_Zeichensatz("#*O2?\r", rkOutputQuery);
+            l.link.send("#*O2?\r", rkOutputQuery);
             QVERIFY(l.settle());
             const QString state = on ? "1" : "0";
             QCOMPARE(l.sim.drive(3)->valueText("O2"), state);
@@ -263,19 +263,19 @@ private slots:
         l.run(500);
         QVERIFY(!l.link.Queue.empty());
         QVERIFY(l.polling.cycleInFlight());
-        QVERIFY(!l.poll.Timer3.isActive());
-        QVERIFY(l.link.Timer9.isActive());
-        QCOMPARE(l.link.Timer9.interval(), 10000);
+        QVERIFY(!l.poll.cycleTimer.isActive());
+        QVERIFY(l.link.connectionWatchdog.isActive());
+        QCOMPARE(l.link.connectionWatchdog.interval(), 10000);
 
         RecordingView lv;
         l.link.setView(&lv);
-        l.link.Timer9Timer();  // its time is up
+        l.link.declareConnectionLost();  // its time is up
         QCOMPARE(lv.calls, QStringList{"connectionLost"});
-        QVERIFY(l.link.Timer10.isActive());
-        l.link.Timer10Timer();
+        QVERIFY(l.link.reconnectProbe.isActive());
+        l.link.sendReconnectProbe();
         QVERIFY(l.settle());
         QCOMPARE(lv.calls.last(), QStringLiteral("reconnected"));
-        QVERIFY(l.poll.Timer3.isActive());
+        QVERIFY(l.poll.cycleTimer.isActive());
         QVERIFY(!l.polling.cycleInFlight());
         QVERIFY(l.cycle());
     }
@@ -287,10 +287,10 @@ private slots:
         RecordingView lv;
         l.link.setView(&lv);
         l.sim.dropNextReply();
-        for (int i = 0; i < 11; ++i) l.link.Senden_Zeichensatz("#1P1010?\r", rkPlain);
+        for (int i = 0; i < 11; ++i) l.link.send("#1P1010?\r", rkPlain);
         l.run(50);
-        l.link.Timer9.setInterval(200);
-        l.link.Timer9.start();
+        l.link.connectionWatchdog.setInterval(200);
+        l.link.connectionWatchdog.start();
         QTimer ticks;
         ticks.setInterval(20);
         QObject::connect(&ticks, &QTimer::timeout, [&] { l.polling.Timer3Timer(); });

@@ -33,11 +33,15 @@ struct TerminalFixture {
     FakeTerminalView view;
     QList<QPair<QByteArray, ReplyKind>> sent;
     int released = 0;
-    Terminal t{s, poll,
+    bool linkShows = false;  // what the terminal told the link
+    Terminal t{s,
+               poll,
                [this](const QByteArray& text, ReplyKind k) {
                    sent.append({text, k});
                },
-               [this] { ++released; }, view};
+               [this] { ++released; },
+               [this](bool on) { linkShows = on; },
+               view};
 
     QByteArray sentText() const {
         QByteArray all;
@@ -153,6 +157,7 @@ private slots:
         fx.t.received("abc", 200, true);
         QVERIFY(fx.view.output.isEmpty());
         fx.t.Terminal1Click();
+        QVERIFY(fx.linkShows);
         fx.t.received("abc", 200, true);
         QCOMPARE(fx.view.output, QByteArray("abc"));
     }
@@ -176,19 +181,19 @@ private slots:
         if (stoppedByButton) {
             fx.t.Button18Click();
             QCOMPARE(fx.view.caption, QStringLiteral("RS232 Start"));
-            QVERIFY(!fx.s.PollingActive && !fx.poll.Timer3.isActive());
+            QVERIFY(!fx.s.PollingActive && !fx.poll.cycleTimer.isActive());
         }
         fx.s.MasterMode = master;
         fx.poll.resume();
         fx.view.output = "last answer";
         fx.t.MemoTxDEnter();
         QVERIFY(fx.s.TerminalTyping);
-        QVERIFY(!fx.s.PollingActive && !fx.poll.Timer3.isActive());
+        QVERIFY(!fx.s.PollingActive && !fx.poll.cycleTimer.isActive());
         QVERIFY(fx.view.output.isEmpty());
         fx.t.MemoTxDExit();
         QVERIFY(!fx.s.TerminalTyping);
         QCOMPARE(fx.s.PollingActive, resumed);
-        QCOMPARE(fx.poll.Timer3.isActive(), resumed);
+        QCOMPARE(fx.poll.cycleTimer.isActive(), resumed);
     }
 
     void pollingSwitch() {
@@ -198,7 +203,7 @@ private slots:
         QVERIFY(fx.s.PollingStopped && !fx.s.PollingActive);
         QCOMPARE(fx.view.watchdogStops, 1);
         fx.t.Button18Click();
-        QVERIFY(!fx.s.PollingStopped && fx.s.PollingActive && fx.poll.Timer3.isActive());
+        QVERIFY(!fx.s.PollingStopped && fx.s.PollingActive && fx.poll.cycleTimer.isActive());
         QCOMPARE(fx.view.caption, QStringLiteral("RS232 Stop"));
     }
 
@@ -214,21 +219,25 @@ private slots:
         FakeMasterView view;
         QByteArray written;
         int queueCleared = 0;
+        bool relay = false;
         MasterMode m(
-            s, poll, [&] { ++queueCleared; }, [&](const QByteArray& t) { written += t; }, view);
+            s, poll, [&] { ++queueCleared; }, [&](const QByteArray& t) { written += t; }, [&](bool on) { relay = on; },
+            view);
         s.PollingStopped = stoppedByButton;
         if (!stoppedByButton) poll.resume();
         m.ON1Click();
         QVERIFY(s.MasterMode && view.running && !view.lockedEnabled && view.manualHidden);
-        QVERIFY(!s.PollingActive && !poll.Timer3.isActive());
+        QVERIFY(relay);
+        QVERIFY(!s.PollingActive && !poll.cycleTimer.isActive());
         QCOMPARE(queueCleared, 1);
         QCOMPARE(written, QByteArray("#0RUN\r"));
         written.clear();
         m.OFF1Click();
         QVERIFY(!s.MasterMode && !view.running && view.lockedEnabled);
+        QVERIFY(!relay);
         QCOMPARE(written, QByteArray("#200S\r#200\r#*s\r#200\r"));
         QCOMPARE(s.PollingActive, !stoppedByButton);
-        QCOMPARE(poll.Timer3.isActive(), !stoppedByButton);
+        QCOMPARE(poll.cycleTimer.isActive(), !stoppedByButton);
     }
 };
 

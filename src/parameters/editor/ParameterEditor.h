@@ -5,7 +5,7 @@
 // rejected write. It works on the parts of the shared state it needs and on
 // the grid model, talks to the window only through ParameterEditorView (by
 // role; the display decides where things go), and hands every command to
-// the send callback (the main window passes it to Senden_Zeichensatz).
+// the send callback (the main window passes it to Link::send).
 //
 // Rules that keep what the grid shows and what the drive holds in step:
 // - OK while Connected with the serial port closed keeps the shown value,

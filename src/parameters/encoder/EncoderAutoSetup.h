@@ -24,11 +24,11 @@ public:
     virtual void closeTerminal() = 0;                  // Button13Click
     virtual void showResult(const QString& text) = 0;  // TForm4: Label1 := text, start its Timer1
     virtual void gridChanged() = 0;                    // mirror the ParamGrid into StringGrid2
-    virtual void holdLinkWatchdog() = 0;               // Timer9 off, its interval 10000 ms
-    virtual void resumeLink() = 0;                     // Timer3 on; Timer9 on with 10000 ms
+    virtual void holdLinkWatchdog() = 0;               // connection watchdog off, its interval 10000 ms
+    virtual void resumeLink() = 0;                     // poll on; connection watchdog on with 10000 ms
     // For the guard: an unanswered query at the head of SendQueue is dropped.
     virtual bool headIsEncoderQuery() const = 0;
-    virtual void releaseQueueHead() = 0;  // RxText emptied, Liste_aktualisieren
+    virtual void releaseQueueHead() = 0;  // RxText emptied, Link::advanceQueue
     // Commands still wait in SendQueue: on a slow line the test state and
     // the motion may not have reached the drive yet.
     virtual bool commandsWaiting() const = 0;

@@ -13,13 +13,13 @@ ParameterSets::ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid&
 void ParameterSets::Button3Click() {
     if (!s_.Connected || !view_.portOpen()) return;
     const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("psave"));
-    link_.Senden_Zeichensatz(c.text, c.kind);
+    link_.send(c.text, c.kind);
 }
 
 void ParameterSets::ResetParameter1Click() {
     if (!s_.MasterMode && view_.confirmReset(s_.text(102)) && view_.confirmResetWarning(s_.text(103))) {
         const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("P1004=3"));
-        link_.Senden_Zeichensatz(c.text, c.kind);
+        link_.send(c.text, c.kind);
     }
     // Declined or not, the list is read anew.
     view_.reloadList();
@@ -70,7 +70,7 @@ bool ParameterSets::loadFrom(const QString& path) {
 void ParameterSets::Button8Click() {
     if (!view_.portOpen()) return;
     poll_.hold();
-    link_.Timer9.stop();
+    link_.connectionWatchdog.stop();
     s_.LinkState = 0;
     TransferActive = true;
     lastRejected_ = false;
@@ -80,7 +80,7 @@ void ParameterSets::Button8Click() {
     const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
     rowsQueued_.clear();
     for (const Command& c : t.commands) {
-        link_.Senden_Zeichensatz(c.text, c.kind);
+        link_.send(c.text, c.kind);
         rowsQueued_.insert(c.text);
     }
     if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
@@ -107,13 +107,14 @@ void ParameterSets::TransferWatchdogTimer() {
     TransferActive = false;
     lastRejected_ = false;
     s_.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     view_.transferEnded();
     view_.showError(s_.Language == 1
                         ? QStringLiteral("Die DRIX antwortet nicht mehr; die Parameter wurden nicht alle übertragen.")
                         : QStringLiteral("The DRIX stopped answering; not all parameters were written."));
     // As the connection watchdog does: the queue goes (the rows it held are
     // named with the error above), the reconnect probe starts.
-    link_.Timer9Timer();
+    link_.declareConnectionLost();
 }
 
 ReplyUse ParameterSets::transferReply(const Reply& reply) {
@@ -144,8 +145,7 @@ ReplyUse ParameterSets::transferReply(const Reply& reply) {
 
 bool ParameterSets::abortTransfer() {
     if (!TransferActive) return false;
-    const int n =
-        link_.Queue.dropWaiting([this](const Senden_Zeichenliste& r) { return rowsQueued_.contains(r.Text); });
+    const int n = link_.Queue.dropWaiting([this](const Command& r) { return rowsQueued_.contains(r.text); });
     transferFailed();
     view_.showNotice(
         s_.Language == 1
@@ -160,6 +160,7 @@ void ParameterSets::transferFailed() {
     TransferActive = false;
     lastRejected_ = false;
     s_.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     view_.transferEnded();
     poll_.resume();
 }
@@ -168,10 +169,11 @@ void ParameterSets::endTransfer() {
     TransferWatchdog.stop();
     TransferActive = false;
     lastRejected_ = false;
-    link_.Timer7.stop();
+    link_.programLineTimeout.stop();
     view_.transferEnded();
     poll_.resume();
     s_.ProgramWriteActive = false;
+    link_.setProgramWrite(false);
     view_.reloadList();
 }
 

@@ -10,8 +10,8 @@
 // sequence is queued:
 //
 //     const ParameterTransfer t = parameterTransferCommands(Grid, S.ParamRowCount, S.DriveAddress);
-//     for (const Command& c : t.commands) Senden_Zeichensatz(c.text, c.kind);
-//     if (t.commands.isEmpty()) SendQueue.lastCreated()->Kind = rkParameterTransfer;  // the transfer still ends
+//     for (const Command& c : t.commands) link.send(c.text, c.kind);
+//     if (t.commands.isEmpty()) SendQueue.lastCreated()->kind = rkParameterTransfer;  // the transfer still ends
 //     if (!t.refused.isEmpty()) show refusedRowsMessage(t.refused, S.Language);
 #include "parameters/ParamGrid.h"
 #include "parameters/editor/ValueInput.h"
