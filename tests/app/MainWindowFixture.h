@@ -31,6 +31,17 @@ inline int rowOf(TForm1& f, const QString& name) {
     return -1;
 }
 
+// The text of a grid cell, empty where the cell has no item.
+inline QString cell(TForm1& f, int row, int col) {
+    QTableWidgetItem* item = f.ui->StringGrid2->item(row, col);
+    return item ? item->text() : QString();
+}
+
+// How often `part` stands in `all` (what the tool wrote, usually).
+inline int count(const QByteArray& all, const QByteArray& part) {
+    return int(all.count(part));
+}
+
 struct MainWindowFixture {
     QTemporaryDir dir;
     QString previousDir = QDir::currentPath();

@@ -41,9 +41,6 @@ TForm1& openManualWindow(MainWindowFixture& fx, const QList<int>& drives = {1}) 
     return f;
 }
 
-int count(const QByteArray& all, const QByteArray& part) {
-    return int(all.count(part));
-}
 }
 
 class TestManualWindow : public QObject {

@@ -15,11 +15,6 @@
 #include <QTest>
 
 namespace {
-QString cell(TForm1& f, int row, int col) {
-    QTableWidgetItem* item = f.ui->StringGrid2->item(row, col);
-    return item ? item->text() : QString();
-}
-
 // Every parameter row of the grid as shown shows a description, a name and a value.
 void verifyRowsDescribed(TForm1& f) {
     int parameters = 0;

@@ -4,6 +4,7 @@
 // the overwrite question, a simulator that vanishes during a download, and
 // closing with unsaved changes.
 #include "MainWindowFixture.h"
+#include "SimProcess.h"
 #include "SimTimings.h"
 
 #include "app/CloseGuard.h"
@@ -125,21 +126,8 @@ SimBusOptions timing(const QString& profile) {
 }
 const char* const kProfiles[] = {"ok together", "ok later", "byte-wise"};
 
-struct SimProcess {
-    QProcess process;
-    QString link;
-    SimProcess(const QString& dir, const QStringList& extra) {
-        link = dir + "/sim";
-        process.start(QStringLiteral(DRIX_SIM_EXE),
-                      QStringList{"--baud", "115200", "--drives", "1", "--link", link} + extra);
-        process.waitForStarted(5000);
-        process.waitForReadyRead(5000);
-    }
-    ~SimProcess() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-};
+// One drive at 115200 baud on the simulator's pseudo-terminal.
+const QStringList kOneDrive = {"--baud", "115200", "--drives", "1"};
 }
 
 class TestProgram : public QObject {
@@ -827,7 +815,7 @@ private slots:
     // program goes over whole.
     void vanishDuringDownloadKeepsTheEditor() {
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {"--vanish-after", "40", "--return-after", "700"});
+        SimProcess sim(tmp.path(), kOneDrive + QStringList{"--vanish-after", "40", "--return-after", "700"});
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = fx.create(false);
         f.S.StartDirectory = QDir::currentPath();

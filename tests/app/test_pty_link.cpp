@@ -2,6 +2,7 @@
 // reply kind in order, a controller message holding the queue, a lost reply
 // and a simulator that vanishes and comes back.
 #include "MainWindowFixture.h"
+#include "SimProcess.h"
 
 #include "app/Unit3.h"
 #include "serial/Serial.h"
@@ -12,21 +13,8 @@
 #include <QTest>
 
 namespace {
-struct SimProcess {
-    QProcess process;
-    QString link;
-    SimProcess(const QString& dir, const QStringList& extra) {
-        link = dir + "/sim";
-        process.start(QStringLiteral(DRIX_SIM_EXE),
-                      QStringList{"--baud", "19200", "--drives", "1", "--link", link} + extra);
-        process.waitForStarted(5000);
-        process.waitForReadyRead(5000);
-    }
-    ~SimProcess() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-};
+// One drive at 19200 baud on the simulator's pseudo-terminal.
+const QStringList kOneDrive = {"--baud", "19200", "--drives", "1"};
 
 TForm1& openLink(MainWindowFixture& fx) {
     TForm1& f = fx.create(false);
@@ -47,7 +35,7 @@ class TestPtyLink : public QObject {
 private slots:
     void everyReplyKindInOrder() {
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {});
+        SimProcess sim(tmp.path(), kOneDrive);
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
         QVERIFY(f.Serial1->Active());
@@ -76,7 +64,7 @@ private slots:
 
     void controllerMessageHoldsTheQueue() {
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {});
+        SimProcess sim(tmp.path(), kOneDrive);
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
         f.link.send("#1frobnicate\r");
@@ -93,7 +81,7 @@ private slots:
 
     void lostReplyIsRecoveredByTheWatchdogs() {
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {"--drop-reply", "2"});
+        SimProcess sim(tmp.path(), kOneDrive + QStringList{"--drop-reply", "2"});
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
         f.link.send("#1P1028=40\r");
@@ -111,7 +99,7 @@ private slots:
 
     void vanishedSimulatorIsFoundAgain() {
         QTemporaryDir tmp;
-        SimProcess sim(tmp.path(), {"--vanish-after", "1", "--return-after", "700"});
+        SimProcess sim(tmp.path(), kOneDrive + QStringList{"--vanish-after", "1", "--return-after", "700"});
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = openLink(fx);
         f.link.send("#1P1028=40\r");

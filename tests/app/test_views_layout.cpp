@@ -12,11 +12,6 @@
 #include <QTest>
 
 namespace {
-QString cell(TForm1& f, int row, int col) {
-    QTableWidgetItem* item = f.ui->StringGrid2->item(row, col);
-    return item ? item->text() : QString();
-}
-
 // Every parameter row shows its own description in the current language.
 void verifyOwnDescriptions(TForm1& f) {
     const int plane = f.S.Language == 2 ? 2 : 1;

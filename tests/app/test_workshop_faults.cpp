@@ -102,9 +102,6 @@ bool shown(const TForm1& f, const QString& part) {
 
 // A command never reaches the line twice, nor any bare probe while a
 // download holds program entry.
-int count(const QByteArray& all, const QByteArray& part) {
-    return int(all.count(part));
-}
 }
 
 class TestWorkshopFaults : public QObject {

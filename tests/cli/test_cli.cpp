@@ -2,6 +2,8 @@
 // prints, its exit codes, what reaches the line from files that break the
 // rules, and that it stands without widgets.
 #include "SmuggledParameterFile.h"
+#include "SimProcess.h"
+#include "TestFiles.h"
 #include "cli/CliText.h"
 #include "cli/ParameterOutput.h"
 #include "connection/AccessValue.h"
@@ -36,39 +38,13 @@ const QList<std::pair<const char*, QStringList>> kTimings = {
     {"byte-wise", {"--byte-by-byte"}},
 };
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // Lines of a --log file sent (TX) or received (RX) that hold `text`.
 int logged(const QString& logPath, const char* direction, const QByteArray& text) {
     int n = 0;
-    for (const QByteArray& line : readFile(logPath).split('\n'))
+    for (const QByteArray& line : readAll(logPath).split('\n'))
         if (line.contains(QByteArray("  ") + direction + "  ") && line.contains(text)) ++n;
     return n;
 }
-
-struct SimProcess {
-    QProcess process;
-    QString link;
-    SimProcess(const QString& dir, const QStringList& options) {
-        link = dir + "/sim";
-        process.start(QStringLiteral(DRIX_SIM_EXE), QStringList{"--link", link} + options);
-        process.waitForStarted(5000);
-        process.waitForReadyRead(5000);
-    }
-    ~SimProcess() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-};
 
 struct Run {
     int exitCode = -1;
@@ -139,7 +115,7 @@ struct RunningCli {
 // in many entries); the bytes start after the address column.
 QByteArray heardAfterLastSend(const QString& logPath) {
     QByteArray heard;
-    for (const QByteArray& line : readFile(logPath).split('\n')) {
+    for (const QByteArray& line : readAll(logPath).split('\n')) {
         if (line.contains("  TX  "))
             heard.clear();
         else if (const qsizetype rx = line.indexOf("  RX  "); rx >= 0)
@@ -150,7 +126,7 @@ QByteArray heardAfterLastSend(const QString& logPath) {
 
 // The sequence program a drive keeps in its EEPROM file.
 QByteArrayList eepromProgram(const QString& eepromDir, int address) {
-    const QByteArray file = readFile(QStringLiteral("%1/drive%2.eeprom").arg(eepromDir).arg(address));
+    const QByteArray file = readAll(QStringLiteral("%1/drive%2.eeprom").arg(eepromDir).arg(address));
     const qsizetype at = file.indexOf("[program]\n");
     if (at < 0) return {};
     QByteArrayList lines = file.mid(at + 10).split('\n');
@@ -972,7 +948,7 @@ private slots:
             cli(sim.link, args + QStringList{"--port", "COM9", "--baud", "57600", "--address", "1"}, work.path());
         QVERIFY2(r.exitCode == exitCode, r.err.constData());
         QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
-        const QByteArray now = readFile(path);
+        const QByteArray now = readAll(path);
         if (holds.isEmpty()) {
             QCOMPARE(now, old);
             QVERIFY(r.err.contains("drix-cli: "));
@@ -1019,7 +995,7 @@ private slots:
                  r.err.constData());
 
         // On the line: "quit" after the last program line, nothing after it.
-        const QByteArrayList entries = readFile(log).split('\n');
+        const QByteArrayList entries = readAll(log).split('\n');
         qsizetype quit = -1, lastLine = -1;
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (!entries[i].contains("  TX  ")) continue;
@@ -1035,7 +1011,7 @@ private slots:
         QCOMPARE(stored, program.mid(0, sent));
         const Run read = cli(sim.link, QStringList{"program", "read", tmp.filePath("back.prg")} + line, work.path());
         QVERIFY2(read.exitCode == 0, read.err.constData());
-        QCOMPARE(readFile(tmp.filePath("back.prg")), program.mid(0, sent).join("\r\n") + "\r\n");
+        QCOMPARE(readAll(tmp.filePath("back.prg")), program.mid(0, sent).join("\r\n") + "\r\n");
     }
 
     // Ctrl-C during a parameter write: the row in flight is answered, no
@@ -1052,7 +1028,7 @@ private slots:
         const QStringList line{"--port", "COM9", "--baud", "9600", "--address", "1"};
         const QString file = tmp.filePath("axis.par");
         QCOMPARE(cli(sim.link, QStringList{"params", "save", file} + line, work.path()).exitCode, 0);
-        QByteArray bytes = readFile(file);
+        QByteArray bytes = readAll(file);
         QVERIFY(bytes.contains(":P1171=0 [ ms]\r\n"));
         writeFile(file, bytes.replace(":P1171=0 [ ms]\r\n", ":P1171=500 [ ms]\r\n"));
 
@@ -1068,7 +1044,7 @@ private slots:
         const QByteArrayList left = r.err.mid(at + 23).split('\n').first().split(',');
         QVERIFY(left.size() > 1);
         // Never on the line once the write began ("P1028=" also connects).
-        const QByteArray transfer = readFile(log).mid(readFile(log).indexOf("#1TROFF"));
+        const QByteArray transfer = readAll(log).mid(readAll(log).indexOf("#1TROFF"));
         for (QByteArray name : left) {
             name = name.trimmed();
             QVERIFY2(!transfer.contains("TX  #1    #1" + name + "="), name.constData());
@@ -1150,7 +1126,7 @@ private slots:
             r.err.constData());
         const Run read = cli(sim.link, QStringList{"program", "read", tmp.filePath("back.prg")} + line, work.path());
         QVERIFY2(read.exitCode == 0, read.err.constData());
-        const QByteArray back = readFile(tmp.filePath("back.prg"));
+        const QByteArray back = readAll(tmp.filePath("back.prg"));
         QVERIFY2(back.startsWith("W=1\r\nW=2\r\nW=3\r\nW=4\r\n") && !back.contains("W=6"), back.constData());
     }
 

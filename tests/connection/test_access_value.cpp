@@ -1,21 +1,11 @@
 // The installation's access value: where it is looked for and which contents
 // are accepted. Messages never repeat the value.
 #include "connection/AccessValue.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-}
 
 class TestAccessValue : public QObject {
     Q_OBJECT

@@ -3,15 +3,15 @@
 // a failed write keeps the old file.
 #include "connection/AddressChoice.h"
 #include "connection/SettingsFile.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <map>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -63,11 +63,6 @@ QList<int> addresses(const Shared& s) {
     QList<int> list;
     for (int n = 1; n <= s.DriveCount; ++n) list << s.DriveAddresses[n];
     return list;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }
@@ -623,15 +618,12 @@ void TestSettingsFile::failedWriteKeepsTheOldFile() {
     s->HelpFileGerman = QString(200, QLatin1Char('h'));
 
     // The disk "fills up" 40 bytes into the new file: the write is cut short.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 40;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = writeSettingsFile(path, *s, {3, 19200, false});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QString error;
+    {
+        const FileSizeLimit full(40);
+        QVERIFY(full.ok());
+        error = writeSettingsFile(path, *s, {3, 19200, false});
+    }
 
     QVERIFY(!error.isEmpty());
     QVERIFY(error.contains(QStringLiteral("DRIX.ini")));

@@ -3,7 +3,7 @@
 // handler and the state that results must not depend on how the line cut the
 // reply into pieces.
 #include "core/Motion.h"
-#include "link/LinkTestSupport.h"
+#include "LinkTestSupport.h"
 #include "texts/LinkTexts.h"
 #include "service/VersionReader.h"
 

@@ -2,7 +2,7 @@
 // controller may use for its value, "Version" and "pgm" lines, with and
 // without echo: every command is answered, in order, and each value read.
 #include "SimBus.h"
-#include "link/LinkTestSupport.h"
+#include "LinkTestSupport.h"
 #include "link/ReplyRules.h"
 #include "service/VersionReader.h"
 

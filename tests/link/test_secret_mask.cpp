@@ -1,7 +1,7 @@
 // The access value never reaches the screen: not in the terminal's echo of
 // its write, not in the message of a controller that rejects it, however the
 // line cuts the reply into pieces.
-#include "link/LinkTestSupport.h"
+#include "LinkTestSupport.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The manual operation window's logic without the window: what its buttons,
 // fields, slider, output buttons and address box queue, and what they show.
-#include "link/LinkTestSupport.h"
+#include "LinkTestSupport.h"
 #include "manual/ManualOperation.h"
 #include "parameters/ParamGrid.h"
 

@@ -3,6 +3,7 @@
 // the rule meant for each of them, with and without echo.
 #include "manual/PollCycle.h"
 #include "manual/StatusReply.h"
+#include "CommandTexts.h"
 
 #include <QTest>
 #include <cctype>
@@ -14,12 +15,6 @@ Q_DECLARE_METATYPE(manual::WatchdogStep)
 Q_DECLARE_METATYPE(manual::StatusItem)
 
 namespace {
-
-QByteArrayList texts(const QList<Command>& commands) {
-    QByteArrayList out;
-    for (const Command& c : commands) out << c.text;
-    return out;
-}
 
 // What the controller sends back for one query: the echo on RS-232, then the
 // value line; the line ends are as the dispatcher leaves them (LF removed).

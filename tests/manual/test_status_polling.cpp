@@ -3,7 +3,7 @@
 // animation timer, the output toggle on a bus, and a drive that stops
 // answering in the middle of a cycle.
 #include "SimBus.h"
-#include "link/LinkTestSupport.h"
+#include "LinkTestSupport.h"
 #include "manual/StatusPolling.h"
 #include "parameters/ParameterAliases.h"
 

@@ -2,6 +2,9 @@
 // A small description catalogue in listing order, as the description files
 // would give it, and helpers shared by the parameter tests.
 #include "core/Shared.h"
+#include "parameters/ParamGrid.h"
+
+#include <QStringList>
 #include <QString>
 #include <memory>
 
@@ -43,4 +46,11 @@ inline std::unique_ptr<Shared> sharedWithCatalogue() {
     return s;
 }
 
+}
+
+// The cells of grid row r, left to right.
+inline QStringList rowOf(const ParamGrid& grid, int r) {
+    QStringList cells;
+    for (int c = 0; c < ParamGrid::kColumns; ++c) cells << grid.cell(c, r);
+    return cells;
 }

@@ -43,12 +43,6 @@ ParamGrid junkGrid() {
     return grid;
 }
 
-QStringList rowOf(const ParamGrid& grid, int r) {
-    QStringList cells;
-    for (int c = 0; c < ParamGrid::kColumns; ++c) cells << grid.cell(c, r);
-    return cells;
-}
-
 QStringList parameterRow(const QString& language, const QString& name) {
     return {language + " " + name, name, " u" + name, "v" + name};
 }

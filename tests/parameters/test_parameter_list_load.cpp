@@ -2,7 +2,7 @@
 // or in chunks, with and without echo. An RS-485 bus answers a chunk past the
 // end of its list with a bare "ok"; that must still end the load.
 #include "SimBus.h"
-#include "link/LinkTestSupport.h"
+#include "LinkTestSupport.h"
 #include "parameters/ParameterList.h"
 
 #include <QTest>

@@ -21,12 +21,6 @@ void presetRows(ParamGrid& grid, int from, int to) {
     }
 }
 
-QStringList rowOf(const ParamGrid& grid, int r) {
-    QStringList cells;
-    for (int c = 0; c < ParamGrid::kColumns; ++c) cells << grid.cell(c, r);
-    return cells;
-}
-
 QStringList namesRead(const Shared& s, const ParameterListReader& reader) {
     QStringList names;
     for (int i = 1; i < reader.NameCount; ++i) names << s.ParameterNames[i];

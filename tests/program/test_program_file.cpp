@@ -3,31 +3,19 @@
 // loaded, and text that loading would refuse not saved.
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace program;
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-}
+namespace {}
 
 class TestProgramFile : public QObject {
     Q_OBJECT
@@ -166,8 +154,8 @@ void TestProgramFile::lfOnlyLoadsLikeCrLf() {
     QTemporaryDir dir;
     const QString crlf = dir.filePath(QStringLiteral("crlf.prg"));
     const QString lf = dir.filePath(QStringLiteral("lf.prg"));
-    QVERIFY(writeRaw(crlf, "ON\r\nX=1 ; \xE4\r\n\r\nOFF\r\n"));
-    QVERIFY(writeRaw(lf, "ON\nX=1 ; \xE4\n\nOFF\n"));
+    QVERIFY(writeAll(crlf, "ON\r\nX=1 ; \xE4\r\n\r\nOFF\r\n"));
+    QVERIFY(writeAll(lf, "ON\nX=1 ; \xE4\n\nOFF\n"));
     const ProgramFileLoad a = loadProgramFile(crlf);
     const ProgramFileLoad b = loadProgramFile(lf);
     QVERIFY(a.ok() && b.ok());
@@ -184,7 +172,7 @@ void TestProgramFile::savedBytesRoundTripExactly() {
     const QByteArray bytes("L1 ON\r\n\r\nX=1 ; \xE4\x80\r\n  \r\nGT1\r\n\r\n");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.prg"));
-    QVERIFY(writeRaw(path, bytes));
+    QVERIFY(writeAll(path, bytes));
     const ProgramFileLoad loaded = loadProgramFile(path);
     QVERIFY(loaded.ok());
     QCOMPARE(saveProgramFile(path, loaded.editorText), QString());
@@ -219,21 +207,18 @@ void TestProgramFile::saveCutShortLeavesOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("alt.prg"));
     const QByteArray old("L1 ON\r\nD=3\r\nOFF\r\nGT1\r\n");
-    QVERIFY(writeRaw(path, old));
+    QVERIFY(writeAll(path, old));
 
     QString text;
     for (int i = 0; i < 50; ++i) text += QStringLiteral("W=%1\nE\n").arg(i * 100);
 
     // The disk "fills up" 40 bytes into the new file: the write is cut short.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 40;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = saveProgramFile(path, text);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QString error;
+    {
+        const FileSizeLimit full(40);
+        QVERIFY(full.ok());
+        error = saveProgramFile(path, text);
+    }
 
     QVERIFY(!error.isEmpty());
     QVERIFY(error.contains(QStringLiteral("alt.prg")));
@@ -248,7 +233,7 @@ void TestProgramFile::saveIntoReadOnlyFolderLeavesOldFile() {
     QVERIFY(QDir().mkdir(sub));
     const QString path = sub + QStringLiteral("/alt.prg");
     const QByteArray old("ON\r\nOFF\r\n");
-    QVERIFY(writeRaw(path, old));
+    QVERIFY(writeAll(path, old));
     QVERIFY(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QString error = saveProgramFile(path, QStringLiteral("E\nH\n"));
     QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -282,7 +267,7 @@ void TestProgramFile::damagedFileIsNamedNotLoaded() {
     QFETCH(QString, says);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.prg"));
-    QVERIFY(writeRaw(path, bytes));
+    QVERIFY(writeAll(path, bytes));
     const ProgramFileLoad loaded = loadProgramFile(path);
     QVERIFY(!loaded.ok());
     QVERIFY2(loaded.error.contains(says), qPrintable(loaded.error));
@@ -294,11 +279,11 @@ void TestProgramFile::linesBeyond999AreNamed() {
     const QString path = dir.filePath(QStringLiteral("lang.prg"));
     QByteArray bytes;
     for (int i = 0; i < 999; ++i) bytes += "O1=1\r\n";
-    QVERIFY(writeRaw(path, bytes + "\r\n  \r\n"));
+    QVERIFY(writeAll(path, bytes + "\r\n  \r\n"));
     ProgramFileLoad loaded = loadProgramFile(path);
     QVERIFY(loaded.ok());
     QVERIFY2(loaded.notice.isEmpty(), qPrintable(loaded.notice));  // only blank lines beyond
-    QVERIFY(writeRaw(path, bytes + "O1=0\r\n"));
+    QVERIFY(writeAll(path, bytes + "O1=0\r\n"));
     loaded = loadProgramFile(path);
     QVERIFY(loaded.ok());
     QCOMPARE(program::editorLines(loaded.editorText).size(), 1000);
@@ -322,7 +307,7 @@ void TestProgramFile::textLoadingWouldRefuseIsNotSaved() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("alt.prg"));
     const QByteArray old("ON\r\nOFF\r\n");
-    QVERIFY(writeRaw(path, old));
+    QVERIFY(writeAll(path, old));
     const QString error = saveProgramFile(path, text);
     QVERIFY2(error.contains(QStringLiteral("alt.prg is not saved: ") + says), qPrintable(error));
     QCOMPARE(readAll(path), old);

@@ -3,6 +3,7 @@
 // rejected line.
 #include "program/ProgramText.h"
 #include "program/ProgramTransfer.h"
+#include "CommandTexts.h"
 
 #include <QTest>
 
@@ -12,12 +13,6 @@ Q_DECLARE_METATYPE(program::LeftOutLines)
 Q_DECLARE_METATYPE(program::RefusedLine)
 
 namespace {
-
-QByteArrayList texts(const QList<Command>& commands) {
-    QByteArrayList out;
-    for (const Command& c : commands) out.append(c.text);
-    return out;
-}
 
 QList<int> kinds(const QList<Command>& commands) {
     QList<int> out;

@@ -23,6 +23,16 @@ inline void ResetPorts(const QString& ports, bool watch = false,
     COMManager().Reset(c);
 }
 
+// Counts the manager's calls of DoCOMRemoved.
+class CountingSerial : public TSerial {
+public:
+    int removedCalls = 0;
+    void DoCOMRemoved() override {
+        ++removedCalls;
+        TSerial::DoCOMRemoved();
+    }
+};
+
 // A failed open, for a test's failure message: the fault's number and detail.
 inline QByteArray problemOf(const TCustomSerial& s) {
     const PortProblem p = s.LastProblem();

@@ -17,16 +17,6 @@ QString listText() {
     return out.join(' ');
 }
 
-// Counts the manager's calls of DoCOMRemoved.
-class CountingSerial : public TSerial {
-public:
-    int removedCalls = 0;
-    void DoCOMRemoved() override {
-        ++removedCalls;
-        TSerial::DoCOMRemoved();
-    }
-};
-
 }  // namespace
 
 class TestSerialCOMManager : public QObject {

@@ -7,19 +7,6 @@
 #include <QTest>
 #include <termios.h>
 
-namespace {
-
-class CountingSerial : public TSerial {
-public:
-    int removedCalls = 0;
-    void DoCOMRemoved() override {
-        ++removedCalls;
-        TSerial::DoCOMRemoved();
-    }
-};
-
-}  // namespace
-
 class TestSerialPty : public QObject {
     Q_OBJECT
 private slots:

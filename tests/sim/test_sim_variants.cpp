@@ -4,6 +4,7 @@
 // Time is the bus's own clock, driven with advance(); nothing here sleeps.
 
 #include "SimBus.h"
+#include "SimTimings.h"
 
 #include <QList>
 #include <QTest>
@@ -15,13 +16,6 @@ struct Piece {
     qint64 us;
     QByteArray bytes;
 };
-
-// These tests look at what the drives say more than when: the ok comes with
-// its value line unless a test sets a gap of its own.
-SimBusOptions whatTheyShow(SimBusOptions o) {
-    if (o.ackGapMs == kDefaultAckGapMs) o.ackGapMs = kAckTogether;
-    return o;
-}
 
 struct Recorder {
     explicit Recorder(const SimBusOptions& o = {}) : bus(whatTheyShow(o)) {

@@ -1,5 +1,6 @@
 #include "ParameterTable.h"
 #include "SimBus.h"
+#include "SimTimings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -8,13 +9,6 @@
 #include <QTest>
 
 namespace {
-
-// These tests look at what the drives say more than when: the ok comes with
-// its value line unless a test sets a gap of its own.
-SimBusOptions whatTheyShow(SimBusOptions o) {
-    if (o.ackGapMs == kDefaultAckGapMs) o.ackGapMs = kAckTogether;
-    return o;
-}
 
 // A bus with its output collected, and the helpers a test needs to talk to it.
 struct Line {

@@ -2,6 +2,7 @@
 // end of the data and the row limit.
 #include "texts/Descriptions.h"
 #include "texts/DataFiles.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,12 +17,6 @@ QByteArray numberedLines(int count) {
     for (int i = 1; i <= count; ++i)
         file += "Parameter " + QByteArray::number(i) + ":P" + QByteArray::number(i) + ",mm\r\n";
     return file;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 }

@@ -3,6 +3,8 @@
 // and never loaded, and saving that never leaves a half-written file nor
 // writes what loading would refuse.
 #include "parameters/files/ParameterFile.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "util/Cp1252.h"
 
 #include <QDir>
@@ -11,25 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace params;
 
 Q_DECLARE_METATYPE(params::ParameterFileRow)
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 void setRow(ParamGrid& grid, int r, const ParameterFileRow& row) {
     grid.setCell(ParamGrid::colDescription, r, row.description);
@@ -42,27 +32,6 @@ ParameterFileRow rowOf(const ParamGrid& grid, int r) {
     return {grid.cell(ParamGrid::colDescription, r), grid.cell(ParamGrid::colName, r), grid.cell(ParamGrid::colUnit, r),
             grid.cell(ParamGrid::colValue, r)};
 }
-
-// While it lives, files of this process cannot grow past `bytes`: a write
-// beyond fails as on a full disk.
-struct DiskFullAfter {
-    rlimit saved{};
-    void (*previousHandler)(int) = SIG_DFL;
-    bool active = false;
-    explicit DiskFullAfter(rlim_t bytes) {
-        if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return;
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~DiskFullAfter() {
-        if (active) setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    DiskFullAfter(const DiskFullAfter&) = delete;
-    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
-};
 
 // A list as a reading leaves it, rows 1..n, with ParamRowCount n + 1.
 const QList<ParameterFileRow> kList = {
@@ -459,8 +428,8 @@ void TestParameterFile::failedSaveKeepsTheOldFile() {
         error = saveParameterFile(path, grid, 151);
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     } else {
-        const DiskFullAfter full(100);
-        QVERIFY(full.active);
+        const FileSizeLimit full(100);
+        QVERIFY(full.ok());
         error = saveParameterFile(path, grid, 151);
     }
     QVERIFY2(error.contains(QStringLiteral("motor.par")), qPrintable(error));

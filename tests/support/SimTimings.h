@@ -17,3 +17,10 @@ inline QList<std::pair<const char*, SimBusOptions>> simTimings(const SimBusOptio
             << std::pair{"replies byte by byte", byteWise};
     return timings;
 }
+
+// The reply timing a test of the simulator itself looks at: the "ok" with its
+// value unless the test asks for another timing.
+inline SimBusOptions whatTheyShow(SimBusOptions o) {
+    if (o.ackGapMs == kDefaultAckGapMs) o.ackGapMs = kAckTogether;
+    return o;
+}
