@@ -350,6 +350,9 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
             const int first = rx.indexOf('\r');
             const int second = rx.indexOf('\r', first + 1);
             const int lineEnd = eq >= 0 ? rx.indexOf('\r', eq) : (s.RS485Mode || second < 0 ? first : second);
+            // A stray CR before the echo (the tail of an earlier reply) is no
+            // end of the value: it is whole only at the CR after its "=".
+            if (lineEnd < 0) return;
             deliver(kind, Reply::Answer, rx.left(lineEnd + 1));
             takeValueLine(lineEnd);
             advanceQueue();

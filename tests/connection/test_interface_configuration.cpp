@@ -2,7 +2,7 @@
 // window: the configuration drives a fake view, the real link and serial
 // components, and simulated drives on an in-process line.
 #include "SimBus.h"
-#include "app/SimTimings.h"
+#include "SimTimings.h"
 #include "connection/DeviceSearch.h"
 #include "connection/InterfaceConfiguration.h"
 #include "connection/PortProblemText.h"

@@ -295,6 +295,15 @@ const QList<Case>& cases() {
              QCOMPARE(o.written, QByteArray("#P51?\r"));
              QVERIFY(o.rxText.isEmpty());
          }},
+        {"status value after a stray CR is whole only at the CR after its =",
+         {{"#1P336?\r", rkStatus}, {"#P51?\r", rkStatus}},
+         {"\r#1P336?\r\nP336=1234\n\rok0\n\r"},
+         nullptr,
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.delivered.size(), 1);
+             QVERIFY2(o.delivered.first().endsWith("P336=1234\\r"), qPrintable(o.delivered.first()));
+             QCOMPARE(o.written, QByteArray("#P51?\r"));
+         }},
         {"status word without echo on rs485",
          {{"#1MS?\r", rkStatus}, {"#1B\r", rkPlain}, {"#1C\r", rkPlain}},
          {"ON\n\rok0\n\r", "ok0\n\r"},
