@@ -57,7 +57,7 @@ struct ListDone : ParameterListView {
 bool readList(CliLine& line, ParameterList& list, ListDone& done) {
     list.setView(&done);
     line.S.SingleListRequest = true;
-    list.DRIX_Parameter_Neu_Lesen();
+    list.readParameterList();
     return waitFor([&] { return (done.finished || done.failed) && line.link.Queue.empty(); }, 120000) && done.finished;
 }
 

@@ -76,7 +76,7 @@ void transferBench(int baud, const QString& dir) {
         r0 = line.link.BytesRead;
         t.restart();
         cpu0 = cpuSeconds();
-        c.DRIXffnen1Click();
+        c.readProgramFromDrive();
         ok = waitFor([&] { return !line.S.ProgramReadActive && line.link.Queue.empty(); }, timeout);
         const bool same = view.text == text;
         report("read", baud, same ? QStringLiteral("999 lines, as written") : QStringLiteral("999 lines, DIFFERENT"),

@@ -75,7 +75,7 @@ void stopBench(int baud, bool rs485, const QString& dir) {
         writtenAt = -1;
         const quint64 r0 = line.link.BytesRead, w0 = line.link.BytesWritten;
         clock.start();
-        control.Button2Click();
+        control.stopProgram();
         if (!waitFor([&] { return line.link.urgentRepliesOwed() == 0 && writtenAt >= 0; }, 5000)) {
             std::printf("stop    %6d baud %s: the Stop was not acknowledged  DID NOT FINISH\n", baud,
                         rs485 ? "RS-485" : "RS-232");

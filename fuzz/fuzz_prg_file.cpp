@@ -160,7 +160,7 @@ void downloadThroughTheLink(const QString& editorText, const QByteArray& address
     control.setView(&view);
     control.registerReplyHandlers();
 
-    control.Liste_SpeichernClick();
+    control.writeProgramToDrive();
     const int bound = 4 * int(expected.commands.size()) + 16;
     for (int n = 0; !port.replies.isEmpty(); ++n) {
         FUZZ_CHECK(n < bound);

@@ -145,7 +145,7 @@ void ParameterListForm::Grundparameter_Anzeigen() {
     f.ui->Shape1->hide();
     f.ui->Shape2->hide();
     f.ui->Button8->hide();
-    params::Grundparameter_Anzeigen(Grid, f.S);
+    params::showBasicParameters(Grid, f.S);
     showGrid();
 }
 
@@ -154,7 +154,7 @@ void ParameterListForm::relabelDescriptions(int language) {
     // The grouped view's rows are not the list's rows: it is built again,
     // its headings in the new language too.
     if (!f.S.FullViewShown && f.S.BasicViewSelected) {
-        params::Grundparameter_Anzeigen(Grid, f.S);
+        params::showBasicParameters(Grid, f.S);
         showGrid();
         return;
     }

@@ -20,7 +20,7 @@ public:
     void showValuesLive(bool live);
 
     void neulesen1Click();
-    void DRIX_Parameter_Neu_Lesen() { List.DRIX_Parameter_Neu_Lesen(); }
+    void DRIX_Parameter_Neu_Lesen() { List.readParameterList(); }
     void Timer15Timer() { List.Timer15Timer(); }
 
     void ffnen1Click();

@@ -68,12 +68,12 @@ void ProgramDisplay::N1Click() {
     // The first opening of the editor view reads the controller's program.
     if (!f.EditorOpenedOnce) f.BitBtn1Click();
     f.setProperty("helpContext", 1);
-    Control.N1Click();
+    Control.chooseProgramFile();
 }
 
 void ProgramDisplay::DRIXffnen1Click() {
     f.setProperty("helpContext", 1);
-    Control.DRIXffnen1Click();
+    Control.readProgramFromDrive();
 }
 
 bool ProgramDisplay::mayClose() {
@@ -343,21 +343,21 @@ void wireProgramDisplay(TForm1& f) {
     f.onReadProgram = [&p] { p.DRIXffnen1Click(); };
 
     const auto onAction = [&f](QAction* a, auto handler) { QObject::connect(a, &QAction::triggered, &f, handler); };
-    onAction(f.ui->Fileffnen1, [&c] { c.Fileffnen1Click(); });
+    onAction(f.ui->Fileffnen1, [&c] { c.newProgram(); });
     onAction(f.ui->N1, [&p] { p.N1Click(); });
-    onAction(f.ui->FileSpeichern1, [&c] { c.FileSpeichern1Click(); });
+    onAction(f.ui->FileSpeichern1, [&c] { c.saveProgramAs(); });
     onAction(f.ui->DRIXffnen1, [&p] { p.DRIXffnen1Click(); });
 
     const auto onClick = [&f](QAbstractButton* b, auto handler) {
         QObject::connect(b, &QAbstractButton::clicked, &f, handler);
     };
-    onClick(f.ui->Liste_Speichern, [&c] { c.Liste_SpeichernClick(); });
-    onClick(f.ui->Button1, [&c] { c.Button1Click(); });
-    onClick(f.ui->Button2, [&c] { c.Button2Click(); });
-    onClick(f.ui->Button4, [&c] { c.Button4Click(); });
-    onClick(f.ui->Button12, [&c] { c.Button12Click(); });
-    onClick(f.ui->Button14, [&c] { c.Button14Click(); });
-    onClick(f.ui->Button16, [&c] { c.Button16Click(); });
+    onClick(f.ui->Liste_Speichern, [&c] { c.writeProgramToDrive(); });
+    onClick(f.ui->Button1, [&c] { c.runProgram(); });
+    onClick(f.ui->Button2, [&c] { c.stopProgram(); });
+    onClick(f.ui->Button4, [&c] { c.executeCaretLine(); });
+    onClick(f.ui->Button12, [&c] { c.toggleTraceMode(); });
+    onClick(f.ui->Button14, [&c] { c.traceStep(); });
+    onClick(f.ui->Button16, [&c] { c.teachIn(); });
 
     QPlainTextEdit* memo = f.ui->Memo2;
     QObject::connect(memo, &QPlainTextEdit::textChanged, &f, [&p, &c] {

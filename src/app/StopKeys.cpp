@@ -18,7 +18,7 @@ void programStop(TForm1& f) {
         f.reportNotice(manual::notSentReasonText(manual::NotSentReason::PortClosed, f.S.Language));
         return;
     }
-    f.Program->Control.Button2Click();
+    f.Program->Control.stopProgram();
 }
 
 void addStopKey(QWidget* window, const std::function<void()>& stop) {

@@ -47,10 +47,10 @@ public:
     void Button12Click() { Operation.ButtonClick(12); }
     void Button13Click() { Operation.ButtonClick(13); }
     void Button14Click() { Operation.ButtonClick(14); }
-    void Out1Click() { Operation.out_bearbeiten("O1"); }
-    void Out2Click() { Operation.out_bearbeiten("O2"); }
-    void Out3Click() { Operation.out_bearbeiten("O3"); }
-    void Out4Click() { Operation.out_bearbeiten("O4"); }
+    void Out1Click() { Operation.toggleOutput("O1"); }
+    void Out2Click() { Operation.toggleOutput("O2"); }
+    void Out3Click() { Operation.toggleOutput("O3"); }
+    void Out4Click() { Operation.toggleOutput("O4"); }
 
     // ManualView.
     bool portOpen() const override;

@@ -42,7 +42,7 @@ int transferTimeMs(qsizetype bytes, int baud) {
 int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path) {
     const QString full = QFileInfo(path).absoluteFilePath();
     view.matchesDrive = false;
-    control.DRIXffnen1Click();
+    control.readProgramFromDrive();
     const CliProgress progress(
         QStringLiteral("Reading the program of drive %1").arg(QString::fromLatin1(line.S.DriveAddress)));
     const bool done = line.waitFor([&] { return !line.S.ProgramReadActive && line.link.Queue.empty(); },

@@ -209,7 +209,7 @@ int readParameters(Options& o) {
     if (o.full) {
         params::Alle_Parameter_Anzeigen(list.Grid, line.S);
     } else {
-        params::Grundparameter_Anzeigen(list.Grid, line.S);
+        params::showBasicParameters(list.Grid, line.S);
     }
     out() << formatParameters(outputRows(list.Grid), o.format);
     return reportMessages(line);
@@ -419,7 +419,7 @@ int readDriveList(Options& o, CliLine& line, ParameterList& list) {
     ListDone done;
     list.setView(&done);
     line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
-    list.DRIX_Parameter_Neu_Lesen();
+    list.readParameterList();
     bool ended = false;
     {
         const CliProgress progress(

@@ -261,7 +261,7 @@ void ManualOperation::Button1Click() {
     send("P12=0");
 }
 
-void ManualOperation::out_bearbeiten(const QByteArray& output) {
+void ManualOperation::toggleOutput(const QByteArray& output) {
     if (!view_ || refused(true)) return;
     send(output + "?", rkOutputQuery);
 }

@@ -79,7 +79,7 @@ public:
     // Button1 beside the position: stop, zero the position, reset the warning.
     void Button1Click();
     // Out1Click..Out4Click: "O1".."O4".
-    void out_bearbeiten(const QByteArray& output);
+    void toggleOutput(const QByteArray& output);
 
     // The entries of the address box: the drives known at the first
     // activation, then "*".

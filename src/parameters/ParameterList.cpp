@@ -25,7 +25,7 @@ ParameterList::ParameterList(Shared& s, Link& link, StatusPoll& poll)
         });
 }
 
-void ParameterList::DRIX_Parameter_Neu_Lesen() {
+void ParameterList::readParameterList() {
     s_.FullViewShown = true;
     if (!s_.Connected) return;
     poll_.hold();

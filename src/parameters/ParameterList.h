@@ -41,7 +41,7 @@ public:
     // Starts the whole listing a moment after the connect commands.
     QTimer Timer15;
 
-    void DRIX_Parameter_Neu_Lesen();
+    void readParameterList();
     // The twelve chunk requests of 20 parameters each (entries 1 to 240).
     void queueChunkRequests();
     void Timer15Timer();

@@ -59,7 +59,7 @@ void Alle_Parameter_Anzeigen(ParamGrid& grid, Shared& s) {
     grid.setRowCount(s.ParamRowCount);
 }
 
-int Grundparameter_Anzeigen(ParamGrid& grid, Shared& s) {
+int showBasicParameters(ParamGrid& grid, Shared& s) {
     s.FullViewShown = false;
     int row = 0;
     for (const Group& g : basicLayout()) {

@@ -24,7 +24,7 @@ void Alle_Parameter_Anzeigen(ParamGrid& grid, Shared& s);
 // Grundparameter_Anzeigen, data part: FullViewShown := false; the grouped
 // layout from row 1; row count := last filled row + 1 (56, or 67 with
 // ExtendedFirmware), which is also returned.
-int Grundparameter_Anzeigen(ParamGrid& grid, Shared& s);
+int showBasicParameters(ParamGrid& grid, Shared& s);
 
 // stringgrid2_Leerzeile: empties the four cells of `row`.
 void stringgrid2_Leerzeile(ParamGrid& grid, int row);

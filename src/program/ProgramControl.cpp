@@ -70,7 +70,7 @@ void ProgramControl::editorReplaced(const QString& text) {
     s_.ProgramEdited = false;
 }
 
-void ProgramControl::Fileffnen1Click() {
+void ProgramControl::newProgram() {
     if (!s_.Connected) return;
     replacing([this] {
         s_.ConfirmOverwrite = true;
@@ -82,7 +82,7 @@ void ProgramControl::Fileffnen1Click() {
     });
 }
 
-void ProgramControl::N1Click() {
+void ProgramControl::chooseProgramFile() {
     replacing([this] { view_->chooseProgramFile(false, [this](const QString& path) { openProgramFile(path); }); });
 }
 
@@ -102,7 +102,7 @@ void ProgramControl::openProgramFile(const QString& path) {
     view_->setStoredInFile(true);
 }
 
-void ProgramControl::FileSpeichern1Click() {
+void ProgramControl::saveProgramAs() {
     view_->chooseProgramFile(true, [this](const QString& path) { saveProgramFile(path); });
 }
 
@@ -118,7 +118,7 @@ void ProgramControl::saveProgramFile(const QString& path) {
 
 // ---- Reading the program ------------------------------------------------------
 
-void ProgramControl::DRIXffnen1Click() {
+void ProgramControl::readProgramFromDrive() {
     view_->setTitle(QStringLiteral("DRIX-EEProm Programm - address ") + QString::fromLatin1(s_.DriveAddress));
     if (!s_.Connected) return;
     replacing([this] { startRead(); });
@@ -237,7 +237,7 @@ ReplyUse ProgramControl::programListReply(const Reply& r) {
 
 // ---- Writing the program -------------------------------------------------------
 
-void ProgramControl::Liste_SpeichernClick() {
+void ProgramControl::writeProgramToDrive() {
     // Refused lines are named before the question, and nothing goes out.
     if (const ProgramDownload d = programDownload(view_->editorText(), s_.DriveAddress); !d.refused.isEmpty()) {
         view_->reportProgramError(refusedDownloadText(d.refused, s_.Language));
@@ -403,11 +403,11 @@ void ProgramControl::lineTimedOut(const QString& message) {
 
 // ---- Run control, trace and teach-in -----------------------------------------
 
-void ProgramControl::Button1Click() {
+void ProgramControl::runProgram() {
     if (s_.Connected && view_->portOpen()) queue(runCommand(s_.DriveAddress));
 }
 
-void ProgramControl::Button2Click() {
+void ProgramControl::stopProgram() {
     // While the link is lost the address is kept for the probe: the Stop still
     // goes to the drive, never to "whoever was addressed last".
     const QByteArray address = s_.DriveAddress.isEmpty() ? s_.SavedDriveAddress : s_.DriveAddress;
@@ -418,7 +418,7 @@ void ProgramControl::stop(const Command& c) {
     link_.sendUrgent(c.text, startsMotion);
 }
 
-void ProgramControl::Button4Click() {
+void ProgramControl::executeCaretLine() {
     if (s_.Connected && view_->portOpen() && view_->editorEnabled()) view_->focusEditor();
     const QString text = view_->editorText();
     const int line = caretPosition(text, view_->caretOffset()).line;
@@ -439,7 +439,7 @@ void ProgramControl::showHighlight(int start, int length) {
     view_->selectText(start, length);
 }
 
-void ProgramControl::Button12Click() {
+void ProgramControl::toggleTraceMode() {
     currentCommand_.clear();
     view_->showCurrentCommand(QString());
     view_->setEditorEnabled(true);
@@ -468,7 +468,7 @@ void ProgramControl::traceStopSequence() {
     view_->showTraceMode(false);
 }
 
-void ProgramControl::Button14Click() {
+void ProgramControl::traceStep() {
     view_->setEditorEnabled(true);
     const TraceStep st = trace_.step(currentCommand_, view_->editorText(), s_.DriveAddress);
     if (st.delayMs) {
@@ -491,7 +491,7 @@ void ProgramControl::Button14Click() {
 void ProgramControl::Timer19Timer() {
     if (s_.TraceEnded) {
         s_.TraceEnded = false;
-        if (s_.TraceMode) Button12Click();
+        if (s_.TraceMode) toggleTraceMode();
     } else {
         if (view_->windowEnabled() && s_.TraceMode && view_->editorEnabled()) view_->focusEditor();
         if (s_.MotionDone) {
@@ -529,7 +529,7 @@ void ProgramControl::inPositionStep() {
     if (view_->editorEnabled()) view_->focusEditor();
 }
 
-void ProgramControl::Button16Click() {
+void ProgramControl::teachIn() {
     const QString position = view_->positionText();
     if (view_->editorEnabled()) view_->focusEditor();
     view_->insertEditorLine(view_->caretLineColumn().line, teachInLine(position));

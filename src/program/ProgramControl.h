@@ -33,19 +33,19 @@ public:
     void ReadWatchdogTimer();
 
     // ---- Editor and files ----
-    void Memo2Change();      // also Memo2Click
-    void refreshPosition();  // Memo2KeyDown, Memo2KeyPress, Memo2MouseDown
-    void Fileffnen1Click();  // New
-    void N1Click();          // open: asks for the file
-    void FileSpeichern1Click();
+    void Memo2Change();        // also Memo2Click
+    void refreshPosition();    // Memo2KeyDown, Memo2KeyPress, Memo2MouseDown
+    void newProgram();         // New
+    void chooseProgramFile();  // open: asks for the file
+    void saveProgramAs();
     void openProgramFile(const QString& path);
     void saveProgramFile(const QString& path);
     // Unsaved changes: edited since last stored in a file or the controller.
     bool hasUnsavedChanges() const { return s_.ProgramEdited; }
 
     // ---- Transfer ----
-    void DRIXffnen1Click();
-    void Liste_SpeichernClick();
+    void readProgramFromDrive();
+    void writeProgramToDrive();
     void DRIX_Programm_Speichern();
     void Timer21Timer();
     // Program-line time-out of the link: the download was dropped.
@@ -65,12 +65,12 @@ public:
     bool abortDownload();
 
     // ---- Run control, trace and teach-in ----
-    void Button1Click();   // run
-    void Button2Click();   // stop
-    void Button4Click();   // execute the caret line
-    void Button12Click();  // trace mode on / off
-    void Button14Click();  // one step
-    void Button16Click();  // teach in
+    void runProgram();        // run
+    void stopProgram();       // stop
+    void executeCaretLine();  // execute the caret line
+    void toggleTraceMode();   // trace mode on / off
+    void traceStep();         // one step
+    void teachIn();           // teach in
     void Timer19Timer();
     void traceStopSequence();
     // The drive reported that it is in position (status poll).

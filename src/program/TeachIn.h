@@ -1,5 +1,5 @@
 #pragma once
-// Teach-in (Button16Click): the drive position shown in Label5
+// Teach-in (teachIn): the drive position shown in Label5
 // becomes a new positioning line "W=" + number at the caret's line.
 //
 // Wiring: const TeachIn t = teachIn(Memo2->toPlainText(), caretLine, Label5->text());

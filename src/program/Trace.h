@@ -5,11 +5,11 @@
 // next command. Offsets are editor offsets as described in ProgramText.h.
 //
 // Wiring in the main window:
-//   Button12Click, switching on:  queue traceOnCommands(addr); trace.start();
+//   toggleTraceMode, switching on:  queue traceOnCommands(addr); trace.start();
 //                                 caret to 0 (TraceCaret is 0) ...
-//   Button12Click, switching off: queue traceOffCommands(addr) ...
+//   toggleTraceMode, switching off: queue traceOffCommands(addr) ...
 //   trace stop sequence:          queue traceStopCommands(addr, S.TraceMode) ...
-//   Button14Click:                const TraceStep st = trace.step(Label12->text(), Memo2->toPlainText(), addr);
+//   traceStep:                const TraceStep st = trace.step(Label12->text(), Memo2->toPlainText(), addr);
 //                                 if (st.delayMs) { Button12 on; Button14 off; Timer19 interval *st.delayMs; start }
 //                                 queue st.commands;
 //                                 if (st.returned) Memo2 selection start := S.TraceCaret;
@@ -55,7 +55,7 @@ Command executeLineCommand(const QString& line);
 // button comes back without a wait.
 std::optional<int> traceDelay(const QString& current);
 
-// What Button14Click does besides the widgets.
+// What traceStep does besides the widgets.
 struct TraceStep {
     QList<Command> commands;     // "TR" (rkPlain), "List." (rkTraceList)
     std::optional<int> delayMs;  // a delay: Timer19's interval; Button12 on, Button14 off
@@ -97,10 +97,10 @@ class TraceLocator {
 public:
     explicit TraceLocator(ProgramShared& s) : s_(s) {}
 
-    // Button12Click switching trace mode on: TraceColumn and TraceCaret := 0.
+    // toggleTraceMode switching trace mode on: TraceColumn and TraceCaret := 0.
     void start();
 
-    // Button14Click: classifies current (Label12's text) and moves the state.
+    // traceStep: classifies current (Label12's text) and moves the state.
     TraceStep step(const QString& current, const QString& editorText, const QByteArray& driveAddress);
 
     // The listing step: rxText is the received reply to "List." (holding "ok"

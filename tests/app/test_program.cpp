@@ -187,7 +187,7 @@ private slots:
         TForm1& f = connectTo(fx, SimBusOptions{});
         openEditor(f);
         display(f).setEditorText("#12 ON\nL1 IF RUN GT 1\n\nOFF\n");
-        f.Program->Control.Liste_SpeichernClick();
+        f.Program->Control.writeProgramToDrive();
         QTRY_VERIFY_WITH_TIMEOUT(idle(f), 10000);
         QCOMPARE(fx.sim->drive(1)->programLines(), (QStringList{" ON", "L1 IF RUN GT 1"}));
         QVERIFY(fx.allWritten().contains("#1 ON\r#1L1 IF RUN GT 1\r#1quit\r"));

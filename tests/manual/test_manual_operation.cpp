@@ -160,10 +160,10 @@ private slots:
     }
 
     void outputButtons() {
-        op->out_bearbeiten("O3");
+        op->toggleOutput("O3");
         QCOMPARE(sent(), (QList<Command>{{"#3O3?\r", rkOutputQuery}}));
         s->Connected = false;
-        op->out_bearbeiten("O3");
+        op->toggleOutput("O3");
         QVERIFY(link->Queue.empty());
     }
 

@@ -187,7 +187,7 @@ void TestParameterGridViews::basicView() {
     s->FullViewShown = true;
     ParamGrid grid = junkGrid();
 
-    const int count = Grundparameter_Anzeigen(grid, *s);
+    const int count = showBasicParameters(grid, *s);
     QCOMPARE(count, extended ? 67 : 56);
     QCOMPARE(grid.rowCount(), count);
     QVERIFY(!s->FullViewShown);

@@ -63,7 +63,7 @@ private slots:
         s.DriveCount = int(drives.size());
         s.DriveAddress = QByteArray::number(drives.first());
         s.SingleListRequest = !chunks;
-        list.DRIX_Parameter_Neu_Lesen();
+        list.readParameterList();
         for (int ms = 0; ms < 20000 && !done.finished; ms += 5) {
             sim.feed(std::exchange(port.written, {}));
             sim.advance(5);
@@ -110,7 +110,7 @@ void TestParameterListLoad::listingThatIsNoList() {
     s.SingleListRequest = true;
     s.ParamRowCount = 50;
     list.Grid.setCell(ParamGrid::colValue, 3, "left from before");
-    list.DRIX_Parameter_Neu_Lesen();
+    list.readParameterList();
     link.handlePiece(rs485 ? QByteArray("\nok0\n\r") : QByteArray("#1p1028=40\r\nok0\n\r"));
     QVERIFY(port.written.endsWith("#1listp\r"));
     for (const QByteArray& piece : pieces) link.handlePiece(piece);
