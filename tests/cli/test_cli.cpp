@@ -724,7 +724,7 @@ private slots:
         const QStringList line{"--port", "COM9", "--address", "1", "--log", log};
         QCOMPARE(cli(sim.link, QStringList{"get", "P1010"} + line, work.path()).exitCode, 0);
         cli(sim.link, QStringList{"set", "P1716=87654321"} + line, work.path());
-        const QByteArray bytes = readFile(log);
+        const QByteArray bytes = readAll(log);
         QVERIFY(!bytes.contains("87654321"));
         QStringList headers;
         int entries = 0;
