@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(f.ui->ListBox1->count(), 1);
         f.ui->ComboBox2->setCurrentIndex(1);
         f.Manual->ComboBox2Exit();
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - Adresse"));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 Baud - Adresse"));
         QCOMPARE(f.Poll.cycleTimer.interval(), 250);
         QVERIFY(f.Serial1->Active());
         QVERIFY(f.S.SaveSettingsPending);
@@ -465,7 +465,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 3000);
         QCOMPARE(f.Serial1->COMPort(), 1);
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM1:  9600 baud - Adresse"));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM1:  9600 Baud - Adresse"));
     }
 
     // A choice in the open list is taken once: the list hides before the
@@ -491,7 +491,7 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(f.Serial1->COMPort(), 4);
         QVERIFY(f.Serial1->Active());
-        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 baud - Adresse"));
+        QCOMPARE(f.ui->Label2->text(), QStringLiteral("COM4:  9600 Baud - Adresse"));
     }
 };
 
