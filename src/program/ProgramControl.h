@@ -25,7 +25,7 @@ public:
     void registerReplyHandlers();
 
     // Step timer of the trace; end of the waiting notice after a download was queued.
-    QTimer Timer19, Timer21;
+    QTimer traceStepTimer, writeNoticeTimer;
     // A read is given up when a whole tick of this passes with its listing
     // asked for and no piece of it heard (the connection watchdog is off
     // while a listing streams in).
@@ -47,7 +47,7 @@ public:
     void DRIXffnen1Click();
     void Liste_SpeichernClick();
     void DRIX_Programm_Speichern();
-    void Timer21Timer();
+    void endWriteNotice();
     // Program-line time-out of the link: the download was dropped.
     void lineTimedOut(const QString& message);
     // True from queueing a download until its "quit" was acknowledged.
@@ -71,7 +71,7 @@ public:
     void Button12Click();  // trace mode on / off
     void Button14Click();  // one step
     void Button16Click();  // teach in
-    void Timer19Timer();
+    void traceStep();
     void traceStopSequence();
     // The drive reported that it is in position (status poll).
     void inPositionStep();
