@@ -1,4 +1,5 @@
 // The about picture and the firmware version display of the Info menu.
+#include "app/ManualConfig.h"
 #include "app/Unit1.h"
 #include "ui_Unit1.h"
 
@@ -26,16 +27,17 @@ void TForm1::Brenka1Click() {
         SplashHidTerminal = true;
     }
     setShown({ui->BitBtn1, ui->BitBtn2, ui->BitBtn3, ui->Label5, ui->Position}, false);
-    timer(6)->start(4000);
+    titlePictureTimer.start(4000);
 }
 
-// Shown for four seconds in place of the interface text; Timer14 ends it.
+// Shown for four seconds in place of the interface text; the end of the
+// address prompt ends it.
 void TForm1::DRIXVersion1Click() {
     ui->Label18->show();
     ui->Label18->raise();
     ui->Label2->hide();
     ui->Label6->hide();
-    timer(14)->start(4000);
+    Manual->Logic.endPromptAfter(4000);
 }
 
 void wireAbout(TForm1& form) {

@@ -66,10 +66,7 @@ void wireEncoderSetup(TForm1& form) {
     auto* d = new EncoderDisplay(form);
     form.Encoder = d;
     EncoderAutoSetup& setup = d->Setup;
-    setup.Timer17.setObjectName(QStringLiteral("Timer17"));
-    // The window's numbering reaches the set-up's own timer.
-    form.Timers[17]->stop();
-    form.Timers[17] = &setup.Timer17;
+    setup.queryTimer.setObjectName(QStringLiteral("Timer17"));
     QObject::connect(form.ui->EncoderAutoset1, &QAction::triggered, d, [&form, &setup] {
         // A new set-up replaces the last result; its pop-up must not end the new one's start.
         if (!form.S.EncoderSetupActive) {

@@ -32,6 +32,6 @@ private:
 };
 
 // Creates the main window's EncoderDisplay, connects the menu item, the
-// pop-up's end and Timer17, and lets the set-up read the encoder queries'
+// pop-up's end and the set-up's query timer, and lets the set-up read the encoder queries'
 // answers and the status answers.
 void wireEncoderSetup(TForm1& form);

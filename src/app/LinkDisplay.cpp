@@ -71,8 +71,8 @@ void TForm1::reconnected() {
 
 void TForm1::controllerMessage() {
     // The program's handlers have already ended a download that lost a label.
-    timer(13)->setInterval(10);
-    startTimer(13);
+    messageDialogOpener.setInterval(10);
+    if (!messageDialogOpener.isActive()) messageDialogOpener.start();
 }
 
 void TForm1::commandsNotSent(const QList<Command>& commands, int onLine) {

@@ -18,10 +18,7 @@ ManualDisplay::ManualDisplay(TForm1& form) : QObject(&form), Polling(form.S, for
 
 void TForm1::wireManualOperation() {
     Status = new ManualDisplay(*this);
-    // Timer4 is the animation's own; the window's numbering reaches it.
-    delete Timers[4];
-    Timers[4] = &Status->Polling.Timer4;
-    Timers[4]->setObjectName(QStringLiteral("Timer4"));
+    Status->Polling.positionAnimation.setObjectName(QStringLiteral("Timer4"));
     connect(&Poll.cycleTimer, &QTimer::timeout, this, [this] { Timer3Timer(); });
     connect(ui->Manuell1, &QAction::triggered, this, [this] { Manuell1Click(); });
     Status->Polling.registerHandlers();
@@ -34,7 +31,7 @@ void TForm1::Timer3Timer() {
 }
 
 void TForm1::Timer4Timer() {
-    Status->Polling.Timer4Timer();
+    Status->Polling.animatePosition();
 }
 
 void TForm1::Manuell1Click() {

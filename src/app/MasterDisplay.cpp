@@ -20,9 +20,9 @@ void MasterDisplay::showMasterRunning(bool on) {
         // Left of the close button, which stays usable.
         TForm1::fitLabel(f.ui->Label19, f.ui->Button5->x() - 4 - f.ui->Label19->x(), 15);
         f.ui->Label19->raise();
-        f.startTimer(2);  // Label19 blinks
+        f.startBlinking();  // Label19 blinks
     } else {
-        f.stopTimer(2);
+        f.stopBlinking();
     }
 }
 

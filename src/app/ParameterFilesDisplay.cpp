@@ -95,7 +95,7 @@ void ParameterFilesDisplay::transferStarted() {
 }
 
 void ParameterFilesDisplay::transferEnded() {
-    f.stopTimer(2);
+    f.stopBlinking();
     f.ui->Label4->hide();
     f.ui->Label8->hide();
     f.setEnabled(true);

@@ -1,6 +1,7 @@
 #include "app/ParameterListForm.h"
 
 #include "app/Unit1.h"
+#include "connection/DeviceSearch.h"
 #include "parameters/ParameterViews.h"
 #include "app/LanguageSwitch.h"
 #include "texts/OwnTexts.h"
@@ -11,7 +12,7 @@
 
 ParameterListForm::ParameterListForm(TForm1& form) : List(form.S, form.link, form.Poll), f(form) {
     List.setView(this);
-    List.setLoadWatchdog(f.timer(11));
+    List.setLoadWatchdog(&f.Search->listLoadWatchdog);
 }
 
 void ParameterListForm::neulesen1Click() {
@@ -44,7 +45,7 @@ void ParameterListForm::listingStarted() {
     // The wait message stands in the view label's place until the list is here.
     f.ui->Label7->hide();
     f.ui->Label3->show();
-    f.stopTimer(2);
+    f.stopBlinking();
     for (QWidget* w : {static_cast<QWidget*>(f.ui->Button12), static_cast<QWidget*>(f.ui->Button14),
                        static_cast<QWidget*>(f.ui->Label9), static_cast<QWidget*>(f.ui->Label10)})
         w->hide();
@@ -93,7 +94,7 @@ void ParameterListForm::endWait() {
     if (!f.ui->StringGrid2->isHidden()) f.ui->Label7->show();
     f.ui->ProgressBar1->setValue(100);
     f.ui->Label17->setText("100%");
-    f.startTimer(2);
+    f.startBlinking();
     f.ui->Position->show();
     f.ui->Label5->show();
     f.setEnabled(true);

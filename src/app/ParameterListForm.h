@@ -21,7 +21,6 @@ public:
 
     void neulesen1Click();
     void DRIX_Parameter_Neu_Lesen() { List.readParameterList(); }
-    void Timer15Timer() { List.Timer15Timer(); }
 
     void ffnen1Click();
     void nachFunktionSortieren1Click();

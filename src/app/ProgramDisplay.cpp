@@ -215,9 +215,9 @@ void ProgramDisplay::showReading(bool on) {
         f.ui->Label3->setText(f.S.text(19).isEmpty() ? f.ui->Label3->text() : f.S.text(19));
         f.ui->Label3->show();
         f.ui->Label3->raise();
-        f.startTimer(2);
+        f.startBlinking();
     } else {
-        f.stopTimer(2);
+        f.stopBlinking();
         f.ui->Label3->hide();
     }
 }
@@ -226,9 +226,9 @@ void ProgramDisplay::showWriting(bool on) {
     if (on) {
         f.ui->Label4->show();
         f.ui->Label4->raise();
-        f.startTimer(2);
+        f.startBlinking();
     } else {
-        f.stopTimer(2);
+        f.stopBlinking();
         f.ui->Label4->hide();
         f.ui->Label8->hide();
     }
@@ -335,11 +335,8 @@ void wireProgramDisplay(TForm1& f) {
     program::ProgramControl& c = p.Control;
 
     // The step timer and the download notice's timer are the program's own.
-    for (auto [n, timer] : {std::pair{19, &c.Timer19}, std::pair{21, &c.Timer21}}) {
-        timer->setObjectName(QStringLiteral("Timer%1").arg(n));
-        delete f.Timers[n];
-        f.Timers[n] = timer;
-    }
+    c.traceStepTimer.setObjectName(QStringLiteral("Timer19"));
+    c.writeNoticeTimer.setObjectName(QStringLiteral("Timer21"));
     f.onReadProgram = [&p] { p.DRIXffnen1Click(); };
 
     const auto onAction = [&f](QAction* a, auto handler) { QObject::connect(a, &QAction::triggered, &f, handler); };

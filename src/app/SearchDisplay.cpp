@@ -34,7 +34,6 @@ void TForm1::enableWindow() {
 }
 
 void TForm1::connectionInitialising() {
-    stopTimer(5);
     for (QWidget* w : {static_cast<QWidget*>(ui->MemoRxD), static_cast<QWidget*>(ui->MemoTxD),
                        static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
         w->hide();
@@ -121,11 +120,11 @@ void TForm1::loadStarted() {
     ui->Label17->show();
     ui->ProgressBar1->setValue(0);
     ui->ProgressBar1->show();
-    stopTimer(2);
+    stopBlinking();
 }
 
 void TForm1::loadAbandoned() {
-    stopTimer(2);
+    stopBlinking();
     ui->Label3->hide();
     ui->ProgressBar1->hide();
     ui->Label17->hide();
@@ -166,7 +165,7 @@ void TForm1::resetListCursors() {
 }
 
 void TForm1::requestWholeList() {
-    startTimer(15);
+    Params->List.scheduleWholeListRequest();
 }
 
 void TForm1::requestListChunks() {
@@ -178,5 +177,5 @@ void TForm1::reloadParameters() {
 }
 
 void TForm1::scheduleProgramRead() {
-    startTimer(20);
+    if (!programReadDelay.isActive()) programReadDelay.start();
 }

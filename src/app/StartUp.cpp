@@ -148,7 +148,7 @@ void TForm1::Timer6Timer() {
     setViewButtonsVisible(true);
     ui->Label5->show();
     ui->Position->show();
-    stopTimer(6);
+    titlePictureTimer.stop();
 }
 
 void TForm1::showSplash(bool on) {
@@ -199,8 +199,7 @@ void TForm1::FormClose() {
     ui->MemoRxD->hide();
     ui->MemoTxD->hide();
     ui->Button13->hide();
-    for (QTimer* t : Timers)
-        if (t) t->stop();
+    stopAllTimers();
     link.stopWatchdogs();
     link.BroadcastQuiet.stop();
     Poll.hold();

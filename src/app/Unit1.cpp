@@ -7,7 +7,9 @@
 #include "app/Unit3.h"
 #include "app/Unit4.h"
 #include "connection/DeviceSearch.h"
+#include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
+#include "app/ManualDisplay.h"
 #include "app/ParameterListForm.h"
 #include "app/ParameterEditorDisplay.h"
 #include "app/ProgramDisplay.h"
@@ -29,14 +31,13 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     placeInterfaceStatus();
     setEnabled(false);
     createPorts();
-    // The search and the manual configuration own their timers; the
-    // window's numbering reaches them.
+    // The search and the manual configuration own their timers.
     Search = std::make_unique<DeviceSearch>(S, link, Poll, Serial1, SerPort1);
     Search->setView(this);
     Search->RememberLastSearch = true;
     Manual = std::make_unique<ManualConfig>(*this);
     createTimers();
-    Timers[6]->start();  // the title picture goes after four seconds
+    titlePictureTimer.start();  // the title picture goes after four seconds
 
     link.setView(this);
     linePort_ = std::make_unique<SerialLinkPort>(Serial1, SerPort1);
@@ -44,10 +45,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
 
     Texts = std::make_unique<LanguageSwitch>(*this);
     Params = std::make_unique<ParameterListForm>(*this);
-    // The listing's start-up timer is the parameter list's own.
-    delete Timers[15];
-    Timers[15] = &Params->List.Timer15;
-    Timers[15]->setObjectName(QStringLiteral("Timer15"));
+    Params->List.listRequestDelay.setObjectName(QStringLiteral("Timer15"));
     Editor = std::make_unique<ParameterEditorDisplay>(*this);
 
     // The other windows exist before start-up runs, so that nothing it
@@ -83,8 +81,7 @@ TForm1::~TForm1() {
     // The editors' focus handlers reach the subsystems: the focus leaves
     // while they still exist, not while the window's widgets are torn down.
     if (QWidget* w = QApplication::focusWidget(); w && isAncestorOf(w)) w->clearFocus();
-    for (QTimer* t : Timers)
-        if (t) t->stop();
+    stopAllTimers();
     link.stopWatchdogs();
     Poll.cycleTimer.stop();
     if (Serial1) Serial1->setActive(false);
@@ -96,25 +93,34 @@ TForm1::~TForm1() {
 }
 
 void TForm1::createTimers() {
-    // Intervals of the window layout; the Parts that arm a timer may change it.
-    static const int intervals[22] = {0,    400,  300, 250,  100, 1000, 4000, 4000, 1000, 2000, 1000,
-                                      2000, 3000, 10,  4000, 50,  500,  1000, 1000, 250,  100,  100};
-    // The search's timers belong to it. The poll's (Timer3) and the link's
-    // (Timer7 to Timer10) are not the window's: they are reached by name,
-    // Poll.cycleTimer and link.programLineTimeout and so on.
-    for (int n : {1, 11, 12, 16}) Timers[n] = Search->timer(n);
-    Timers[14] = &Manual->Logic.AddressPromptEnd;
-    for (int n = 1; n <= 21; ++n) {
-        if (n == 3 || (n >= 7 && n <= 10)) continue;
-        if (Timers[n]) {
-            Timers[n]->setObjectName(QStringLiteral("Timer%1").arg(n));
-            Timers[n]->setInterval(intervals[n]);
-            continue;
-        }
-        auto* t = new QTimer(this);
-        t->setObjectName(QStringLiteral("Timer%1").arg(n));
-        t->setInterval(intervals[n]);
-        Timers[n] = t;
+    // The object names are the layout's; the intervals the window's own.
+    const std::pair<QTimer*, const char*> named[] = {{&busyBlink, "Timer2"},
+                                                     {&titlePictureTimer, "Timer6"},
+                                                     {&messageDialogOpener, "Timer13"},
+                                                     {&programReadDelay, "Timer20"},
+                                                     // the search's and the interface configuration's
+                                                     {&Search->scanTimer, "Timer1"},
+                                                     {&Search->listLoadWatchdog, "Timer11"},
+                                                     {&Search->directConnectWait, "Timer12"},
+                                                     {&Manual->Logic.AddressPromptEnd, "Timer14"},
+                                                     {&Search->addressQueryTimer, "Timer16"}};
+    for (auto [t, name] : named) t->setObjectName(QLatin1String(name));
+    busyBlink.setInterval(300);
+    titlePictureTimer.setInterval(4000);
+    messageDialogOpener.setInterval(10);
+    programReadDelay.setInterval(100);
+}
+
+void TForm1::stopAllTimers() {
+    for (QTimer* t : {&busyBlink, &titlePictureTimer, &messageDialogOpener, &programReadDelay}) t->stop();
+    Search->stopTimers();
+    Manual->Logic.AddressPromptEnd.stop();
+    if (Params) Params->List.listRequestDelay.stop();
+    if (Status) Status->Polling.positionAnimation.stop();
+    if (Encoder) Encoder->Setup.queryTimer.stop();
+    if (Program) {
+        Program->Control.traceStepTimer.stop();
+        Program->Control.writeNoticeTimer.stop();
     }
 }
 
@@ -193,7 +199,7 @@ void TForm1::addToError(const QString& text) {
 }
 
 void TForm1::Timer13Timer() {
-    stopTimer(13);
+    messageDialogOpener.stop();
     OKBottomDlg->showMessage(cp1252::decode(S.RxText), S.text(191));
 }
 

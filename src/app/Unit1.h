@@ -55,15 +55,17 @@ public:
     Link link{S, Poll};
     SendQueue& Queue = link.Queue;
 
-    // Window timers Timer1..Timer21 (index 0 unused). Timer3 and Timer7 to
-    // Timer10 are the poll's and the link's, held there by name: null here.
-    std::array<QTimer*, 22> Timers{};
-    QTimer* timer(int n) const { return Timers.at(n); }
-    // Enabling a running timer does not restart its countdown.
-    void startTimer(int n) {
-        if (!Timers.at(n)->isActive()) Timers.at(n)->start();
+    // The window's own timers; the others belong to the subsystem whose rule
+    // they serve (the link, the poll, the search, the list, the program).
+    QTimer busyBlink;            // Timer2, 300 ms: the waiting notices and Label19 blink
+    QTimer titlePictureTimer;    // Timer6, 4000 ms: the title picture goes
+    QTimer messageDialogOpener;  // Timer13: opens the controller-message dialog
+    QTimer programReadDelay;     // Timer20, 100 ms: reads the program once connected
+    // Starting a blink that runs does not restart its countdown.
+    void startBlinking() {
+        if (!busyBlink.isActive()) busyBlink.start();
     }
-    void stopTimer(int n) { Timers.at(n)->stop(); }
+    void stopBlinking() { busyBlink.stop(); }
 
     TSerial* Serial1 = nullptr;
     TSerPort* SerPort1 = nullptr;
@@ -247,6 +249,8 @@ protected:
 
 private:
     void createTimers();
+    // Every timer of the window and its subsystems stopped (closing).
+    void stopAllTimers();
     void createPorts();
     void wireControls();
     void FormClose();

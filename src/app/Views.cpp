@@ -152,7 +152,7 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Timer20Timer() {
-    stopTimer(20);
+    programReadDelay.stop();
     if (onReadProgram) onReadProgram();
 }
 

@@ -54,13 +54,12 @@ private:
 }
 
 void TForm1::wireControls() {
-    const auto onTimer = [this](int n, auto handler) { connect(timer(n), &QTimer::timeout, this, handler); };
-    onTimer(2, [this] { Timer2Timer(); });
-    onTimer(6, [this] { Timer6Timer(); });
-    // The link and the poll own their timers; Timer1, Timer11, Timer12 and Timer16 the search's;
-    // Timer14 the manual interface configuration's.
-    onTimer(13, [this] { Timer13Timer(); });
-    onTimer(20, [this] { Timer20Timer(); });
+    // Only the window's own timers; the others' owners wire theirs.
+    const auto onTimer = [this](QTimer& t, auto handler) { connect(&t, &QTimer::timeout, this, handler); };
+    onTimer(busyBlink, [this] { Timer2Timer(); });
+    onTimer(titlePictureTimer, [this] { Timer6Timer(); });
+    onTimer(messageDialogOpener, [this] { Timer13Timer(); });
+    onTimer(programReadDelay, [this] { Timer20Timer(); });
 
     const auto onAction = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
     onAction(ui->Beenden2, [this] { Beenden2Click(); });

@@ -308,7 +308,8 @@ int runSearch(const Options& o, Found& found) {
     search.DRIX_Daten_Initialisieren();
     // Done when the search handed over to the parameter load, or gave up.
     const bool ended = line.waitFor(
-        [&] { return s.LinkState == 0 && !search.Timer1.isActive() && !search.Timer16.isActive(); }, 600000);
+        [&] { return s.LinkState == 0 && !search.scanTimer.isActive() && !search.addressQueryTimer.isActive(); },
+        600000);
     if (CliLine::interrupted()) return CliLine::waitFailed({});
     for (const QString& e : view.errors) CliLine::say(englishOnly(e));
     if (!ended || s.DriveCount == 0) {

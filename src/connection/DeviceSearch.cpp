@@ -65,14 +65,14 @@ private:
 
 DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* serial, TSerPort* serPort)
     : s_(s), link_(link), poll_(poll), serial_(serial), serPort_(serPort) {
-    Timer1.setInterval(400);
-    Timer11.setInterval(2000);
-    Timer12.setInterval(3000);
-    Timer16.setInterval(500);
-    QObject::connect(&Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
-    QObject::connect(&Timer11, &QTimer::timeout, [this] { Timer11Timer(); });
-    QObject::connect(&Timer12, &QTimer::timeout, [this] { Timer12Timer(); });
-    QObject::connect(&Timer16, &QTimer::timeout, [this] { Timer16Timer(); });
+    scanTimer.setInterval(400);
+    listLoadWatchdog.setInterval(2000);
+    directConnectWait.setInterval(3000);
+    addressQueryTimer.setInterval(500);
+    QObject::connect(&scanTimer, &QTimer::timeout, [this] { scanTick(); });
+    QObject::connect(&listLoadWatchdog, &QTimer::timeout, [this] { listLoadTimedOut(); });
+    QObject::connect(&directConnectWait, &QTimer::timeout, [this] { directConnectWaitEnded(); });
+    QObject::connect(&addressQueryTimer, &QTimer::timeout, [this] { addressQueryStep(); });
     VersionGuard.setSingleShot(true);
     QObject::connect(&VersionGuard, &QTimer::timeout, [this] {
         link_.clearQueue();
@@ -97,20 +97,14 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
     // The bare address that ends the search: on to the search's last steps.
     link_.setHandler(rkSearchDone, [this](const Reply&) {
         VersionGuard.stop();
-        start(Timer1);
+        start(scanTimer);
         s_.LinkState = 2;
         return ReplyUse::Done;
     });
 }
 
-QTimer* DeviceSearch::timer(int n) {
-    switch (n) {
-    case 1: return &Timer1;
-    case 11: return &Timer11;
-    case 12: return &Timer12;
-    case 16: return &Timer16;
-    default: return nullptr;
-    }
+void DeviceSearch::stopTimers() {
+    for (QTimer* t : {&scanTimer, &listLoadWatchdog, &directConnectWait, &addressQueryTimer}) t->stop();
 }
 
 QTimer& DeviceSearch::settingsTimer(SettingsTarget::Timer timer) {
@@ -120,7 +114,7 @@ QTimer& DeviceSearch::settingsTimer(SettingsTarget::Timer timer) {
     case SettingsTarget::Timer::ConnectionWatchdog: return link_.connectionWatchdog;
     case SettingsTarget::Timer::ListLoad: break;
     }
-    return Timer11;
+    return listLoadWatchdog;
 }
 
 void DeviceSearch::reset() {
@@ -225,7 +219,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
     view_->showSplash(true);
     view_->setViewButtonsVisible(false);
 
-    Timer1.stop();
+    scanTimer.stop();
     closePorts();
     // The ports are the initialisation's own again, whatever a manual
     // configuration left behind.
@@ -261,8 +255,8 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
         showProgress();
         view_->setCancelVisible(true);
         link_.rawWrite(kFirstProbe);
-        Timer1.setInterval(400);
-        start(Timer1);
+        scanTimer.setInterval(400);
+        start(scanTimer);
         view_->setSearchControlsEnabled(false, true);
         // The menus and view buttons are off during the search, but the
         // window is usable so that its cancel button can be pressed.
@@ -292,8 +286,8 @@ void DeviceSearch::directConnection() {
     s.SingleListRequest = s.DriveCount <= 1 || s.RS485Mode;
     s.SaveSettingsPending = false;
 
-    Timer12.setInterval(3000);
-    start(Timer12);
+    directConnectWait.setInterval(3000);
+    start(directConnectWait);
     view_->setSearchControlsEnabled(false, true);
     s.Connected = true;
     s.DriveAddress = num(s.DriveAddresses[1]);
@@ -302,11 +296,11 @@ void DeviceSearch::directConnection() {
     view_->scheduleProgramRead();
 }
 
-void DeviceSearch::Timer12Timer() {
+void DeviceSearch::directConnectWaitEnded() {
     view_->restoreViews();
     view_->setInterfaceColour(QString());
     view_->showDriveAddress(QString::fromLatin1(s_.DriveAddress));
-    Timer12.stop();
+    directConnectWait.stop();
     poll_.resume();
     view_->adjustWindow();
     view_->reloadParameters();
@@ -343,10 +337,10 @@ void DeviceSearch::Button17Click() {
 }
 
 bool DeviceSearch::searchRunning() const {
-    return s_.LinkState == 1 || s_.LinkState == 2 || Timer16.isActive() || VersionGuard.isActive();
+    return s_.LinkState == 1 || s_.LinkState == 2 || addressQueryTimer.isActive() || VersionGuard.isActive();
 }
 
-void DeviceSearch::Timer1Timer() {
+void DeviceSearch::scanTick() {
     if (s_.LinkState == 2) {
         finishSearch();
         return;
@@ -356,7 +350,7 @@ void DeviceSearch::Timer1Timer() {
 
 void DeviceSearch::scanStep() {
     Shared& s = s_;
-    Timer1.stop();
+    scanTimer.stop();
     closePorts();
     if (noPortOpens()) {
         // Probing closed ports at every rate would end in "no DRIX found".
@@ -378,7 +372,7 @@ void DeviceSearch::scanStep() {
                 SearchExhausted = true;
             } else {
                 serial_->setBaudrate(next);
-                Timer1.setInterval(400);
+                scanTimer.setInterval(400);
             }
         }
     }
@@ -390,7 +384,7 @@ void DeviceSearch::scanStep() {
     showProgress();
     openPorts();
     link_.rawWrite(AlternateProbe ? kShortProbe : kCombinedProbe);
-    start(Timer1);
+    start(scanTimer);
 }
 
 void DeviceSearch::startAtLastFind() {
@@ -441,8 +435,8 @@ void DeviceSearch::searchExhausted() {
 
 void DeviceSearch::endSearch(const QString& message, bool asError) {
     Shared& s = s_;
-    Timer1.stop();
-    Timer16.stop();
+    scanTimer.stop();
+    addressQueryTimer.stop();
     VersionGuard.stop();
     AddressQueryStep = 0;
     AlternateProbe = false;
@@ -497,15 +491,15 @@ void DeviceSearch::scanAnswerTest() {
     s.RS485Mode = !SearchReply.contains('#');
     const SearchRateTimers timers = searchRateTimers(rate);
     poll_.cycleTimer.setInterval(timers.timer3Base);
-    Timer16.setInterval(timers.timer16);
+    addressQueryTimer.setInterval(timers.timer16);
     view_->setInterfaceColour(QString());
     view_->showInterface(s.InterfaceText);
     view_->setLinkImageVisible(true);
     s.LinkState = 2;
     s.RxText.clear();
-    start(Timer16);
-    Timer1.stop();
-    if (rate == 38400) Timer1.setInterval(800);
+    start(addressQueryTimer);
+    scanTimer.stop();
+    if (rate == 38400) scanTimer.setInterval(800);
 }
 
 void DeviceSearch::addressQueryTest() {
@@ -515,18 +509,18 @@ void DeviceSearch::addressQueryTest() {
     if (AddressQueryStep == 0) s.RxText.clear();
 }
 
-void DeviceSearch::Timer16Timer() {
+void DeviceSearch::addressQueryStep() {
     Shared& s = s_;
     if (AddressQueryStep == 0) {
-        Timer16.stop();
+        addressQueryTimer.stop();
         s.RxText.clear();
         s.DriveAddress = "P1050";
         link_.rawWrite("#*P1050?\r");
         AddressQueryStep = 1;
-        start(Timer16);
+        start(addressQueryTimer);
         return;
     }
-    Timer16.stop();
+    addressQueryTimer.stop();
     if (AddressQueryStep != 1) return;
     AddressQueryStep = 2;
 
@@ -536,7 +530,7 @@ void DeviceSearch::Timer16Timer() {
         if (!AddressQueryRepeated) {
             AddressQueryRepeated = true;
             AddressQueryStep = 0;
-            start(Timer16);
+            start(addressQueryTimer);
             return;
         }
         endSearch(s.Language == 2 ? QStringLiteral("A drive answered the search but not the address query. Please "
@@ -588,7 +582,7 @@ void DeviceSearch::versionAnswer() {
         link_.advanceQueue();
     } else {
         VersionGuard.stop();
-        start(Timer1);
+        start(scanTimer);
         s.LinkState = 2;
         link_.advanceQueue();
     }
@@ -596,7 +590,7 @@ void DeviceSearch::versionAnswer() {
 
 int DeviceSearch::versionWait() const {
     // Well above a version line's wire time at the slowest rate searched.
-    return std::max(1500, 3 * Timer16.interval());
+    return std::max(1500, 3 * addressQueryTimer.interval());
 }
 
 void DeviceSearch::finishSearch() {
@@ -604,7 +598,7 @@ void DeviceSearch::finishSearch() {
     s.LinkState = 0;
     link_.AckOwed = false;
     view_->hideSearching();
-    Timer1.stop();
+    scanTimer.stop();
     if (s.DriveCount != 0) s.Connected = true;
 
     view_->showSplash(false);
@@ -624,7 +618,7 @@ void DeviceSearch::finishSearch() {
 
     const int drives = std::max(1, s.DriveCount);
     poll_.cycleTimer.setInterval(poll_.cycleTimer.interval() * drives);
-    Timer11.setInterval(drives * 2000);
+    listLoadWatchdog.setInterval(drives * 2000);
     link_.connectionWatchdog.setInterval(drives * 2000);
     if (s.DriveCount > 1) view_->showManualAddressBox();
     s.SingleListRequest = s.DriveCount <= 1;
@@ -647,13 +641,13 @@ void DeviceSearch::finishSearch() {
         view_->requestListChunks();
     }
     view_->loadStarted();
-    start(Timer11);
+    start(listLoadWatchdog);
     s.Connected = false;
 }
 
-void DeviceSearch::Timer11Timer() {
+void DeviceSearch::listLoadTimedOut() {
     Shared& s = s_;
-    Timer11.stop();
+    listLoadWatchdog.stop();
     view_->loadAbandoned();
     // A port that did not open is named as such, not as a silent drive.
     const bool portShut = portProblem().isError();

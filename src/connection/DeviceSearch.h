@@ -34,7 +34,7 @@ public:
 
     // Port and rate scan (400 ms), parameter-list load time-out, end of the
     // direct connection's wait (3000 ms), address query.
-    QTimer Timer1, Timer11, Timer12, Timer16;
+    QTimer scanTimer, listLoadWatchdog, directConnectWait, addressQueryTimer;
     // Ends the search's version pass when a drive does not answer its "ver".
     QTimer VersionGuard;
 
@@ -77,10 +77,10 @@ public:
     void Button11Click();
     void Button17Click();
 
-    void Timer1Timer();
-    void Timer11Timer();
-    void Timer12Timer();
-    void Timer16Timer();
+    void scanTick();
+    void listLoadTimedOut();
+    void directConnectWaitEnded();
+    void addressQueryStep();
 
     // Receive hooks of the reply dispatcher.
     void scanAnswerTest();
@@ -94,9 +94,8 @@ public:
     // Queues the access value for parameter 1716 to `target` ("#" + address, or "#*").
     void queueAccessValue(const QByteArray& target);
 
-    // The search's own timers under the window's numbers (1, 11, 12, 16);
-    // nullptr for any other.
-    QTimer* timer(int n);
+    // Every timer of the search stopped.
+    void stopTimers();
     // The timer whose interval the settings file sets: the poll's, the
     // link's or the search's own.
     QTimer& settingsTimer(SettingsTarget::Timer timer);

@@ -95,10 +95,10 @@ void InterfaceConfiguration::applyInterface() {
     view_->setInterfaceColour(QString());
     const ManualRateSettings m = manualRateSettings(serial_->COMPort(), serial_->Baudrate());
     view_->showInterface(m.label2);
-    search_.Timer1.setInterval(m.timer1);
+    search_.scanTimer.setInterval(m.timer1);
     poll_.cycleTimer.setInterval(m.timer3);
     if (m.timer9 > 0) link_.connectionWatchdog.setInterval(m.timer9);
-    search_.Timer11.setInterval(m.timer11);
+    search_.listLoadWatchdog.setInterval(m.watchdog);
     s_.SaveSettingsPending = true;
     s_.InterfaceText = m.label2;
 }

@@ -31,6 +31,7 @@ public:
     // Ends the address prompt and lets the poll run again (4000 ms). The
     // version display borrows it to show the firmware version for a while.
     QTimer AddressPromptEnd;
+    void endPromptAfter(int ms) { AddressPromptEnd.start(ms); }
 
     // Step 1: the port list offered; the terminal, the editor and the port
     // closed, the poll held. The port stays closed until step 2 or a cancel.

@@ -5,7 +5,7 @@ namespace {
 constexpr int kChain[] = {19200, 38400, 57600, 115200, 9600, 4800, 2400, 1200};
 
 struct ManualRow {
-    int rate, timer1, timer3, timer9, timer11;
+    int rate, timer1, timer3, timer9, watchdog;
 };
 // Ascending by rate; timer9 0 means unchanged.
 constexpr ManualRow kManualRows[] = {
@@ -61,5 +61,5 @@ ManualRateSettings manualRateSettings(int comPort, int rate) {
         if (r.rate <= rate) row = &r;
     const QString blanks = rate < 10000 ? QStringLiteral("  ") : QStringLiteral(" ");
     return {QStringLiteral("COM%1:").arg(comPort) + blanks + QString::number(rate) + QStringLiteral(" baud - address"),
-            row->timer1, row->timer3, row->timer9, row->timer11};
+            row->timer1, row->timer3, row->timer9, row->watchdog};
 }

@@ -32,7 +32,7 @@ struct ManualRateSettings {
     int timer1;
     int timer3;
     int timer9;  // 0: leave Timer9 unchanged
-    int timer11;
+    int watchdog;
 };
 // Label2 text (which also becomes InterfaceText) and timer intervals after a
 // manual configuration. Rates outside the table (2400, or whatever the settings

@@ -28,7 +28,7 @@ public:
     // The window takes input again (the cancel button during a search, the
     // menus after it).
     virtual void enableWindow() {}
-    // The window's part of every initialisation: Timer5 stopped, the terminal
+    // The window's part of every initialisation: the terminal
     // (MemoRxD, MemoTxD, Button13, Button18) hidden.
     virtual void connectionInitialising() {}
     // Fenster_Justieren.
@@ -36,7 +36,7 @@ public:
     // After a find: width := right edge of Image6 + 50, automatic sizing, top
     // 20, the parameter grid's columns fitted to the width.
     virtual void fitWindowAfterSearch() {}
-    // The end of the direct connection's wait (Timer12): the splash goes and
+    // The end of the direct connection's wait (directConnectWait): the splash goes and
     // the views come back as the title picture's timer does (Timer6Timer).
     virtual void restoreViews() {}
     // The main window's start-up again (FormCreate; it ends in a new
@@ -92,7 +92,7 @@ public:
     // The parameter list and the program, through the window for now.
     // NameCount, ListRow and CatalogueIndex back to 1.
     virtual void resetListCursors() {}
-    // The whole list in one request, a moment after the connect commands (Timer15).
+    // The whole list in one request, a moment after the connect commands.
     virtual void requestWholeList() {}
     // The list in twelve chunks of 20 parameters.
     virtual void requestListChunks() {}

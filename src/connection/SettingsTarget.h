@@ -18,7 +18,7 @@ struct SettingsTarget {
         StatusPoll,          // the poll's cycle (Timer3)
         AddressProbe,        // the link's address-probe timeout (Timer8)
         ConnectionWatchdog,  // the link's connection watchdog (Timer9)
-        ListLoad,            // the parameter list's load watchdog (Timer11)
+        ListLoad,            // the parameter list's load watchdog
     };
     virtual int timerInterval(Timer timer) const = 0;
     virtual void setTimerInterval(Timer timer, int ms) = 0;

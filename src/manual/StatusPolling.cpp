@@ -22,8 +22,8 @@ AnimationStep animationStep(int& MotionFrame) {
 }
 
 StatusPolling::StatusPolling(Shared& s, Link& link, StatusPoll& poll) : s_(s), link_(link), poll_(poll) {
-    Timer4.setInterval(100);
-    QObject::connect(&Timer4, &QTimer::timeout, [this] { Timer4Timer(); });
+    positionAnimation.setInterval(100);
+    QObject::connect(&positionAnimation, &QTimer::timeout, [this] { animatePosition(); });
 }
 
 void StatusPolling::registerHandlers() {
@@ -71,7 +71,7 @@ void StatusPolling::Timer3Timer() {
     for (const Command& c : tick.queries) link_.send(c.text, c.kind);
 }
 
-void StatusPolling::Timer4Timer() {
+void StatusPolling::animatePosition() {
     const AnimationStep step = animationStep(s_.MotionFrame);
     if (view_ && (step.hide || step.show)) view_->showAnimationStep(step);
 }
@@ -80,10 +80,10 @@ void StatusPolling::statusReply(const QByteArray& text) {
     const StatusDisplay d = readStatusReply(text, s_);
     if (d.inPosition) {
         if (*d.inPosition) {
-            Timer4.stop();
+            positionAnimation.stop();
             if (inPositionStep) inPositionStep();
-        } else if (!Timer4.isActive()) {
-            Timer4.start();
+        } else if (!positionAnimation.isActive()) {
+            positionAnimation.start();
         }
     }
     if (view_) view_->showStatus(d);

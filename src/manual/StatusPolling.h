@@ -1,6 +1,6 @@
 #pragma once
 // The status poll at work: the poll timer's tick sends a cycle of queries, the link
-// hands each reply here, both windows show it through StatusView, and Timer4
+// hands each reply here, both windows show it through StatusView, and positionAnimation
 // animates the drive picture while the drive is not in position. The answer
 // to an output button's query switches that output the other way.
 #include "core/Shared.h"
@@ -21,7 +21,7 @@ struct AnimationStep {
     int show = 0;
     bool operator==(const AnimationStep&) const = default;
 };
-// Timer4Timer's table: MotionFrame counts 1..5 and starts again at 0.
+// animatePosition's table: MotionFrame counts 1..5 and starts again at 0.
 AnimationStep animationStep(int& MotionFrame);
 
 class StatusView {
@@ -49,10 +49,10 @@ public:
     void registerHandlers();
 
     // The drive picture animation, 100 ms.
-    QTimer Timer4;
+    QTimer positionAnimation;
 
     void Timer3Timer();
-    void Timer4Timer();
+    void animatePosition();
 
     // The trace's in-position step, set by whoever wires the trace. (The
     // encoder set-up watches the status replies itself and takes its next

@@ -43,8 +43,8 @@ struct StatusDisplay {
     StatusItem item = StatusItem::None;
     std::optional<QString> position;  // Label5 of both windows
     std::optional<QString> analogue;  // manual window Label30
-    // true: stop Timer4, hide Image4..Image6, run the in-position step of the
-    // trace, Label1 shows kInPositionText. false: start Timer4, empty Label1.
+    // true: stop positionAnimation, hide Image4..Image6, run the in-position step of the
+    // trace, Label1 shows kInPositionText. false: start positionAnimation, empty Label1.
     std::optional<bool> inPosition;
     std::optional<StatusText> error;            // manual window Label2
     std::optional<StatusText> warning;          // manual window Label3

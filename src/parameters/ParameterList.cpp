@@ -8,8 +8,8 @@ QByteArray num(int n) {
 
 ParameterList::ParameterList(Shared& s, Link& link, StatusPoll& poll)
     : Reader(s, Grid), s_(s), link_(link), poll_(poll) {
-    Timer15.setInterval(50);
-    QObject::connect(&Timer15, &QTimer::timeout, [this] { Timer15Timer(); });
+    listRequestDelay.setInterval(50);
+    QObject::connect(&listRequestDelay, &QTimer::timeout, [this] { sendWholeListRequest(); });
     for (ReplyKind k : {rkParamListAll, rkParamListFirst, rkParamListChunk, rkParamListLast})
         link_.setHandler(k, [this](const Reply& r) {
             if (r.event == Reply::Answer) return listReply(r.kind);
@@ -41,7 +41,7 @@ void ParameterList::readParameterList() {
     else
         queueChunkRequests();
     Reader.ListRow = Reader.NameCount = 1;
-    if (timer11_ && !timer11_->isActive()) timer11_->start();
+    if (loadWatchdog_ && !loadWatchdog_->isActive()) loadWatchdog_->start();
     view_->listingStarted();
 }
 
@@ -52,25 +52,25 @@ void ParameterList::queueChunkRequests() {
         link_.send(a + "listp" + num(20 * i + 1) + ".20\r", i < 11 ? rkParamListChunk : rkParamListLast);
 }
 
-void ParameterList::Timer15Timer() {
-    Timer15.stop();
+void ParameterList::sendWholeListRequest() {
+    listRequestDelay.stop();
     const QByteArray a = "#" + s_.DriveAddress;
     link_.sendOwn(a + "P1028=" + s_.P1028Text + "\r");
     link_.send(a + "listp\r", rkParamListAll);
 }
 
 void ParameterList::restartLoadWatchdog() {
-    if (!timer11_) return;
-    timer11_->stop();
-    timer11_->start();
+    if (!loadWatchdog_) return;
+    loadWatchdog_->stop();
+    loadWatchdog_->start();
 }
 
 ReplyUse ParameterList::listReply(ReplyKind kind) {
     const ListReplyOutcome o = Reader.handleReply(kind);
     if (o.receiveProgress >= 0) view_->listingProgress(o.receiveProgress);
-    if (o.restartTimer11 && timer11_) {
-        timer11_->stop();
-        if (!s_.PollingActive) timer11_->start();
+    if (o.restartLoadWatchdog && loadWatchdog_) {
+        loadWatchdog_->stop();
+        if (!s_.PollingActive) loadWatchdog_->start();
     }
     if (!o.parsed) return ReplyUse::Wait;
     restartLoadWatchdog();
@@ -85,7 +85,7 @@ ReplyUse ParameterList::listReply(ReplyKind kind) {
 }
 
 void ParameterList::endLoad() {
-    if (timer11_) timer11_->stop();
+    if (loadWatchdog_) loadWatchdog_->stop();
     s_.Connected = true;
     link_.send("#" + s_.DriveAddress + "ver\r", rkVersion);
     poll_.resume();

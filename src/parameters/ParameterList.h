@@ -32,19 +32,23 @@ public:
     ParameterList(Shared& s, Link& link, StatusPoll& poll);
 
     void setView(ParameterListView* view) { view_ = view ? view : &noView_; }
-    // The load watchdog (Timer11) belongs to the connection set-up; the list
+    // The load watchdog (the search's listLoadWatchdog) belongs to the connection set-up; the list
     // only restarts it while rows arrive.
-    void setLoadWatchdog(QTimer* timer11) { timer11_ = timer11; }
+    void setLoadWatchdog(QTimer* watchdog) { loadWatchdog_ = watchdog; }
 
     ParamGrid Grid;
     ParameterListReader Reader;
     // Starts the whole listing a moment after the connect commands.
-    QTimer Timer15;
+    QTimer listRequestDelay;
 
     void readParameterList();
     // The twelve chunk requests of 20 parameters each (entries 1 to 240).
     void queueChunkRequests();
-    void Timer15Timer();
+    // The whole list asked for once the delay has run (a running delay is not restarted).
+    void scheduleWholeListRequest() {
+        if (!listRequestDelay.isActive()) listRequestDelay.start();
+    }
+    void sendWholeListRequest();
     // A receive event while a listing request is the head of the queue.
     ReplyUse listReply(ReplyKind kind);
     void resetCursors() { Reader.resetCursors(); }
@@ -55,7 +59,7 @@ private:
     StatusPoll& poll_;
     ParameterListView noView_;
     ParameterListView* view_ = &noView_;
-    QTimer* timer11_ = nullptr;
+    QTimer* loadWatchdog_ = nullptr;
     void restartLoadWatchdog();
     void finish();
     void fail();

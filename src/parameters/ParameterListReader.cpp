@@ -122,7 +122,7 @@ ListReplyOutcome ParameterListReader::handleReply(ReplyKind kind) {
     QByteArray& copy = s_.ReplyCopy;
     copy = s_.RxText;
     if (whole) out.receiveProgress = roundedPercent(s_.RxText.size(), kWholeListChars);
-    out.restartTimer11 = true;
+    out.restartLoadWatchdog = true;
 
     // The echo of the request: on a single drive (or a bus without echo) the
     // request was "listp", otherwise a chunk request ending in ".20".

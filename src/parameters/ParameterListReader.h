@@ -9,10 +9,10 @@ struct ListReplyOutcome {
     // Whole-list request: progress estimated from the text received, at
     // most 100; -1 when none is to be shown.
     int receiveProgress = -1;
-    // Restart the load watchdog: Timer11 off, then on again unless PollingActive.
-    bool restartTimer11 = false;
+    // Restart the load watchdog: the watchdog off, then on again unless PollingActive.
+    bool restartLoadWatchdog = false;
     // The reply was complete and has been taken apart; RxText is empty. The
-    // window: Timer11 off, Link::advanceQueue, Timer11 on, show parseProgress.
+    // window: the watchdog off, Link::advanceQueue, on again, show parseProgress.
     bool parsed = false;
     int parseProgress = -1;
     // The listing is complete and stored (ParamRowCount, ParameterDescriptions,

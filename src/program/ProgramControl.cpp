@@ -14,11 +14,11 @@ constexpr int kStepInterval = 250;
 }
 
 ProgramControl::ProgramControl(Shared& s, Link& link, StatusPoll& poll) : s_(s), link_(link), poll_(poll), trace_(s) {
-    Timer19.setSingleShot(false);
-    Timer19.setInterval(kStepInterval);
-    Timer21.setInterval(100);
-    QObject::connect(&Timer19, &QTimer::timeout, [this] { Timer19Timer(); });
-    QObject::connect(&Timer21, &QTimer::timeout, [this] { Timer21Timer(); });
+    traceStepTimer.setSingleShot(false);
+    traceStepTimer.setInterval(kStepInterval);
+    writeNoticeTimer.setInterval(100);
+    QObject::connect(&traceStepTimer, &QTimer::timeout, [this] { stepPauseEnded(); });
+    QObject::connect(&writeNoticeTimer, &QTimer::timeout, [this] { endWriteNotice(); });
     ReadWatchdog.setInterval(4000);
     QObject::connect(&ReadWatchdog, &QTimer::timeout, [this] { ReadWatchdogTimer(); });
 }
@@ -275,13 +275,13 @@ void ProgramControl::DRIX_Programm_Speichern() {
     downloadAborted_ = false;
     rejectedLines_ = 0;
     linesNotSent_ = 0;
-    Timer21.start();
+    writeNoticeTimer.start();
     view_->showWriting(true);
     if (d.leftOut.any()) view_->showProgramNotice(leftOutText(d.leftOut, s_.Language));
 }
 
-void ProgramControl::Timer21Timer() {
-    Timer21.stop();
+void ProgramControl::endWriteNotice() {
+    writeNoticeTimer.stop();
     view_->showWriting(false);
     // A line already in flight keeps its time-out: were it stopped here, a
     // line lost in the first 100 ms would leave the download waiting for ever.
@@ -292,7 +292,7 @@ void ProgramControl::Timer21Timer() {
 }
 
 void ProgramControl::endDownload() {
-    Timer21.stop();
+    writeNoticeTimer.stop();
     view_->showWriting(false);
     // Only a download whose every line the drive took leaves its program
     // equal to the editor's.
@@ -343,7 +343,7 @@ ReplyUse ProgramControl::programLineReply(const Reply& r) {
     view_->lineRejected(rejected.lineNumber(), rejected.lineText, message);
     showHighlight(rejected.selectionStart, rejected.selectionLength);
     s_.TraceCaret = rejected.selectionStart;
-    Timer19.start();
+    traceStepTimer.start();
     return ReplyUse::Wait;
 }
 
@@ -395,7 +395,7 @@ void ProgramControl::lineTimedOut(const QString& message) {
     ++rejectedLines_;
     view_->setStoredInController(false);
     view_->reportProgramError(message + QStringLiteral("\n\n") + incompleteNote());
-    Timer21.stop();
+    writeNoticeTimer.stop();
     view_->showWriting(false);
     view_->setWindowEnabled(true);
     downloadRunning_ = false;
@@ -453,7 +453,7 @@ void ProgramControl::toggleTraceMode() {
         view_->selectText(0, 0);
         if (view_->editorEnabled()) view_->focusEditor();
         view_->setTraceButtonEnabled(false);
-        Timer19.start();
+        traceStepTimer.start();
     } else {
         s_.TraceMode = false;
         view_->showTraceMode(false);
@@ -474,8 +474,8 @@ void ProgramControl::traceStep() {
     if (st.delayMs) {
         view_->setTraceButtonEnabled(true);
         view_->setStepButtonEnabled(false);
-        Timer19.setInterval(*st.delayMs);
-        Timer19.start();
+        traceStepTimer.setInterval(*st.delayMs);
+        traceStepTimer.start();
     }
     for (const Command& c : st.commands) queue(c);
     if (st.returned) view_->selectText(s_.TraceCaret, 0);
@@ -484,11 +484,11 @@ void ProgramControl::traceStep() {
         view_->setStepButtonEnabled(false);
     }
     if (view_->editorEnabled()) view_->focusEditor();
-    if (!Timer19.isActive()) Timer19.start();
+    if (!traceStepTimer.isActive()) traceStepTimer.start();
     view_->setStepButtonEnabled(false);
 }
 
-void ProgramControl::Timer19Timer() {
+void ProgramControl::stepPauseEnded() {
     if (s_.TraceEnded) {
         s_.TraceEnded = false;
         if (s_.TraceMode) toggleTraceMode();
@@ -499,8 +499,8 @@ void ProgramControl::Timer19Timer() {
             view_->setStepButtonEnabled(true);
         }
     }
-    Timer19.stop();
-    Timer19.setInterval(kStepInterval);
+    traceStepTimer.stop();
+    traceStepTimer.setInterval(kStepInterval);
 }
 
 ReplyUse ProgramControl::traceListReply(const Reply& r) {
@@ -518,7 +518,7 @@ ReplyUse ProgramControl::traceListReply(const Reply& r) {
         view_->selectText(0, 0);
     else
         showHighlight(h.selectionStart, h.selectionLength);
-    if (!Timer19.isActive()) Timer19.start();
+    if (!traceStepTimer.isActive()) traceStepTimer.start();
     return ReplyUse::Done;
 }
 

@@ -25,7 +25,7 @@ public:
     void registerReplyHandlers();
 
     // Step timer of the trace; end of the waiting notice after a download was queued.
-    QTimer Timer19, Timer21;
+    QTimer traceStepTimer, writeNoticeTimer;
     // A read is given up when a whole tick of this passes with its listing
     // asked for and no piece of it heard (the connection watchdog is off
     // while a listing streams in).
@@ -47,7 +47,7 @@ public:
     void readProgramFromDrive();
     void writeProgramToDrive();
     void DRIX_Programm_Speichern();
-    void Timer21Timer();
+    void endWriteNotice();
     // Program-line time-out of the link: the download was dropped.
     void lineTimedOut(const QString& message);
     // True from queueing a download until its "quit" was acknowledged.
@@ -71,7 +71,8 @@ public:
     void toggleTraceMode();   // trace mode on / off
     void traceStep();         // one step
     void teachIn();           // teach in
-    void Timer19Timer();
+    // The pause after a step is over: the next step may be taken.
+    void stepPauseEnded();
     void traceStopSequence();
     // The drive reported that it is in position (status poll).
     void inPositionStep();

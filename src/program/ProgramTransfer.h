@@ -21,7 +21,7 @@
 //       const RejectedLine r = locateRejectedLine(reply.text, reply.command, S.DriveAddress,
 //                                                 Memo2->toPlainText(), S.text(73));
 //       RxText := r.message;
-//       if (r.selectLine) { select r.selectionStart/Length; TraceCaret := r.selectionStart; start Timer19 }
+//       if (r.selectLine) { select r.selectionStart/Length; TraceCaret := r.selectionStart; start traceStepTimer }
 #include "core/ReplyKind.h"
 #include "program/ProgramLineRule.h"
 
@@ -125,7 +125,7 @@ struct RejectedLine {
     int lineNumber() const { return lineIndex + 1; }
     QString lineText;         // text of that editor line (empty past the end)
     QByteArray message;       // the message for the dialog, line information appended
-    bool selectLine = false;  // select the line, TraceCaret := selectionStart, start Timer19
+    bool selectLine = false;  // select the line, TraceCaret := selectionStart, start traceStepTimer
     int selectionStart = 0;   // the line's start (end of text past the end)
     int selectionLength = 0;  // the line's length
 };

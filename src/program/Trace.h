@@ -10,16 +10,16 @@
 //   toggleTraceMode, switching off: queue traceOffCommands(addr) ...
 //   trace stop sequence:          queue traceStopCommands(addr, S.TraceMode) ...
 //   traceStep:                const TraceStep st = trace.step(Label12->text(), Memo2->toPlainText(), addr);
-//                                 if (st.delayMs) { Button12 on; Button14 off; Timer19 interval *st.delayMs; start }
+//                                 if (st.delayMs) { Button12 on; Button14 off; traceStepTimer interval *st.delayMs; start }
 //                                 queue st.commands;
 //                                 if (st.returned) Memo2 selection start := S.TraceCaret;
 //                                 if (st.motion) { Button12 on; Button14 off }
-//                                 focus Memo2; start Timer19; Button14 off
+//                                 focus Memo2; start traceStepTimer; Button14 off
 //   rkTraceList, Reply::Answer (the text holds "ok" CR):
 //                                 const TraceHighlight h = trace.listed(reply.text, Memo2->toPlainText());
 //                                 Label12 := h.command; select h.selectionStart/Length
 //                                 (TraceCaret already set; S.TraceEnded set at program end);
-//                                 Done (RxText emptied, queue advanced); start Timer19
+//                                 Done (RxText emptied, queue advanced); start traceStepTimer
 //   in-position report of the status poll: if (trace.inPosition()) { Button12, Button14 on; show and focus Memo2 }
 #include "core/ReplyKind.h"
 #include "core/Shared.h"
@@ -58,7 +58,7 @@ std::optional<int> traceDelay(const QString& current);
 // What traceStep does besides the widgets.
 struct TraceStep {
     QList<Command> commands;     // "TR" (rkPlain), "List." (rkTraceList)
-    std::optional<int> delayMs;  // a delay: Timer19's interval; Button12 on, Button14 off
+    std::optional<int> delayMs;  // a delay: traceStepTimer's interval; Button12 on, Button14 off
     bool jump = false;           // a jump or call: the next listing looks for the label
     bool call = false;           // a call; its return position was pushed if a level was free
     bool returned = false;       // a return: the caret is to go to TraceCaret

@@ -3,6 +3,7 @@
 // in a scratch working directory holding the shipped data files.
 #include "SimBus.h"
 #include "app/Unit1.h"
+#include "connection/DeviceSearch.h"
 #include "serial/COMManager.h"
 #include "serial/InprocPort.h"
 // Each test also includes "ui_Unit1.h", so that its build generates it.
@@ -20,7 +21,7 @@ inline const QByteArray kAutoscan = "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n
 
 // The window as a user finds it after start-up: connected, list loaded, poll running.
 inline bool loaded(TForm1& f) {
-    return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive();
+    return f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.Search->listLoadWatchdog.isActive();
 }
 
 // The grid row showing parameter `name`, -1 if none.

@@ -62,8 +62,8 @@ private slots:
         QVERIFY(!f.ui->Master1->isEnabledTo(&f));  // no drive at address 200
         QVERIFY(!f.ui->Image1->isVisible());
         QVERIFY(f.ui->Beenden2->isEnabled());
-        QVERIFY(!f.timer(1)->isActive());
-        QVERIFY(!f.timer(16)->isActive());
+        QVERIFY(!f.Search->scanTimer.isActive());
+        QVERIFY(!f.Search->addressQueryTimer.isActive());
     }
 
     void searchOrdersABusOfThree() {
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(f.ui->Datei1->isEnabledTo(&f));
         QCOMPARE(f.S.DriveAddress, QByteArray("3"));
         QCOMPARE(f.ui->ListBox1->count(), 3);
-        QCOMPARE(f.timer(11)->interval(), 6000);
+        QCOMPARE(f.Search->listLoadWatchdog.interval(), 6000);
         QCOMPARE(f.link.addressProbeTimeout.interval(), 1500);
         QVERIFY(inOrder(fx.allWritten(), {"#3ver\r", "#200ver\r", "#7ver\r", "#3ver\r", "#3listp1.20\r",
                                           "#3listp21.20\r", "#3listp221.20\r"}));
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(!f.S.text(176).isEmpty());
         QCOMPARE(f.ui->Label2->text(), QStringLiteral("Nicht verbunden"));
         QVERIFY(!f.Serial1->Active());
-        QVERIFY(!f.timer(1)->isActive());
+        QVERIFY(!f.Search->scanTimer.isActive());
         // The whole rate chain was tried.
         const QByteArray all = fx.allWritten();
         QCOMPARE(all.count("#*quit\r#200quit\r#200\r") + 1, 8);

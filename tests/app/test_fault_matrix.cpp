@@ -36,7 +36,7 @@ const QString kProgram = QStringLiteral("L1 ON\nO1=1 D=0.5\nL2 X=10\nW=100\nIF X
 // a message, or the reconnect probe running with "not connected" shown.
 bool settled(TForm1& f) {
     if (loaded(f)) return true;
-    return f.isEnabled() && f.S.LinkState == 0 && !f.timer(11)->isActive() && !f.S.Connected &&
+    return f.isEnabled() && f.S.LinkState == 0 && !f.Search->listLoadWatchdog.isActive() && !f.S.Connected &&
            (!f.ShownMessages.isEmpty() || f.link.reconnectProbe.isActive());
 }
 

@@ -153,7 +153,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.S.LinkState == 0 && f.isEnabled() && !f.ShownMessages.isEmpty(), 15000);
         QVERIFY(f.ui->Label22->isHidden());  // "DRIX werden gesucht" is gone
         QVERIFY(f.ui->Sprache1->isEnabled() && f.ui->Parameter1->isEnabled() && f.ui->Beenden2->isEnabled());
-        QVERIFY(!f.Search->timer(16)->isActive() && !f.Search->VersionGuard.isActive());
+        QVERIFY(!f.Search->addressQueryTimer.isActive() && !f.Search->VersionGuard.isActive());
     }
 
     // Values on screen are honest: greyed with a note while the link is

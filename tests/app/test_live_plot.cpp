@@ -25,7 +25,7 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n");
         fx.attachSim({});
         TForm1& f = fx.create();
-        QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.timer(11)->isActive(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.Search->listLoadWatchdog.isActive(), 30000);
         f.Poll.hold();
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 10000);
         // The queries below stand in for the held poll, which would keep the

@@ -81,7 +81,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d->valueText("P41") == "100" && d->valueText("V") == "50", 3000);
 
         m->Button6->click();  // right, slow
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Status->Polling.positionAnimation.isActive(), 3000);
         QVERIFY(m->Label1->text().isEmpty());
         const int start = m->Label5->text().toInt();
         QTRY_VERIFY_WITH_TIMEOUT(m->Label5->text().toInt() > start + 500, 5000);
@@ -89,20 +89,22 @@ private slots:
 
         m->Button12->click();  // stop
         QTRY_COMPARE_WITH_TIMEOUT(m->Label1->text(), QStringLiteral("In Position"), 5000);
-        QVERIFY(!f.timer(4)->isActive());
+        QVERIFY(!f.Status->Polling.positionAnimation.isActive());
         for (QLabel* l : {f.ui->Image4, f.ui->Image5, f.ui->Image6}) QVERIFY(!l->isVisibleTo(&f));
         QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P51"), 3000);
 
         m->Button9->click();  // reference run
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.timer(4)->isActive() && m->Label1->text() == "In Position", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Status->Polling.positionAnimation.isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Status->Polling.positionAnimation.isActive() && m->Label1->text() == "In Position",
+                                 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P1039"), 3000);
 
         enter(m->Edit9, QStringLiteral("1000"));  // the target
         QTRY_COMPARE_WITH_TIMEOUT(d->valueText("W"), QStringLiteral("1000"), 3000);
         m->Button11->click();  // positioning
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive() && m->Label1->text().isEmpty(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.timer(4)->isActive() && m->Label1->text() == "In Position", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Status->Polling.positionAnimation.isActive() && m->Label1->text().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Status->Polling.positionAnimation.isActive() && m->Label1->text() == "In Position",
+                                 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m->Label5->text().trimmed(), d->valueText("P51"), 3000);
         QVERIFY(fx.allWritten().contains("#1w=1000\r"));
     }
@@ -298,7 +300,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(f.ui->Button14->isEnabled(), 5000);
         f.ui->Button14->click();  // E: the drive moves for about 2 s
-        QTRY_VERIFY_WITH_TIMEOUT(f.timer(4)->isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Status->Polling.positionAnimation.isActive(), 3000);
         QVERIFY(!f.ui->Button14->isEnabled());
         QVERIFY(!f.S.MotionDone);
         QTRY_VERIFY_WITH_TIMEOUT(f.Form2->ui->Label1->text() == "In Position", 10000);

@@ -194,8 +194,8 @@ private slots:
         QVERIFY(QFileInfo::exists(link));
         MainWindowFixture fx("COM1=" + link, kAutoscan);
         TForm1& f = fx.create();
-        QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.timer(11)->isActive(),
-                                 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.isEnabled() && f.S.Connected && f.S.PollingActive && !f.Search->listLoadWatchdog.isActive(), 40000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.ui->StringGrid2->isHidden(), 5000);
         const QColor live = f.ui->StringGrid2->palette().color(QPalette::Text);
         const QString interfaceText = f.ui->Label2->text();

@@ -465,7 +465,7 @@ private slots:
         f.link.handlePiece("#0S\r\nok0\n\r");
         QCOMPARE(f.Queue.head()->text, QByteArray("#0new\r"));
         QVERIFY(f.link.programLineTimeout.isActive());
-        f.Program->Control.Timer21Timer();
+        f.Program->Control.endWriteNotice();
         QVERIFY(f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
         QVERIFY(f.isEnabled());

@@ -34,7 +34,7 @@ private slots:
             MainWindowFixture fx("COM1=" + silentPath + ",COM2=" + link, "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n");
             TForm1& f = fx.create();
             QCOMPARE(f.S.PortNumberCount, 2);
-            QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.timer(11)->isActive(), 40000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.Search->listLoadWatchdog.isActive(), 40000);
             QCOMPARE(f.S.InterfaceText, QStringLiteral("COM2:57600 Baud - address "));
             QCOMPARE(f.S.DriveAddress, QByteArray("3"));
             QVERIFY(f.S.ParamRowCount > 150);

@@ -4,6 +4,7 @@
 
 #include "app/HelpDisplay.h"
 #include "app/LanguageSwitch.h"
+#include "app/ManualConfig.h"
 #include "app/MasterDisplay.h"
 #include "app/TerminalDisplay.h"
 #include "app/TrafficLogDisplay.h"
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(f->S.FirmwareVersion, 61512);
         f->ui->DRIXVersion1->trigger();
         QVERIFY(f->ui->Label18->isVisible() && !f->ui->Label2->isVisible());
-        f->timer(14)->setInterval(1);
+        f->Manual->Logic.AddressPromptEnd.setInterval(1);
         QTRY_VERIFY_WITH_TIMEOUT(!f->ui->Label18->isVisible() && f->ui->Label2->isVisible(), 2000);
     }
 
@@ -199,7 +200,7 @@ private slots:
         f->ui->Brenka1->trigger();
         QVERIFY(f->ui->Image1->isVisible());
         QVERIFY(!f->ui->StringGrid2->isVisible() && !f->ui->MemoRxD->isVisible() && !f->ui->BitBtn1->isVisible());
-        QVERIFY(f->timer(6)->isActive());
+        QVERIFY(f->titlePictureTimer.isActive());
         f->Timer6Timer();
         QVERIFY(!f->ui->Image1->isVisible());
         QVERIFY(f->ui->StringGrid2->isVisible() && f->ui->MemoRxD->isVisible() && f->ui->MemoTxD->isVisible());
@@ -268,7 +269,7 @@ private slots:
         f->Terminal1Click();
         fx->written.clear();
         f->ui->ON1->trigger();
-        QVERIFY(f->S.MasterMode && f->ui->Label19->isVisible() && f->timer(2)->isActive());
+        QVERIFY(f->S.MasterMode && f->ui->Label19->isVisible() && f->busyBlink.isActive());
         QVERIFY(!f->ui->ON1->isVisible() && f->ui->OFF1->isVisible());
         QVERIFY(!f->ui->Manuell1->isEnabled() && !f->ui->Button18->isEnabled());
         QVERIFY(!f->S.PollingActive && f->Queue.empty());

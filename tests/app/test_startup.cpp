@@ -1,5 +1,10 @@
 #include "MainWindowFixture.h"
 
+#include "app/EncoderDisplay.h"
+#include "app/ManualConfig.h"
+#include "app/ManualDisplay.h"
+#include "app/ParameterListForm.h"
+#include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 
@@ -22,7 +27,7 @@ private slots:
         QCOMPARE(f.S.PortNumbers[2], 12);
         QCOMPARE(f.windowTitle(), QStringLiteral("BRENKA - DRIX/KDRIX Ansteuerung  V2.13"));
         QVERIFY(f.ui->Image1->isVisibleTo(&f));
-        QVERIFY(f.timer(6)->isActive());
+        QVERIFY(f.titlePictureTimer.isActive());
         QCOMPARE(f.ui->StringGrid1->rowCount(), 1000);
         QCOMPARE(f.ui->StringGrid1->item(9, 0)->text(), QStringLiteral("    9:#"));
         QCOMPARE(f.ui->StringGrid1->item(10, 0)->text(), QStringLiteral("  10:#"));
@@ -42,7 +47,7 @@ private slots:
 
         f.Timer6Timer();
         QVERIFY(!f.ui->Image1->isVisibleTo(&f));
-        QVERIFY(!f.timer(6)->isActive());
+        QVERIFY(!f.titlePictureTimer.isActive());
         QVERIFY(f.ui->BitBtn1->isVisibleTo(&f));
         QVERIFY(f.ui->Position->isVisibleTo(&f));
     }
@@ -75,7 +80,26 @@ private slots:
         f.close();
         QVERIFY(!f.Serial1->Active());
         QVERIFY(f.Queue.empty());
-        for (int n = 1; n <= 21; ++n) QVERIFY2(!f.timer(n)->isActive(), qPrintable(QString::number(n)));
+        const QTimer* timers[] = {&f.Search->scanTimer,
+                                  &f.busyBlink,
+                                  &f.Poll.cycleTimer,
+                                  &f.Status->Polling.positionAnimation,
+                                  &f.titlePictureTimer,
+                                  &f.link.programLineTimeout,
+                                  &f.link.addressProbeTimeout,
+                                  &f.link.connectionWatchdog,
+                                  &f.link.reconnectProbe,
+                                  &f.Search->listLoadWatchdog,
+                                  &f.Search->directConnectWait,
+                                  &f.messageDialogOpener,
+                                  &f.Manual->Logic.AddressPromptEnd,
+                                  &f.Params->List.listRequestDelay,
+                                  &f.Search->addressQueryTimer,
+                                  &f.Encoder->Setup.queryTimer,
+                                  &f.Program->Control.traceStepTimer,
+                                  &f.programReadDelay,
+                                  &f.Program->Control.writeNoticeTimer};
+        for (const QTimer* t : timers) QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
         // An answer that still arrives releases nothing.
         port->deliver("#7quit\r\nok0\n\r");
         QCoreApplication::processEvents();

@@ -29,7 +29,7 @@ private slots:
             MainWindowFixture fx("COM2=" + link, "DRIX Schnittstellendaten:\r\nAutoscan=1\r\n");
             TForm1& f = fx.create();
             QVERIFY(f.Traffic);
-            QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.timer(11)->isActive(), 40000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.isEnabled() && f.S.Connected && !f.Search->listLoadWatchdog.isActive(), 40000);
             QTRY_VERIFY_WITH_TIMEOUT(f.S.ParamRowCount > 150 && !f.ui->StringGrid2->isHidden(), 20000);
             // No further commands: the last one's reply is in when the queue is empty.
             f.Poll.hold();

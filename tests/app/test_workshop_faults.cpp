@@ -77,9 +77,12 @@ SimDrive& driveOf(MainWindowFixture& fx, TForm1& f) {
 // minutes: every one that is running fires a few times.
 void letRunningTimersFire(TForm1& f) {
     const std::pair<QTimer*, void (TForm1::*)()> handlers[] = {
-        {&f.Poll.cycleTimer, &TForm1::Timer3Timer},         {f.timer(4), &TForm1::Timer4Timer},
-        {&f.link.programLineTimeout, &TForm1::Timer7Timer}, {&f.link.addressProbeTimeout, &TForm1::Timer8Timer},
-        {&f.link.connectionWatchdog, &TForm1::Timer9Timer}, {&f.link.reconnectProbe, &TForm1::Timer10Timer}};
+        {&f.Poll.cycleTimer, &TForm1::Timer3Timer},
+        {&f.Status->Polling.positionAnimation, &TForm1::Timer4Timer},
+        {&f.link.programLineTimeout, &TForm1::Timer7Timer},
+        {&f.link.addressProbeTimeout, &TForm1::Timer8Timer},
+        {&f.link.connectionWatchdog, &TForm1::Timer9Timer},
+        {&f.link.reconnectProbe, &TForm1::Timer10Timer}};
     for (int i = 0; i < 3; ++i) {
         for (const auto& [timer, handler] : handlers)
             if (timer->isActive()) (f.*handler)();

@@ -246,8 +246,8 @@ private slots:
         QCOMPARE(r.view.interfaceText, QStringLiteral("COM4:  9600 baud - address"));
         QCOMPARE(r.S.InterfaceText, r.view.interfaceText);
         QCOMPARE(r.Poll.cycleTimer.interval(), 250);
-        QCOMPARE(r.search.Timer1.interval(), 400);
-        QCOMPARE(r.search.Timer11.interval(), 2000);
+        QCOMPARE(r.search.scanTimer.interval(), 400);
+        QCOMPARE(r.search.listLoadWatchdog.interval(), 2000);
         QVERIFY(r.S.SaveSettingsPending);
         QVERIFY(r.view.errors.isEmpty());
         QVERIFY(r.pollIs(false));

@@ -284,7 +284,7 @@ void TestSearchRules::manualConfiguration_data() {
     QTest::addColumn<int>("timer1");
     QTest::addColumn<int>("timer3");
     QTest::addColumn<int>("timer9");
-    QTest::addColumn<int>("timer11");
+    QTest::addColumn<int>("watchdog");
     QTest::newRow("1200") << 1200 << "COM4:  1200 baud - address" << 500 << 400 << 3000 << 2000;
     QTest::newRow("4800") << 4800 << "COM4:  4800 baud - address" << 400 << 300 << 3000 << 2000;
     QTest::newRow("9600") << 9600 << "COM4:  9600 baud - address" << 400 << 250 << 0 << 2000;
@@ -304,13 +304,13 @@ void TestSearchRules::manualConfiguration() {
     QFETCH(int, timer1);
     QFETCH(int, timer3);
     QFETCH(int, timer9);
-    QFETCH(int, timer11);
+    QFETCH(int, watchdog);
     const ManualRateSettings m = manualRateSettings(4, rate);
     QCOMPARE(m.label2, label);
     QCOMPARE(m.timer1, timer1);
     QCOMPARE(m.timer3, timer3);
     QCOMPARE(m.timer9, timer9);
-    QCOMPARE(m.timer11, timer11);
+    QCOMPARE(m.watchdog, watchdog);
 }
 
 void TestSearchRules::rateOrder_data() {

@@ -159,13 +159,13 @@ private slots:
         l.sim.drive(1)->execute("ON");
         QVERIFY(l.cycle());
         QVERIFY(l.view.driveOn);
-        QVERIFY(!l.polling.Timer4.isActive());
+        QVERIFY(!l.polling.positionAnimation.isActive());
 
         l.sim.drive(1)->execute("rs");
         QVERIFY(l.cycle());
         const int first = l.view.position.toInt();
         QCOMPARE(l.view.inPosition, QStringLiteral("0"));
-        QVERIFY(l.polling.Timer4.isActive());
+        QVERIFY(l.polling.positionAnimation.isActive());
         l.run(200);
         QVERIFY(l.cycle());
         QVERIFY2(l.view.position.toInt() > first, qPrintable(l.view.position));
@@ -174,18 +174,18 @@ private slots:
         l.run(2000);
         QVERIFY(l.cycle());
         QCOMPARE(l.view.inPosition, QStringLiteral("1"));
-        QVERIFY(!l.polling.Timer4.isActive());
+        QVERIFY(!l.polling.positionAnimation.isActive());
 
         for (const char* move : {"h", "W=300 E"}) {
             l.sim.drive(1)->execute(move);
             QVERIFY(l.cycle());
-            QVERIFY(l.polling.Timer4.isActive());
+            QVERIFY(l.polling.positionAnimation.isActive());
             for (int i = 0; i < 100 && l.view.inPosition != "1"; ++i) {
                 l.run(100);
                 QVERIFY(l.cycle());
             }
             QCOMPARE(l.view.inPosition, QStringLiteral("1"));
-            QVERIFY(!l.polling.Timer4.isActive());
+            QVERIFY(!l.polling.positionAnimation.isActive());
             QCOMPARE(l.view.position.trimmed(), l.sim.drive(1)->valueText("P51"));
         }
     }

@@ -209,7 +209,7 @@ void TestParameterListReader::wholeListingInPieces() {
         s->RxText += piece;
         const int received = int(s->RxText.size());
         o = reader.handleReply(rkParamListAll);
-        QVERIFY(o.restartTimer11);
+        QVERIFY(o.restartLoadWatchdog);
         if (&piece != &pieces.last()) {
             QVERIFY(!o.parsed);
             QCOMPARE(o.receiveProgress, (received * 100 + 900) / 1800);
@@ -352,7 +352,7 @@ void TestParameterListReader::replyGate() {
     const ListReplyOutcome o = reader.handleReply(ReplyKind(kind));
     QCOMPARE(o.parsed, parsed);
     QCOMPARE(o.finished, finished);
-    QCOMPARE(o.restartTimer11, restart);
+    QCOMPARE(o.restartLoadWatchdog, restart);
     QCOMPARE(s->RxText, parsed ? QByteArray() : rx);
     if (!parsed) QCOMPARE(reader.ListRow, 1);
 }

@@ -24,9 +24,9 @@ std::optional<QString> valueLine(const QString& text, const QString& nameAndEqua
 
 EncoderAutoSetup::EncoderAutoSetup(Shared& shared, ParamGrid& grid, EncoderSetupView& view, Send send)
     : s_(shared), grid_(grid), view_(view), send_(std::move(send)) {
-    Timer17.setSingleShot(true);
+    queryTimer.setSingleShot(true);
     GuardTimer.setSingleShot(true);
-    QObject::connect(&Timer17, &QTimer::timeout, &Timer17, [this] { Timer17Timer(); });
+    QObject::connect(&queryTimer, &QTimer::timeout, &queryTimer, [this] { sendNextQuery(); });
     QObject::connect(&GuardTimer, &QTimer::timeout, &GuardTimer, [this] { GuardTimerTimer(); });
 }
 
@@ -58,7 +58,7 @@ void EncoderAutoSetup::EncoderAutoset_Strings() {
     sendAll(encoder::testStateBodies());
     EncoderStep = 0;
     motionQueued_ = true;
-    Timer17.start(kMotionWaitMs);
+    queryTimer.start(kMotionWaitMs);
     GuardTimer.start(StepTimeoutMs + 1000);
 }
 
@@ -68,19 +68,19 @@ void EncoderAutoSetup::statusAnswer(const QByteArray& reply) {
     if (d.item == manual::StatusItem::Inputs) EncoderAutoset_Strings();
 }
 
-void EncoderAutoSetup::Timer17Timer() {
-    Timer17.stop();
+void EncoderAutoSetup::sendNextQuery() {
+    queryTimer.stop();
     if (!s_.EncoderSetupActive) return;
     if (EncoderStep == 0 && motionQueued_) {
         // On a slow line the motion may have started late: its second is
         // counted again from when the queue is through.
         if (view_.commandsWaiting()) {
-            Timer17.start(kQueueCheckMs);
+            queryTimer.start(kQueueCheckMs);
             return;
         }
         motionQueued_ = false;
-        if (Timer17.interval() == kQueueCheckMs) {
-            Timer17.start(kMotionWaitMs);
+        if (queryTimer.interval() == kQueueCheckMs) {
+            queryTimer.start(kMotionWaitMs);
             return;
         }
     }
@@ -106,7 +106,7 @@ ReplyUse EncoderAutoSetup::encoderReply(const QByteArray& rxText) {
 void EncoderAutoSetup::readP12(const QString& value) {
     if (encoder::leadingNumber(value) == 32.0) sendAll({QStringLiteral("P12=0")});
     EncoderStep = 1;
-    Timer17.start(100);
+    queryTimer.start(100);
     GuardTimer.start(StepTimeoutMs + 100);
 }
 
@@ -169,7 +169,7 @@ void EncoderAutoSetup::sendAll(const QStringList& bodies) {
 }
 
 void EncoderAutoSetup::finish() {
-    Timer17.stop();
+    queryTimer.stop();
     GuardTimer.stop();
     s_.EncoderSetupActive = false;
     view_.resumeLink();

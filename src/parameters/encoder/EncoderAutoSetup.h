@@ -46,7 +46,7 @@ public:
     int StepTimeoutMs = 10000;
 
     bool EncoderStarted = false;
-    int EncoderStep = 0;  // 0: Timer17 asks "P12?", 1: "P51?"
+    int EncoderStep = 0;  // 0: queryTimer asks "P12?", 1: "P51?"
     QString SavedP44;
     QString SavedP76;
     QString SavedP160;
@@ -56,9 +56,9 @@ public:
     // The position of the last status answer (what Label5 shows), without blanks.
     QString LastPosition;
     QString EncoderResultText;
-    QTimer Timer17;  // one-shot: the next query
+    QTimer queryTimer;  // one-shot: the next query
     // The motion's second counts from when the test state and the motion
-    // were acknowledged; until then Timer17 looks again this often.
+    // were acknowledged; until then queryTimer looks again this often.
     static constexpr int kQueueCheckMs = 50;
     static constexpr int kMotionWaitMs = 1000;
     QTimer GuardTimer;  // one-shot: the set-up got no answer
@@ -74,7 +74,7 @@ public:
     void EncoderAutoset_Strings();
     // A status answer, read as the poll reads it.
     void statusAnswer(const QByteArray& reply);
-    void Timer17Timer();
+    void sendNextQuery();
     // A receive event while the head of SendQueue has rkEncoderQuery; Done
     // once its value line is complete.
     ReplyUse encoderReply(const QByteArray& rxText);

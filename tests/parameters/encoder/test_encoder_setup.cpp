@@ -67,7 +67,7 @@ struct Fixture {
     void untilP12Asked() {
         setup.EncoderAutoset1Click();
         setup.EncoderAutoset_Strings();
-        setup.Timer17Timer();
+        setup.sendNextQuery();
     }
 };
 
@@ -163,24 +163,24 @@ void TestEncoderSetup::wholeSetup() {
     setup.statusAnswer("#P1300?\rP1300=5\r");
     QCOMPARE(f.sentSince(2),
              framed({"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2", "V=100 W=360 E"}));
-    QVERIFY(setup.Timer17.isActive());
-    QCOMPARE(setup.Timer17.interval(), 1000);
+    QVERIFY(setup.queryTimer.isActive());
+    QCOMPARE(setup.queryTimer.interval(), 1000);
 
     // A slow line: the test state and the motion still wait in the queue
     // when the second is up. Nothing is asked until they are through, and
     // the motion gets its whole second from then on.
     f.view.waiting = true;
-    setup.Timer17Timer();
-    setup.Timer17Timer();
+    setup.sendNextQuery();
+    setup.sendNextQuery();
     QCOMPARE(f.sent.size(), 7);
-    QCOMPARE(setup.Timer17.interval(), EncoderAutoSetup::kQueueCheckMs);
+    QCOMPARE(setup.queryTimer.interval(), EncoderAutoSetup::kQueueCheckMs);
     f.view.waiting = false;
-    setup.Timer17Timer();
+    setup.sendNextQuery();
     QCOMPARE(f.sent.size(), 7);
-    QCOMPARE(setup.Timer17.interval(), EncoderAutoSetup::kMotionWaitMs);
-    QVERIFY(setup.Timer17.isActive());
+    QCOMPARE(setup.queryTimer.interval(), EncoderAutoSetup::kMotionWaitMs);
+    QVERIFY(setup.queryTimer.isActive());
 
-    setup.Timer17Timer();
+    setup.sendNextQuery();
     QCOMPARE(f.sent.last(), (Command{"#1P12?\r", rkEncoderQuery}));
     qsizetype mark = f.sent.size();
     const QByteArray echo = rs485 ? QByteArray() : QByteArray("#1P12?\r");
@@ -191,10 +191,10 @@ void TestEncoderSetup::wholeSetup() {
     QCOMPARE(f.view.released, 1);
     QCOMPARE(f.sentSince(mark), p12 == "32" ? framed({"P12=0"}) : QList<QByteArray>{});
     QCOMPARE(setup.SavedPosition, QStringLiteral("1000"));  // as it was before the test state
-    QCOMPARE(setup.Timer17.interval(), 100);
-    QVERIFY(setup.Timer17.isActive());
+    QCOMPARE(setup.queryTimer.interval(), 100);
+    QVERIFY(setup.queryTimer.isActive());
 
-    setup.Timer17Timer();
+    setup.sendNextQuery();
     QCOMPARE(f.sent.last(), (Command{"#1P51?\r", rkEncoderQuery}));
     mark = f.sent.size();
     QByteArray rx;
@@ -211,7 +211,7 @@ void TestEncoderSetup::wholeSetup() {
     QCOMPARE(f.s->ParameterDescriptions[language][4].Value, p1054);
     QVERIFY(!f.s->EncoderSetupActive);
     QCOMPARE(f.view.calls.mid(f.view.calls.size() - 2), (QStringList{"resumeLink", "closeTerminal"}));
-    QVERIFY(!setup.Timer17.isActive());
+    QVERIFY(!setup.queryTimer.isActive());
     QVERIFY(!setup.GuardTimer.isActive());
 
     // Until the pop-up closes no new test state is queued; then a new set-up may start.
@@ -251,12 +251,12 @@ void TestEncoderSetup::guardEndsASilentSetup() {
     if (stage >= 2) setup.statusAnswer("#1P51?\rP51=1000 \r");
     if (stage >= 1) {
         setup.EncoderAutoset_Strings();
-        setup.Timer17Timer();
+        setup.sendNextQuery();
         QCOMPARE(setup.GuardTimer.interval(), setup.StepTimeoutMs);
     }
     if (stage >= 2) {
         f.reply("#1P12?\rP12=0\r");
-        setup.Timer17Timer();
+        setup.sendNextQuery();
         f.s->RxText = "#1P51?\rP51=";  // cut off for good
     }
     QVERIFY(setup.GuardTimer.isActive());
@@ -270,7 +270,7 @@ void TestEncoderSetup::guardEndsASilentSetup() {
     QVERIFY(!f.s->EncoderSetupActive);
     QCOMPARE(f.view.calls.mid(f.view.calls.size() - 3),
              (QStringList{"showResult: " + result, "resumeLink", "closeTerminal"}));
-    QVERIFY(!setup.Timer17.isActive());
+    QVERIFY(!setup.queryTimer.isActive());
 
     // An answer that comes after all only frees the queue.
     const qsizetype after = f.sent.size();
