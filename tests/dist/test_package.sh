@@ -40,14 +40,19 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = drix-tool ] || fail "package name"
 # The hardening the distribution expects of its binaries.
 dpkg-deb -x "$deb" "$work/unpacked"
+# Each readelf listing is read whole before it is searched: grep -q would
+# stop reading early and fail the pipe under pipefail.
 for exe in drix-tool drix-cli drix-sim; do
   bin="$work/unpacked/usr/bin/$exe"
-  readelf -lW "$bin" | grep -q GNU_RELRO || fail "$exe: no read-only relocations"
-  readelf -dW "$bin" | grep -Eq "BIND_NOW|FLAGS_1.*NOW" || fail "$exe: symbols not bound at start"
-  readelf -hW "$bin" | grep -q "DYN (" || fail "$exe: not position-independent"
-  readelf -sW --dyn-syms "$bin" | grep -q __stack_chk_fail || fail "$exe: no stack protection"
+  headers=$(readelf -hlW "$bin") dynamic=$(readelf -dW "$bin") symbols=$(readelf -sW --dyn-syms "$bin")
+  grep -q GNU_RELRO <<<"$headers" || fail "$exe: no read-only relocations"
+  grep -Eq "BIND_NOW|FLAGS_1.*NOW" <<<"$dynamic" || fail "$exe: symbols not bound at start"
+  grep -q "DYN (" <<<"$headers" || fail "$exe: not position-independent"
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$exe: no stack protection"
+  if [ "$exe" = drix-tool ]; then
+    grep -q "__[a-z]*_chk@" <<<"$symbols" || fail "drix-tool: no fortified calls"
+  fi
 done
-readelf -sW --dyn-syms "$work/unpacked/usr/bin/drix-tool" | grep -q "__[a-z]*_chk@" || fail "drix-tool: no fortified calls"
 
 echo "== metadata"
 desktop-file-validate "$source/dist/org.drix.tool.desktop" || fail "desktop-file-validate"
