@@ -50,10 +50,10 @@ No display found (DISPLAY and WAYLAND_DISPLAY are unset), so the window cannot b
 To see the window: run this script in a desktop session, or log in with
 "ssh -X" (X forwarding) and run it there.
 Without a window, drix-cli does the same work from the shell:
-  $build/src/drix-cli scan
-  $build/src/drix-cli params
-  $build/src/drix-cli --help
+  $build/src/cli/drix-cli scan
+  $build/src/cli/drix-cli params
+  $build/src/cli/drix-cli --help
 EOT
 echo
 echo "\$ drix-cli scan"
-"$build/src/drix-cli" scan || echo "(drix-cli scan ended with exit code $?)"
+"$build/src/cli/drix-cli" scan || echo "(drix-cli scan ended with exit code $?)"
