@@ -4,9 +4,7 @@
 // window), waiting in the event loop, the report of a time against the
 // wire-time limit, and the account of where a round trip's time goes.
 #include "cli/CliLine.h"
-#include "link/ReplyRules.h"
 #include "serial/COMManager.h"
-#include "service/VersionReader.h"
 #include "texts/Catalogue.h"
 #include "texts/Descriptions.h"
 
@@ -130,28 +128,6 @@ inline void report(const char* what, int baud, const QString& load, quint64 sent
                 ok ? "" : "  DID NOT FINISH");
 }
 
-// The answers the window reads on every connection: the drive's language
-// and listing format, and its firmware version.
-inline void readConnectionAnswers(CliLine& line) {
-    Shared& s = line.S;
-    line.link.setHandler(rkSettingQuery, [&s](const Reply& r) {
-        const QByteArray value = replyrules::valueOfLine(r.text);
-        if (r.text.contains("P265"))
-            s.Language = value == "0" ? 1 : 2;
-        else
-            s.P1017Is2 = value == "2";
-        return ReplyUse::Done;
-    });
-    line.link.setHandler(rkVersion, [&s](const Reply& r) {
-        const VersionAnswer v = readVersionAnswer(r.text, s.RS485Mode);
-        if (!v.complete) return ReplyUse::Wait;
-        s.FirmwareVersion = v.FirmwareVersion;
-        s.P1028Text = v.P1028Text;
-        s.ExtendedFirmware = v.ExtendedFirmware;
-        return ReplyUse::Done;
-    });
-}
-
 // The texts and descriptions the window reads at start, from the working directory.
 inline void loadTexts(Shared& s) {
     loadCatalogueFile(QDir::current().filePath(QString::fromLatin1(kCatalogueFileName)), s);
@@ -165,7 +141,7 @@ inline bool prepare(CliLine& line, int baud) {
         std::printf("COM1: %s\n", qPrintable(error));
         return false;
     }
-    readConnectionAnswers(line);
+    line.readConnectionAnswers(false);
     line.S.DriveAddress = "1";
     line.S.DriveCount = 1;
     line.S.DriveAddresses[1] = 1;

@@ -5,6 +5,8 @@
 #include "texts/LinkTexts.h"
 
 #include "connection/PortProblemText.h"
+#include "link/ReplyRules.h"
+#include "service/VersionReader.h"
 #include "util/Cp1252.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,26 @@
 #include <QTimer>
 #include <csignal>
 #include <unistd.h>
+
+void CliLine::readConnectionAnswers(bool keepLanguage) {
+    link.setHandler(rkSettingQuery, [this, keepLanguage](const Reply& r) {
+        const QByteArray value = replyrules::valueOfLine(r.text);
+        if (r.text.contains("P265")) {
+            if (!keepLanguage) S.Language = value == "0" ? 1 : 2;
+        } else {
+            S.P1017Is2 = value == "2";
+        }
+        return ReplyUse::Done;
+    });
+    link.setHandler(rkVersion, [this](const Reply& r) {
+        const VersionAnswer v = readVersionAnswer(r.text, S.RS485Mode);
+        if (!v.complete) return ReplyUse::Wait;
+        S.FirmwareVersion = v.FirmwareVersion;
+        S.P1028Text = v.P1028Text;
+        S.ExtendedFirmware = v.ExtendedFirmware;
+        return ReplyUse::Done;
+    });
+}
 
 CliLine::CliLine() {
     setUpLinePort(Serial1, SerPort1);

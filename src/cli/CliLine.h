@@ -64,6 +64,11 @@ public:
     static inline TrafficLog* Traffic = nullptr;
     static inline std::function<void(const QString&)> Note;
 
+    // Reads the answers every connection asks for: the drive's language
+    // (taken over unless `keepLanguage`) and listing format, and its firmware
+    // version.
+    void readConnectionAnswers(bool keepLanguage);
+
     // Opens COM `port` at `baud`; false with a message in plain words.
     bool open(int port, int baud, bool rs485, QString* error);
     // What SIGINT or SIGTERM does to a wait: it ends it, and the verb

@@ -21,7 +21,6 @@
 #include "parameters/editor/EditorValues.h"
 #include "parameters/editor/ValueInput.h"
 #include "serial/ById.h"
-#include "service/VersionReader.h"
 #include "texts/Catalogue.h"
 #include "texts/DataFiles.h"
 #include "texts/Descriptions.h"
@@ -95,24 +94,8 @@ void loadTexts(Shared& s) {
 
 // Answers the link hands to a connection without a window.
 void registerHandlers(CliLine& line, int language, QByteArray* queried) {
-    Shared& s = line.S;
-    line.link.setHandler(rkSettingQuery, [&s, language](const Reply& r) {
-        const QByteArray value = replyrules::valueOfLine(r.text);
-        if (r.text.contains("P265")) {
-            if (language == 0) s.Language = value == "0" ? 1 : 2;
-        } else {
-            s.P1017Is2 = value == "2";
-        }
-        return ReplyUse::Done;
-    });
-    line.link.setHandler(rkVersion, [&s](const Reply& r) {
-        const VersionAnswer v = readVersionAnswer(r.text, s.RS485Mode);
-        if (!v.complete) return ReplyUse::Wait;
-        s.FirmwareVersion = v.FirmwareVersion;
-        s.P1028Text = v.P1028Text;
-        s.ExtendedFirmware = v.ExtendedFirmware;
-        return ReplyUse::Done;
-    });
+    // --lang 0 follows the drive's own language.
+    line.readConnectionAnswers(language != 0);
     // A single query is read like a status value line.
     line.link.setHandler(rkStatus, [queried](const Reply& r) {
         if (!queried) return ReplyUse::Done;
