@@ -284,6 +284,18 @@ void Link::applyRules(const QByteArray& head, ReplyKind kind) {
     Shared& s = s_;
     QByteArray& rx = s.RxText;
 
+    // On RS-232 a value's reply begins with its command's echo: what came
+    // before it (a late acknowledgement of an earlier command, even of another
+    // program's session on this port) is no part of it.
+    // On a bus, without echo, a single value never begins with a bare "ok".
+    if (!s.RS485Mode && startsWithValue(kind) && kind != rkProgramLine) {
+        const int echo = rx.indexOf(head);
+        if (echo > 0 && !rx.left(echo).contains("**")) rx.remove(0, echo);
+    } else if (s.RS485Mode && (kind == rkStatus || kind == rkOutputQuery || kind == rkSettingQuery ||
+                               kind == rkVersion || kind == rkEncoderQuery)) {
+        while (const int n = leadingAck(rx)) rx.remove(0, n);
+    }
+
     if (rx == head + "ok\r" || (s.RS485Mode && rx == "ok\r")) {
         acknowledged(kind);
         rx.clear();

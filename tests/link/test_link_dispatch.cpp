@@ -304,6 +304,24 @@ const QList<Case>& cases() {
              QVERIFY2(o.delivered.first().endsWith("P336=1234\\r"), qPrintable(o.delivered.first()));
              QCOMPARE(o.written, QByteArray("#P51?\r"));
          }},
+        // A late ok of the session before reaches a fresh one first: the
+        // word is the line after the echo, not the echo.
+        {"status word behind an earlier session's late ok",
+         {{"#1P134?\r", rkStatus}, {"#1B\r", rkPlain}},
+         {"ok0\n\r#1P134?\r\nOFF\n\rok0\n\r"},
+         nullptr,
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.delivered, QStringList{"5/0:#1P134?\\rOFF\\r"});
+             QCOMPARE(o.written, QByteArray("#1B\r"));
+         }},
+        {"status word behind an earlier session's late ok on rs485",
+         {{"#1P134?\r", rkStatus}, {"#1B\r", rkPlain}},
+         {"ok0\n\rOFF\n\rok0\n\r"},
+         [](LinkFixture& f) { f.s.RS485Mode = true; },
+         [](LinkFixture&, const Outcome& o) {
+             QCOMPARE(o.delivered, QStringList{"5/0:OFF\\r"});
+             QCOMPARE(o.written, QByteArray("#1B\r"));
+         }},
         {"status word without echo on rs485",
          {{"#1MS?\r", rkStatus}, {"#1B\r", rkPlain}, {"#1C\r", rkPlain}},
          {"ON\n\rok0\n\r", "ok0\n\r"},
