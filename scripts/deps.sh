@@ -7,6 +7,8 @@ packages=(build-essential cmake ninja-build lld pkg-config qt6-base-dev qt6-base
 packages+=(qt6-translations-l10n)
 # The package test builds the .deb and checks its metadata.
 packages+=(dpkg-dev desktop-file-utils appstream)
+# ... and checks the udev rule with udevadm.
+packages+=(udev)
 # CI checks the C++ style.
 packages+=(clang-format)
 missing=()

@@ -65,6 +65,29 @@ else
   echo "lintian not installed: not run"
 fi
 
+echo "== udev rule"
+# udev reads rules in name order: ours must come after the rule that imports
+# the USB properties it matches on, and udev must find nothing wrong in it.
+runtime_rules=/run/udev/rules.d
+if command -v udevadm >/dev/null && mkdir -p "$runtime_rules" 2>/dev/null && [ -w "$runtime_rules" ] &&
+  [ ! -e "$runtime_rules/61-drix-serial.rules" ]; then
+  rule="$runtime_rules/61-drix-serial.rules"
+  cp "$source/dist/61-drix-serial.rules" "$rule"
+  device=/sys/class/tty/ttyS0
+  [ -e "$device" ] || device=/sys/class/tty/tty0
+  udevadm test --action=add "$device" >"$work/udev.log" 2>&1 || true
+  rm -f "$rule"
+  order=$(grep -n "Reading rules file:" "$work/udev.log")
+  serial_at=$(grep -m1 "/60-serial.rules" <<<"$order" | cut -d: -f1)
+  ours_at=$(grep -m1 "/61-drix-serial.rules" <<<"$order" | cut -d: -f1)
+  [ -n "$ours_at" ] || { cat "$work/udev.log"; fail "udevadm did not read the rule"; }
+  [ -z "$serial_at" ] || [ "$serial_at" -lt "$ours_at" ] || fail "the rule is read before 60-serial.rules"
+  if grep "^$rule:" "$work/udev.log"; then fail "udevadm finds faults in the rule"; fi
+  echo "udevadm test: read after 60-serial.rules, no faults"
+else
+  echo "udevadm not available here (or no root): rule not tested by udev"
+fi
+
 echo "== installed into a prefix, run from another folder"
 prefix="$work/prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
