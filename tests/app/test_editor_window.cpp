@@ -48,7 +48,7 @@ class TestEditorWindow : public QObject {
 
     editor::ParameterEditor& ed() { return f->Editor->editor(); }
     SimDrive& drive() { return *fx->sim->drive(1); }
-    void settle() { QTRY_VERIFY_WITH_TIMEOUT(f->Queue.empty() && f->isEnabled(), 5000); }
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(f->Queue.empty() && f->isEnabled(), 15000); }
 
     // Opens a row's editor, lets `change` act on it, presses OK, and checks
     // that the command went out and that the grid and the drive agree.

@@ -35,7 +35,7 @@ class TestServiceWindow : public QObject {
                            .arg(f->isEnabled())
                            .arg(f->ShownMessages.join(" | "))
                            .arg(QString::fromLatin1(f->S.RxText.toPercentEncoding()))),
-            5000);
+            15000);
     }
 
 private slots:

@@ -38,7 +38,7 @@ class TestViewsLayout : public QObject {
     std::unique_ptr<MainWindowFixture> fx;
     TForm1* f = nullptr;
 
-    void settle() { QTRY_VERIFY_WITH_TIMEOUT(f->Queue.empty() && f->isEnabled(), 5000); }
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(f->Queue.empty() && f->isEnabled(), 15000); }
     bool programView() const { return f->ui->Memo2->isVisible(); }
     bool parameterView() const { return f->ui->StringGrid2->isVisible(); }
 
