@@ -90,7 +90,7 @@ const QList<VerbInfo>& verbs() {
          "\"quit\"), names it as possibly incomplete, and reports.\n"
          "Exit codes here: 0 every drive passed, 1 a drive failed, 2 the plan is wrong (nothing was\n"
          "sent), 3 a line could not be reached, 4 a file could not be read or written, 130 interrupted.",
-         QStringList{"report", "again", "format", "plan-line"},
+         QStringList{"report", "again", "log", "format", "plan-line"},
          "drix-cli commission machine.json --report machine-report.json"},
         {"status", "status", "one cycle of the status poll; --watch repeats it",
          "One cycle of the status poll (position, error and warning words, inputs and outputs) as\n"

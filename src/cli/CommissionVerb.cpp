@@ -122,7 +122,8 @@ void checkProgram(const QString& path, const QString& where, PlanProblems& p) {
     const int rc = checkProgramFile(path, file, linesLeftOut);
     CliLine::Said = nullptr;
     if (rc != ExitDone)
-        p.add(where, QStringLiteral("the program file cannot be written: ") + said.join(' '), rc);
+        p.add(where, QStringLiteral("the program file cannot be written: ") + said.join(' '),
+              rc == ExitFile ? ExitFile : ExitUsage);
     else if (linesLeftOut)
         p.add(where, QStringLiteral("the program file has lines after the program's end: ") + said.join(' '));
 }
@@ -163,7 +164,8 @@ PlanDrive readDrive(const QJsonObject& d, const QDir& folder, const QString& whe
             p.add(where, QStringLiteral("\"store\" takes true or false"));
     }
     if (const QJsonValue e = d.value("expect"); !e.isUndefined()) {
-        if (!e.isObject()) p.add(where, QStringLiteral("\"expect\" takes an object of parameter and value, e.g. {\"P1010\": 2000}"));
+        if (!e.isObject())
+            p.add(where, QStringLiteral("\"expect\" takes an object of parameter and value, e.g. {\"P1010\": 2000}"));
         static const QRegularExpression name(QStringLiteral("^[Pp]?(\\d{1,4})$"));
         const QJsonObject values = e.toObject();
         for (auto it = values.begin(); it != values.end(); ++it) {
@@ -190,6 +192,8 @@ PlanDrive readDrive(const QJsonObject& d, const QDir& folder, const QString& whe
     return drive;
 }
 
+const QString kNotRun = QStringLiteral("The plan was not run; nothing was sent.");
+
 // The plan, checked whole before anything is sent; every problem said.
 int readPlan(const QString& path, Plan& plan) {
     plan.path = QFileInfo(path).absoluteFilePath();
@@ -202,7 +206,9 @@ int readPlan(const QString& path, Plan& plan) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(f.read(16 * 1024 * 1024), &error);
     if (error.error != QJsonParseError::NoError) {
-        CliLine::say(QStringLiteral("%1: not JSON: %2 at byte %3").arg(plan.path, error.errorString()).arg(error.offset));
+        CliLine::say(
+            QStringLiteral("%1: not JSON: %2 at byte %3").arg(plan.path, error.errorString()).arg(error.offset));
+        CliLine::say(kNotRun);
         return ExitUsage;
     }
     const QJsonArray lines = doc.object().value("lines").toArray();
@@ -210,6 +216,7 @@ int readPlan(const QString& path, Plan& plan) {
         CliLine::say(QStringLiteral("%1: a plan is an object with a list of lines: {\"lines\": [{\"port\": \"COM1\", "
                                     "\"drives\": [...]}]}")
                          .arg(plan.path));
+        CliLine::say(kNotRun);
         return ExitUsage;
     }
     unknownKeys(doc.object(), {"lines"}, {}, p);
@@ -262,9 +269,10 @@ int readPlan(const QString& path, Plan& plan) {
     }
     for (const QString& problem : p.list) CliLine::say(problem);
     if (!p.list.isEmpty())
-        CliLine::say(p.list.size() == 1 ? QStringLiteral("The plan was not run; nothing was sent.")
-                                        : QStringLiteral("%1 problems in the plan; it was not run, nothing was sent.")
-                                              .arg(p.list.size()));
+        CliLine::say(
+            p.list.size() == 1
+                ? kNotRun
+                : QStringLiteral("%1 problems in the plan; it was not run, nothing was sent.").arg(p.list.size()));
     return p.exitCode;
 }
 
@@ -281,9 +289,7 @@ struct StepRow {
 // Runs the steps of one drive and keeps each one's outcome.
 class DriveRun {
 public:
-    DriveRun(const PlanLine& line, const PlanDrive& drive) : line_(line), drive_(drive) {
-        clock_.start();
-    }
+    DriveRun(const PlanLine& line, const PlanDrive& drive) : line_(line), drive_(drive) { clock_.start(); }
     QJsonObject result;
     QJsonArray steps;
     bool failed = false, interrupted = false, answered = false;
@@ -302,7 +308,7 @@ public:
         if (rc == ExitDone && !rows.isEmpty()) rc = ExitRefused;
         QJsonObject s{{"step", QLatin1String(name)},
                       {"ms", t.elapsed()},
-                      {"outcome", rc == ExitDone            ? "ok"
+                      {"outcome", rc == ExitDone          ? "ok"
                                   : rc == ExitInterrupted ? "interrupted"
                                                           : "failed"}};
         QJsonArray rowList;
@@ -322,16 +328,21 @@ public:
     }
     QJsonObject finish() {
         const QString state = interrupted ? "interrupted" : failed ? "failed" : "done";
-        if (interrupted)
-            CliLine::say(QStringLiteral("interrupted; this drive may be incomplete: the steps after the last one "
-                                        "reported were not done."));
-        return QJsonObject{{"port", line_.port},
-                           {"address", drive_.address},
-                           {"result", state},
-                           {"seconds", double(clock_.elapsed()) / 1000.0},
-                           {"fingerprint", drive_.fingerprint},
-                           {"finished", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
-                           {"steps", steps}};
+        QJsonObject r;
+        if (interrupted) {
+            const QString note = QStringLiteral("interrupted; this drive may be incomplete: the steps after the last "
+                                                "one reported were not done.");
+            CliLine::say(note);
+            r.insert("problem", note);
+        }
+        r.insert("port", line_.port);
+        r.insert("address", drive_.address);
+        r.insert("result", state);
+        r.insert("seconds", double(clock_.elapsed()) / 1000.0);
+        r.insert("fingerprint", drive_.fingerprint);
+        r.insert("finished", QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+        r.insert("steps", steps);
+        return r;
     }
 
 private:
@@ -394,8 +405,7 @@ QJsonObject commissionDrive(const PlanLine& planLine, const PlanDrive& d, Option
         run.step("check_values", [&](QList<StepRow>& rows) -> int {
             for (const ExpectedValue& e : d.expect) {
                 QByteArray value;
-                if (const int rc = queryParameter(line, o.address, e.number, o.baud, value); rc != ExitDone)
-                    return rc;
+                if (const int rc = queryParameter(line, o.address, e.number, o.baud, value); rc != ExitDone) return rc;
                 const QString found = splitUnit(QString::fromLatin1(value)).value;
                 if (!sameValue(e.value, found)) rows << StepRow{QStringLiteral("P%1").arg(e.number), e.value, found};
             }
@@ -427,8 +437,8 @@ int runLine(const Plan& plan, const QString& which) {
     if (!o.portPath.isEmpty()) {
         o.port = portOfPath(o.portPath);
         if (o.port == 0)
-            return unreachable(
-                QStringLiteral("%1 is no serial device that can be opened.").arg(QFileInfo(o.portPath).absoluteFilePath()));
+            return unreachable(QStringLiteral("%1 is no serial device that can be opened.")
+                                   .arg(QFileInfo(o.portPath).absoluteFilePath()));
     }
     {
         CliLine probe;
@@ -501,15 +511,18 @@ QString stepCell(const QJsonObject& drive, const char* step) {
     for (const QJsonValue& v : drive.value("steps").toArray()) {
         const QJsonObject s = v.toObject();
         if (s.value("step").toString() == QLatin1String(step))
-            return QStringLiteral("%1 %2").arg(s.value("outcome").toString()).arg(s.value("ms").toDouble() / 1000, 0, 'f', 1);
+            return QStringLiteral("%1 %2")
+                .arg(s.value("outcome").toString())
+                .arg(s.value("ms").toDouble() / 1000, 0, 'f', 1);
     }
     return QStringLiteral("-");
 }
 
 QString textReport(const QJsonArray& drives) {
     const QList<std::pair<const char*, const char*>> columns{
-        {"connect", "connect"},          {"write_parameters", "parameters"}, {"write_program", "program"},
-        {"verify_parameters", "par back"}, {"verify_program", "prg back"},   {"store", "store"},
+        {"connect", "connect"},         {"write_parameters", "parameters"},
+        {"write_program", "program"},   {"verify_parameters", "par back"},
+        {"verify_program", "prg back"}, {"store", "store"},
         {"check_values", "values"}};
     QList<QStringList> table;
     QStringList head{"drive", "result"};
@@ -532,7 +545,8 @@ QString textReport(const QJsonArray& drives) {
             for (const QJsonValue& r : s.value("rows").toArray())
                 failures << QStringLiteral("%1: %2: %3 expected %4, found %5")
                                 .arg(name, s.value("step").toString(), r["row"].toString(), r["expected"].toString(),
-                                     r["found"].toString().isEmpty() ? QStringLiteral("nothing") : r["found"].toString());
+                                     r["found"].toString().isEmpty() ? QStringLiteral("nothing")
+                                                                     : r["found"].toString());
             for (const QJsonValue& m : s.value("messages").toArray())
                 failures << QStringLiteral("%1: %2: %3").arg(name, s.value("step").toString(), m.toString());
         }
@@ -552,8 +566,8 @@ QString textReport(const QJsonArray& drives) {
 }
 
 int runPlan(const Plan& plan, const Options& o) {
-    const QString reportPath = QFileInfo(o.reportPath.isEmpty() ? defaultReportPath(plan.path) : o.reportPath)
-                                   .absoluteFilePath();
+    const QString reportPath =
+        QFileInfo(o.reportPath.isEmpty() ? defaultReportPath(plan.path) : o.reportPath).absoluteFilePath();
     const QHash<QString, QJsonObject> before = o.again ? QHash<QString, QJsonObject>() : doneBefore(reportPath);
     std::vector<LineProcess> processes;
     for (int i = 0; i < plan.lines.size(); ++i) {
@@ -561,7 +575,8 @@ int runPlan(const Plan& plan, const Options& o) {
         p.index = i;
         for (const PlanDrive& d : plan.lines[i].drives) {
             const auto it = before.constFind(driveKey(plan.lines[i].port, d.address));
-            if (it == before.constEnd() || it->value("fingerprint").toString() != d.fingerprint) p.addresses << d.address;
+            if (it == before.constEnd() || it->value("fingerprint").toString() != d.fingerprint)
+                p.addresses << d.address;
         }
         if (!p.addresses.isEmpty()) processes.push_back(std::move(p));
     }
@@ -589,9 +604,11 @@ int runPlan(const Plan& plan, const Options& o) {
         QObject::connect(p.process.get(), &QProcess::errorOccurred, [&p](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart) p.ended = true;
         });
-        p.process->start(QCoreApplication::applicationFilePath(),
-                         {"commission", plan.path, "--plan-line",
-                          QStringLiteral("%1:%2").arg(p.index + 1).arg(list.join(','))});
+        QStringList args{"commission", plan.path, "--plan-line",
+                         QStringLiteral("%1:%2").arg(p.index + 1).arg(list.join(','))};
+        // One file for all lines: each entry is one appended write.
+        if (!o.logPath.isEmpty()) args << "--log" << QFileInfo(o.logPath).absoluteFilePath();
+        p.process->start(QCoreApplication::applicationFilePath(), args);
     }
     // Until every line is through; a signal goes on to the lines' processes,
     // which end the drive in hand cleanly.
@@ -604,8 +621,7 @@ int runPlan(const Plan& plan, const Options& o) {
             for (LineProcess& p : processes)
                 if (p.process->state() != QProcess::NotRunning) ::kill(pid_t(p.process->processId()), SIGTERM);
         }
-        if (std::all_of(processes.begin(), processes.end(), [](const LineProcess& p) { return p.ended; }))
-            loop.quit();
+        if (std::all_of(processes.begin(), processes.end(), [](const LineProcess& p) { return p.ended; })) loop.quit();
     });
     check.start(20);
     loop.exec();
@@ -627,6 +643,10 @@ int runPlan(const Plan& plan, const Options& o) {
             if (p && p->results.contains(d.address)) {
                 r = p->results.value(d.address);
                 r.remove("answered");
+                if (!p->unreachable.isEmpty()) {
+                    r.insert("result", "not reached");
+                    r.insert("problem", p->unreachable);
+                }
             } else if (const auto it = before.constFind(driveKey(line.port, d.address));
                        (!p || !p->addresses.contains(d.address)) && it != before.constEnd()) {
                 r = *it;
@@ -636,8 +656,8 @@ int runPlan(const Plan& plan, const Options& o) {
                 const QString why = p && !p->unreachable.isEmpty() ? p->unreachable
                                     : stopped                      ? QStringLiteral("not started: interrupted")
                                                                    : QStringLiteral("its line's process ended without "
-                                                                                    "a result (exit code %1)")
-                                                                         .arg(p ? p->exitCode : -1);
+                                                                                                         "a result (exit code %1)")
+                                                    .arg(p ? p->exitCode : -1);
                 r = QJsonObject{{"port", line.port},
                                 {"address", d.address},
                                 {"result", p && !p->unreachable.isEmpty() ? "not reached"
