@@ -129,8 +129,8 @@ private slots:
         QDir().mkpath(dir + "/eeB");
         QDir().mkpath(dir + "/simA");
         QDir().mkpath(dir + "/simB");
-        SimProcess simA(dir + "/simA", {"--drives", "1", "--baud", "57600", "--eeprom-dir", dir + "/eeA", "--timing",
-                                        timing});
+        SimProcess simA(dir + "/simA",
+                        {"--drives", "1", "--baud", "57600", "--eeprom-dir", dir + "/eeA", "--timing", timing});
         SimProcess simB(dir + "/simB", {"--drives", "5,7", "--rs485", "--baud", "57600", "--eeprom-dir", dir + "/eeB",
                                         "--timing", timing});
         writeFile(dir + "/files/axis.par", kParameters);
@@ -151,12 +151,11 @@ private slots:
         QCOMPARE(parse(readAll(dir + "/plan/machine.report.json")).value("drives"), report.value("drives"));
         QCOMPARE(report.value("exit_code").toInt(), 0);
         QCOMPARE(report.value("drives").toArray().size(), 3);
-        const QStringList all{"connect",        "write_parameters", "write_program", "verify_parameters",
-                              "verify_program", "store",            "check_values"};
+        const QStringList all{"connect", "write_parameters", "write_program", "verify_parameters", "verify_program",
+                              "store",   "check_values"};
         QCOMPARE(stepNames(driveOf(report, 1), "ok"), all);
-        QCOMPARE(stepNames(driveOf(report, 5), "ok"),
-                 (QStringList{"connect", "write_parameters", "write_program", "verify_parameters", "verify_program",
-                              "store"}));
+        QCOMPARE(stepNames(driveOf(report, 5), "ok"), (QStringList{"connect", "write_parameters", "write_program",
+                                                                   "verify_parameters", "verify_program", "store"}));
         QCOMPARE(stepNames(driveOf(report, 7), "ok"),
                  (QStringList{"connect", "write_parameters", "verify_parameters", "check_values"}));
         for (int address : {1, 5, 7}) {
@@ -188,7 +187,8 @@ private slots:
         r = cli({"commission", plan}, simA.link, simB.link, dir);
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QCOMPARE(r.out.count("done earlier"), 3);
-        QCOMPARE(cli(QStringList{"get", "P1010", "--value"} + at1, simA.link, simB.link, dir).out, QByteArray("1111\n"));
+        QCOMPARE(cli(QStringList{"get", "P1010", "--value"} + at1, simA.link, simB.link, dir).out,
+                 QByteArray("1111\n"));
         // ... and the report still says they are done, for the run after.
         QCOMPARE(driveOf(parse(readAll(dir + "/plan/machine.report.json")), 1).value("result").toString(),
                  QStringLiteral("done"));
@@ -196,7 +196,8 @@ private slots:
         r = cli({"commission", plan, "--again"}, simA.link, simB.link, dir);
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QCOMPARE(r.out.count("done earlier"), 0);
-        QCOMPARE(cli(QStringList{"get", "P1010", "--value"} + at1, simA.link, simB.link, dir).out, QByteArray("2500\n"));
+        QCOMPARE(cli(QStringList{"get", "P1010", "--value"} + at1, simA.link, simB.link, dir).out,
+                 QByteArray("2500\n"));
         // A file changed since the run makes its drives due again.
         writeFile(dir + "/files/axis.prg", "L1 ON\r\nW=200\r\n");
         r = cli({"commission", plan, "--report", dir + "/plan/machine.report.json"}, simA.link, simB.link, dir);
@@ -209,25 +210,32 @@ private slots:
     // report, and makes the exit code 1; a line that cannot be reached makes
     // it 3, and the other line is done all the same.
     void failures_data() {
-        QTest::addColumn<QString>("line2");    // the second line of the plan
+        QTest::addColumn<QString>("line2");       // the second line of the plan
         QTest::addColumn<QByteArray>("program");  // of drive 1 on COM1
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
         QTest::addColumn<QString>("drive2");  // the result of the second line's drive
         QTest::addColumn<QString>("row");     // the row named in the report, or none
-        const QString wrongValue = R"({"port": "COM2", "drives": [{"address": 3, "expect": {"P1018": 3, "P1010": 1000}}]})";
+        const QString wrongValue =
+            R"({"port": "COM2", "drives": [{"address": 3, "expect": {"P1018": 3, "P1010": 1000}}]})";
         QTest::newRow("an expected value the drive does not hold")
-            << wrongValue << kProgram << 1 << "COM2 drive 3: check_values: P1018 expected 3, found 50" << "failed"
+            << wrongValue << kProgram << 1 << "COM2 drive 3: check_values: P1018 expected 3, found 50"
+            << "failed"
             << "P1018";
         QTest::newRow("a program line the drive refuses")
             << QString(wrongValue).replace("P1018\": 3", "P1018\": 50") << QByteArray("ON\r\nFOO 2\r\n") << 1
-            << "COM1 drive 1: line 2: \"FOO 2\": ** unknown command: FOO" << "done" << "";
+            << "COM1 drive 1: line 2: \"FOO 2\": ** unknown command: FOO"
+            << "done"
+            << "";
         QTest::newRow("a line where nobody answers at that rate")
-            << R"({"port": "COM2", "baud": 9600, "drives": [{"address": 3, "expect": {"P1018": 50}}]})" << kProgram
-            << 3 << "COM2: No drive answered on COM2 at 9600 baud." << "not reached" << "";
+            << R"({"port": "COM2", "baud": 9600, "drives": [{"address": 3, "expect": {"P1018": 50}}]})" << kProgram << 3
+            << "COM2: No drive answered on COM2 at 9600 baud."
+            << "not reached"
+            << "";
         QTest::newRow("a port that is not there")
-            << R"({"port": "COM3", "drives": [{"address": 3, "expect": {"P1018": 50}}]})" << kProgram << 3
-            << "COM3: " << "not reached" << "";
+            << R"({"port": "COM3", "drives": [{"address": 3, "expect": {"P1018": 50}}]})" << kProgram << 3 << "COM3: "
+            << "not reached"
+            << "";
     }
     void failures() {
         QFETCH(QString, line2);
@@ -243,9 +251,9 @@ private slots:
         SimProcess simA(dir + "/a", {"--drives", "1"});
         SimProcess simB(dir + "/b", {"--drives", "3"});
         writeFile(dir + "/axis.prg", program);
-        writeFile(dir + "/plan.json", (R"({"lines": [{"port": "COM1", "drives": [{"address": 1, "program": "axis.prg"}]},)" +
-                                       line2 + "]}")
-                                          .toUtf8());
+        writeFile(dir + "/plan.json",
+                  (R"({"lines": [{"port": "COM1", "drives": [{"address": 1, "program": "axis.prg"}]},)" + line2 + "]}")
+                      .toUtf8());
         const Run r = cli({"commission", dir + "/plan.json"}, simA.link, simB.link, dir);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
@@ -346,8 +354,8 @@ private slots:
         writeFile(tmp.filePath("smuggled.par"), kSmuggledParameterFile);
         writeFile(tmp.filePath("smuggled.prg"), "ON\r\nW=5 #7P1010=2222\r\n");
         // The ports name nothing: the plan is refused before a port is looked at.
-        const Run r = cli({"commission", tmp.filePath("plan.json")}, tmp.filePath("none"), tmp.filePath("none"),
-                          tmp.path());
+        const Run r =
+            cli({"commission", tmp.filePath("plan.json")}, tmp.filePath("none"), tmp.filePath("none"), tmp.path());
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(says.toUtf8()), r.err.constData());
         QVERIFY2(r.err.contains("nothing was sent"), r.err.constData());
@@ -365,28 +373,51 @@ private slots:
 
 QList<RefusedPlan> refusedPlans() {
     QList<RefusedPlan> cases;
-        const auto drive = [](const QByteArray& fields) {
+    const auto drive = [](const QByteArray& fields) {
         return R"({"lines": [{"port": "COM1", "drives": [{"address": 1, )" + fields + "}]}]}";
     };
     cases.append({"not JSON", QByteArray("{\"lines\": ["), 2, "plan.json: not JSON: "});
     cases.append({"no lines", QByteArray(R"({"drives": []})"), 2, "a plan is an object with a list of lines"});
-    cases.append({"a field misspelt", drive(R"("paramters": "x.par")"), 2, "line 1 (COM1), drive 1: unknown field \"paramters\""});
-    cases.append({"a port of no form", QByteArray(R"({"lines": [{"port": "COM100", "drives": [{"address": 1, "expect": {"P1": 1}}]}]})"), 2, "line 1: \"port\" takes COM1 to COM99 or a device path"});
-    cases.append({"a rate that is a word", QByteArray(R"({"lines": [{"port": "COM1", "baud": "fast", "drives": [{"address": 1, "expect": {"P1": 1}}]}]})"), 2, "\"baud\" takes a line speed"});
-    cases.append({"rs485 as a word", QByteArray(R"({"lines": [{"port": "COM1", "rs485": "yes", "drives": [{"address": 1, "expect": {"P1": 1}}]}]})"), 2, "\"rs485\" takes true or false"});
-    cases.append({"one port for two lines", QByteArray(R"({"lines": [{"port": "COM1", "drives": [{"address": 1, "expect": {"P1": 1}}]},
-                                    {"port": "com1", "drives": [{"address": 2, "expect": {"P1": 1}}]}]})"), 2, "line 2: port com1 is the port of another line as well"});
-    cases.append({"an address out of range", drive(R"("expect": {"P1": 1}, "address": 300)"), 2, "\"address\" takes a drive address from 0 to 255"});
-    cases.append({"one address twice", QByteArray(R"({"lines": [{"port": "COM1", "drives": [{"address": 1, "expect": {"P1": 1}},
-                                                                {"address": 1, "expect": {"P1": 1}}]}]})"), 2, "drive 2: address 1 is given twice on this line"});
+    cases.append({"a field misspelt", drive(R"("paramters": "x.par")"), 2,
+                  "line 1 (COM1), drive 1: unknown field \"paramters\""});
+    cases.append({"a port of no form",
+                  QByteArray(R"({"lines": [{"port": "COM100", "drives": [{"address": 1, "expect": {"P1": 1}}]}]})"), 2,
+                  "line 1: \"port\" takes COM1 to COM99 or a device path"});
+    cases.append(
+        {"a rate that is a word",
+         QByteArray(
+             R"({"lines": [{"port": "COM1", "baud": "fast", "drives": [{"address": 1, "expect": {"P1": 1}}]}]})"),
+         2, "\"baud\" takes a line speed"});
+    cases.append(
+        {"rs485 as a word",
+         QByteArray(
+             R"({"lines": [{"port": "COM1", "rs485": "yes", "drives": [{"address": 1, "expect": {"P1": 1}}]}]})"),
+         2, "\"rs485\" takes true or false"});
+    cases.append({"one port for two lines",
+                  QByteArray(R"({"lines": [{"port": "COM1", "drives": [{"address": 1, "expect": {"P1": 1}}]},
+                                    {"port": "com1", "drives": [{"address": 2, "expect": {"P1": 1}}]}]})"),
+                  2, "line 2: port com1 is the port of another line as well"});
+    cases.append({"an address out of range", drive(R"("expect": {"P1": 1}, "address": 300)"), 2,
+                  "\"address\" takes a drive address from 0 to 255"});
+    cases.append({"one address twice",
+                  QByteArray(R"({"lines": [{"port": "COM1", "drives": [{"address": 1, "expect": {"P1": 1}},
+                                                                {"address": 1, "expect": {"P1": 1}}]}]})"),
+                  2, "drive 2: address 1 is given twice on this line"});
     cases.append({"nothing to do", drive(R"("store": true)"), 2, "nothing to do"});
-    cases.append({"store as a word", drive(R"("expect": {"P1": 1}, "store": "yes")"), 2, "\"store\" takes true or false"});
-    cases.append({"an expected value of no parameter", drive(R"("expect": {"Motorstrom": 1})"), 2, "\"expect\": \"Motorstrom\" is no parameter"});
-    cases.append({"an expected value that is a list", drive(R"("expect": {"P1010": [1]})"), 2, "\"expect\": P1010 takes a number or a word"});
-    cases.append({"an expected value with a second command", drive(R"("expect": {"P1010": "1#1P1010=5"})"), 2, "\"expect\": P1010 takes a number or a word"});
-    cases.append({"a parameter file that is not there", drive(R"("parameters": "missing.par")"), 4, "missing.par cannot be read"});
-    cases.append({"a parameter file with a second command in a row", drive(R"("parameters": "smuggled.par")"), 2, "the parameter file has rows that are never written"});
-    cases.append({"a program with a second command in a line", drive(R"("program": "smuggled.prg")"), 2, "the program file cannot be written"});
+    cases.append(
+        {"store as a word", drive(R"("expect": {"P1": 1}, "store": "yes")"), 2, "\"store\" takes true or false"});
+    cases.append({"an expected value of no parameter", drive(R"("expect": {"Motorstrom": 1})"), 2,
+                  "\"expect\": \"Motorstrom\" is no parameter"});
+    cases.append({"an expected value that is a list", drive(R"("expect": {"P1010": [1]})"), 2,
+                  "\"expect\": P1010 takes a number or a word"});
+    cases.append({"an expected value with a second command", drive(R"("expect": {"P1010": "1#1P1010=5"})"), 2,
+                  "\"expect\": P1010 takes a number or a word"});
+    cases.append({"a parameter file that is not there", drive(R"("parameters": "missing.par")"), 4,
+                  "missing.par cannot be read"});
+    cases.append({"a parameter file with a second command in a row", drive(R"("parameters": "smuggled.par")"), 2,
+                  "the parameter file has rows that are never written"});
+    cases.append({"a program with a second command in a line", drive(R"("program": "smuggled.prg")"), 2,
+                  "the program file cannot be written"});
     return cases;
 }
 
