@@ -73,9 +73,8 @@ int main(int argc, char* argv[]) {
     Sim sim;
     sim.link = dir.filePath("bus");
     sim.tracePath = sim.link + ".trace";
-    sim.process.start(QStringLiteral(DRIX_SIM_EXE),
-                      {"--baud", QString::number(kBaud), "--drives", addresses.join(','), "--rs485", "--pace",
-                       "--ack-gap", "0", "--link", sim.link});
+    sim.process.start(QStringLiteral(DRIX_SIM_EXE), {"--baud", QString::number(kBaud), "--drives", addresses.join(','),
+                                                     "--rs485", "--pace", "--ack-gap", "0", "--link", sim.link});
     if (!sim.process.waitForStarted(5000) || !sim.process.waitForReadyRead(5000)) {
         std::printf("drix-sim did not start\n");
         return 1;
@@ -88,7 +87,7 @@ int main(int argc, char* argv[]) {
     Shared& s = line.S;
     s.Language = 2;
     Wire wire;
-    QByteArray recent;  // the last of the traffic, for a drive that does not finish
+    QByteArray recent;        // the last of the traffic, for a drive that does not finish
     QByteArray afterVersion;  // received since the last "ver" went out
     line.link.setTap([&](bool sent, const QByteArray& bytes) {
         if (sent && bytes.endsWith("ver\r")) afterVersion.clear();
@@ -154,11 +153,12 @@ int main(int argc, char* argv[]) {
         // version line; its "ok" comes after. On a bus a bare "ok" is the
         // acknowledgement of whatever was sent last, so the next drive's first
         // command waits for it (bounded, for a drive that sends none).
-        const bool versionAcknowledged =
-            waitFor([&] {
+        const bool versionAcknowledged = waitFor(
+            [&] {
                 const qsizetype ok = afterVersion.indexOf("ok", afterVersion.indexOf("Version"));
                 return ok > 0 && afterVersion.indexOf('\r', ok) > ok;
-            }, 200);
+            },
+            200);
         if (!versionAcknowledged) std::printf("drive %d: no ok after the version line\n", found[n]);
         if (!ok) {
             std::printf("drive %d: %s\n", found[n],

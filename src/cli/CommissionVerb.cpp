@@ -500,7 +500,7 @@ struct LineProcess {
     int index = 0;
     QList<int> addresses;
     std::unique_ptr<QProcess> process;
-    QByteArray pending;
+    QByteArray pending, said;
     QHash<int, QJsonObject> results;
     QString unreachable;
     bool ended = false;
@@ -584,7 +584,16 @@ int runPlan(const Plan& plan, const Options& o) {
         QStringList list;
         for (int a : p.addresses) list << QString::number(a);
         p.process = std::make_unique<QProcess>();
-        p.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // What the lines say goes out here whole line by whole line: lines
+        // side by side would cut into each other's (and draw no progress).
+        QObject::connect(p.process.get(), &QProcess::readyReadStandardError, [&p] {
+            p.said += p.process->readAllStandardError();
+            const qsizetype end = p.said.lastIndexOf('\n');
+            if (end < 0) return;
+            cliErr() << QString::fromUtf8(p.said.left(end + 1));
+            cliErr().flush();
+            p.said.remove(0, end + 1);
+        });
         QObject::connect(p.process.get(), &QProcess::readyReadStandardOutput, [&p] {
             p.pending += p.process->readAllStandardOutput();
             qsizetype end;
@@ -625,7 +634,12 @@ int runPlan(const Plan& plan, const Options& o) {
     });
     check.start(20);
     loop.exec();
-    for (LineProcess& p : processes) p.process->waitForFinished(1000);  // the last of its output
+    for (LineProcess& p : processes) {
+        p.process->waitForFinished(1000);  // the last of its output
+        p.said += p.process->readAllStandardError();
+        if (!p.said.isEmpty()) cliErr() << QString::fromUtf8(p.said) << (p.said.endsWith('\n') ? "" : "\n");
+    }
+    cliErr().flush();
 
     bool unreachable = false, failed = false, interrupted = clisignals::received() != 0;
     QJsonArray drives;
