@@ -512,11 +512,12 @@ int main(int argc, char** argv) {
         // One header per run: the runs appended to one file stay apart.
         QStringList argv = app.arguments();
         argv[0] = QStringLiteral("drix-cli");
-        const QString port = o.port == 0 ? QStringLiteral("found by searching")
-                                         : QStringLiteral("COM%1%2, %3 baud")
-                                               .arg(o.port)
-                                               .arg(o.portPath.isEmpty() ? QString() : " (" + o.portPath + ')')
-                                               .arg(o.baud);
+        const QString port = o.verb == "commission" ? QStringLiteral("as the plan names it")
+                             : o.port == 0          ? QStringLiteral("found by searching")
+                                                    : QStringLiteral("COM%1%2, %3 baud")
+                                                 .arg(o.port)
+                                                 .arg(o.portPath.isEmpty() ? QString() : " (" + o.portPath + ')')
+                                                 .arg(o.baud);
         trafficFile.note(QStringLiteral("drix-cli " DRIX_VERSION ": %1; port %2").arg(maskedCommandLine(argv), port));
     }
     // A log that could not be written to the end says so as the program ends.
