@@ -113,14 +113,31 @@ int main(int argc, char* argv[]) {
     s.Autoscan = 1;
     QElapsedTimer t;
     t.start();
+    // When each stage of the search was reached: the probe answered, the
+    // addresses read, the last drive's version read.
+    double probed = -1, addressed = -1, versions = -1;
+    const auto stage = [&](double& at, bool reached) {
+        if (at < 0 && reached) at = t.nsecsElapsed() / 1e9;
+    };
     search.DRIX_Daten_Initialisieren();
     bool ok = waitFor(
-        [&] { return s.LinkState == 0 && !search.scanTimer.isActive() && !search.addressQueryTimer.isActive(); },
+        [&] {
+            stage(probed, !s.InterfaceText.isEmpty());
+            stage(addressed, s.DriveCount > 0);
+            stage(versions, s.DriveCount > 0 && search.VersionIndex == s.DriveCount && !search.VersionGuard.isActive());
+            // Over once every drive's version is read and nothing is left to do or wait for.
+            const bool busy = s.LinkState != 0 || search.scanTimer.isActive() || search.addressQueryTimer.isActive() ||
+                              search.VersionGuard.isActive() || !line.link.Queue.empty();
+            return !busy && (s.DriveCount == 0 || search.VersionIndex >= s.DriveCount);
+        },
         600000);
     double seconds = t.nsecsElapsed() / 1e9;
     ok = ok && s.DriveCount == kDrives;
     phase("scan", QStringLiteral("%1 drives found (RS-485: %2)").arg(s.DriveCount).arg(s.RS485Mode ? "yes" : "no"),
           wire, seconds, ok);
+    std::printf("  scan stages: probe answered at %.3f s, addresses read at %.3f s, versions of all drives read at "
+                "%.3f s, search ended at %.3f s (its waits: scan timer %d ms, address query timer %d ms)\n",
+                probed, addressed, versions, seconds, search.scanTimer.interval(), search.addressQueryTimer.interval());
     const Wire scanWire = wire;
     const double scanSeconds = seconds;
     const long rssScanned = residentKiB();
