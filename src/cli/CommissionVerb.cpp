@@ -26,8 +26,12 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
