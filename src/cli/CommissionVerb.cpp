@@ -99,13 +99,12 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.read(4 * 1024 * 1024) : QByteArray();
 }
 
-// Says the messages of a check of a file (already said on stderr) as part of the plan's problems.
+// A parameter file a drive of the plan names: it must load, and every row of
+// it must be one the transfer writes. What is wrong with the file itself is
+// said as it is found; the plan's problem says where the file is named.
 void checkParameterFile(const QString& path, const QString& where, PlanProblems& p) {
-    QStringList said;
-    CliLine::Said = &said;
     LoadedParameterFile file;
     const int rc = loadParameterFile(path, file);
-    CliLine::Said = nullptr;
     if (rc != ExitDone) {
         p.add(where, QStringLiteral("the parameter file cannot be used"), rc);
         return;
@@ -118,18 +117,15 @@ void checkParameterFile(const QString& path, const QString& where, PlanProblems&
     if (rows.leftOut.any()) p.add(where, params::leftOutRowsMessage(rows.leftOut, 2));
 }
 
+// A program file: it must load, and every line of it go out.
 void checkProgram(const QString& path, const QString& where, PlanProblems& p) {
-    QStringList said;
-    CliLine::Said = &said;
     program::ProgramFileLoad file;
     bool linesLeftOut = false;
     const int rc = checkProgramFile(path, file, linesLeftOut);
-    CliLine::Said = nullptr;
     if (rc != ExitDone)
-        p.add(where, QStringLiteral("the program file cannot be written: ") + said.join(' '),
-              rc == ExitFile ? ExitFile : ExitUsage);
+        p.add(where, QStringLiteral("the program file cannot be written"), rc == ExitFile ? ExitFile : ExitUsage);
     else if (linesLeftOut)
-        p.add(where, QStringLiteral("the program file has lines after the program's end: ") + said.join(' '));
+        p.add(where, QStringLiteral("the program file has lines after the program's end"));
 }
 
 // The port as one name, to find two lines on the same port.
