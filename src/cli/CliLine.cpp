@@ -135,7 +135,8 @@ bool CliLine::interrupted() {
 }
 
 void CliLine::say(const QString& text) {
-    QTextStream(stderr) << "drix-cli: " << text << '\n';
+    if (Said) Said->append(text);
+    QTextStream(stderr) << "drix-cli: " << SayingFor << text << '\n';
 }
 
 int CliLine::waitFailed(const QString& problem) {

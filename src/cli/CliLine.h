@@ -63,6 +63,11 @@ public:
     // and where a line notes the port and rate it opened.
     static inline TrafficLog* Traffic = nullptr;
     static inline std::function<void(const QString&)> Note;
+    // Also gets everything said (see say), for a report that keeps what went wrong.
+    static inline QStringList* Said = nullptr;
+    // Put before what is said, to tell apart the lines and drives of one run
+    // ("COM1 drive 3: "); empty for the verbs of one drive.
+    static inline QString SayingFor;
 
     // Reads the answers every connection asks for: the drive's language
     // (taken over unless `keepLanguage`) and listing format, and its firmware

@@ -9,6 +9,7 @@ struct OptionInfo {
     const char* name;
     const char* valueName;  // nullptr: a flag
     const char* help;
+    bool hidden = false;  // between drix-cli and the processes it starts; in no help
 };
 
 const OptionInfo kOptions[] = {
@@ -26,6 +27,10 @@ const OptionInfo kOptions[] = {
     {"watch", nullptr, "repeats the poll until Ctrl-C"},
     {"value", nullptr, "prints the bare value, without its unit"},
     {"format", "text|json", "output as text or as JSON (the README lists the fields)"},
+    {"report", "FILE",
+     "the report of the run, read again by the next run; PLAN.report.json next to the plan by default"},
+    {"again", nullptr, "does every drive again, also those the report says are done"},
+    {"plan-line", "N:A,B", "", true},
 };
 
 const OptionInfo& option(const QString& name) {
@@ -75,6 +80,18 @@ const QList<VerbInfo>& verbs() {
          "read: the sequence program from the drive into a file. write: the file's program into the\n"
          "drive; a line the drive refuses goes to stderr with its number.",
          QStringList{"format"} + kLine, "drix-cli program write axis.prg --port COM1 --address 1"},
+        {"commission", "commission PLAN.json", "writes, checks and stores every drive of a plan",
+         "For every drive of the plan (JSON; the README describes it): writes the parameter file and the\n"
+         "program, reads both back and compares them, stores into the EEPROM if asked, and checks the\n"
+         "expected values. The lines of the plan run at the same time, the drives of a line in turn. A\n"
+         "report (text or JSON) gives each drive's steps with outcome and time, and for a failure the\n"
+         "row, what was expected and what was found. The report file keeps it: a run again skips the\n"
+         "drives done, unless --again. Ctrl-C ends the drive in hand cleanly (a program write with\n"
+         "\"quit\"), names it as possibly incomplete, and reports.\n"
+         "Exit codes here: 0 every drive passed, 1 a drive failed, 2 the plan is wrong (nothing was\n"
+         "sent), 3 a line could not be reached, 4 a file could not be read or written, 130 interrupted.",
+         QStringList{"report", "again", "log", "format", "plan-line"},
+         "drix-cli commission machine.json --report machine-report.json"},
         {"status", "status", "one cycle of the status poll; --watch repeats it",
          "One cycle of the status poll (position, error and warning words, inputs and outputs) as\n"
          "name=value lines or one JSON object; --watch repeats it until Ctrl-C (exit 0; 3 if the drive\n"
@@ -134,10 +151,23 @@ QString verbHelp(const QString& verb) {
     if (!v) return {};
     QString text = QStringLiteral("Usage: drix-cli %1 [OPTIONS]\n\n%2\n\nOptions:\n")
                        .arg(QString::fromLatin1(v->synopsis), QString::fromLatin1(v->text));
-    for (const QString& name : v->options) text += optionLine(name, verb);
+    for (const QString& name : v->options)
+        if (!option(name).hidden) text += optionLine(name, verb);
     text += QStringLiteral("  %1  %2\n").arg(QStringLiteral("-h, --help"), -22).arg(QStringLiteral("this help"));
     return text + QStringLiteral("\nExample:\n  %1\n\n").arg(QString::fromLatin1(v->example)) +
            QString::fromLatin1(kExitCodes);
+}
+
+bool parsePort(const QString& text, Options& o) {
+    static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
+    if (text.startsWith('/')) {
+        o.portPath = text;
+        return true;
+    }
+    const auto m = com.match(text);
+    if (!m.hasMatch() || m.captured(1).toInt() == 0) return false;
+    o.port = m.captured(1).toInt();
+    return true;
 }
 
 std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
@@ -200,18 +230,8 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
             return usage(QStringLiteral("%1 takes no --%2; `drix-cli %1 --help` lists its options").arg(o.verb, name));
     }
 
-    if (parser.isSet("port")) {
-        static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
-        const QString v = parser.value("port");
-        if (v.startsWith('/')) {
-            o.portPath = v;
-        } else {
-            const auto m = com.match(v);
-            if (!m.hasMatch() || m.captured(1).toInt() == 0)
-                return usage("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0");
-            o.port = m.captured(1).toInt();
-        }
-    }
+    if (parser.isSet("port") && !parsePort(parser.value("port"), o))
+        return usage(QStringLiteral("--port takes ") + kPortForms);
     if (parser.isSet("baud")) {
         bool ok = false;
         o.baud = parser.value("baud").toInt(&ok);
@@ -227,6 +247,12 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
         o.logPath = parser.value("log");
         if (o.logPath.isEmpty()) return usage("--log takes a file name");
     }
+    if (parser.isSet("report")) {
+        o.reportPath = parser.value("report");
+        if (o.reportPath.isEmpty()) return usage("--report takes a file name");
+    }
+    o.planLine = parser.value("plan-line");
+    o.again = parser.isSet("again");
     o.rs485 = parser.isSet("rs485");
     o.full = parser.isSet("full");
     o.watch = parser.isSet("watch");

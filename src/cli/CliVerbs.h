@@ -28,7 +28,10 @@ struct Options {
     // output from every drive, in a terminal or not. 0: the drive's own.
     int language = 2;
     OutputFormat format = OutputFormat::Text;
-    QString logPath;  // --log: the line's traffic, appended
+    QString logPath;     // --log: the line's traffic, appended
+    QString reportPath;  // commission --report
+    bool again = false;  // commission --again: drives done before are done again
+    QString planLine;    // commission: "N:A,B", the plan's line N and its drives A, B (one process per line)
 };
 
 QTextStream& cliOut();
@@ -55,6 +58,11 @@ int locateDrive(Options& o);
 int openDrive(Options& o, CliLine& line);
 // openDrive, then the whole parameter list into list.Grid, as read.
 int readDriveList(Options& o, CliLine& line, ParameterList& list);
+
+// The COM number of a device given by its path (a by-id link or the device
+// itself): the table's entry for the same device, or else the first free
+// number, added to the table for this run. 0 when there is no such device.
+int portOfPath(const QString& path);
 
 // params save|write|diff FILE.par
 int parameterFileVerb(Options& o);

@@ -3,6 +3,7 @@
 #include "cli/CliJson.h"
 #include "cli/CliText.h"
 #include "cli/CliVerbs.h"
+#include "cli/DriveSteps.h"
 #include "parameters/ParameterAliases.h"
 #include "parameters/ParameterViews.h"
 #include "parameters/files/ParameterFile.h"
@@ -16,17 +17,7 @@
 
 #include <memory>
 
-namespace {
-
-// A file loaded the way the window loads it, into a list of its own.
-struct LoadedFile {
-    std::unique_ptr<Shared> s = std::make_unique<Shared>();
-    ParamGrid grid;
-    int rows = 0;
-    bool linesLeft = false;  // lines beyond the 200 rows a list holds
-};
-
-int loadFile(const QString& path, LoadedFile& file) {
+int loadParameterFile(const QString& path, LoadedParameterFile& file) {
     const params::ParameterFileLoad load = params::loadParameterFile(path, file.grid, *file.s);
     if (load.status == params::ParameterFileLoad::Unreadable) {
         CliLine::say(englishWithPath(load.error, path));
@@ -42,6 +33,8 @@ int loadFile(const QString& path, LoadedFile& file) {
     file.linesLeft = !load.notice.isEmpty();
     return ExitDone;
 }
+
+namespace {
 
 int save(Options& o, const QString& path) {
     CliLine line;
@@ -76,26 +69,39 @@ int interruptedWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
 }
 
 int write(Options& o, const QString& path) {
-    LoadedFile file;
-    if (const int rc = loadFile(path, file); rc != ExitDone) return rc;
+    LoadedParameterFile file;
+    if (const int rc = loadParameterFile(path, file); rc != ExitDone) return rc;
     CliLine line;
     if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
-    const params::ParameterTransfer t = params::parameterTransferCommands(file.grid, file.s->ParamRowCount, o.address);
+    int written = 0;
+    const int rc = writeParameterRows(line, file, o.address, o.baud, &written);
+    if (rc != ExitDone && rc != ExitRefused) return rc;
+    return jsonResult(
+        o, {{"file", QFileInfo(path).absoluteFilePath()}, {"address", o.address.toInt()}, {"written", written}}, line,
+        rc);
+}
+
+}
+
+int writeParameterRows(CliLine& line, const LoadedParameterFile& file, const QByteArray& address, int baud,
+                       int* written) {
+    const params::ParameterTransfer t = params::parameterTransferCommands(file.grid, file.s->ParamRowCount, address);
     if (!t.refused.isEmpty()) CliLine::say(params::refusedRowsMessage(t.refused, 2));
     if (t.leftOut.any()) CliLine::say(params::leftOutRowsMessage(t.leftOut, 2));
     // A traced program is stopped before the line is used, as in the window.
-    line.link.send("#" + o.address + "TROFF\r");
+    line.link.send("#" + address + "TROFF\r");
     QSet<QByteArray> rows;
     for (const Command& c : t.commands) {
         line.link.send(c.text, c.kind);
         rows.insert(c.text);
     }
+    if (written) *written = int(t.commands.size());
     const int queued = line.link.Queue.size();
     const CliProgress progress(
-        QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(o.address)),
+        QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(address)),
         [&] { return CliProgress::percent(queued - line.link.Queue.size(), queued); });
-    if (!line.waitIdle(lineTime(40 * int(t.commands.size() + 1), o.baud))) {
-        if (CliLine::interrupted()) return interruptedWrite(line, rows, o.baud);
+    if (!line.waitIdle(lineTime(40 * int(t.commands.size() + 1), baud))) {
+        if (CliLine::interrupted()) return interruptedWrite(line, rows, baud);
         CliLine::say(QStringLiteral("The drive stopped answering during the transfer."));
         // The rows still queued are named as not written.
         line.link.clearQueue();
@@ -103,14 +109,9 @@ int write(Options& o, const QString& path) {
     }
     int rc = reportControllerMessages(line);
     if (rc == ExitDone && (!t.refused.isEmpty() || t.leftOut.any() || file.linesLeft)) rc = ExitRefused;
-    return jsonResult(o,
-                      {{"file", QFileInfo(path).absoluteFilePath()},
-                       {"address", o.address.toInt()},
-                       {"written", int(t.commands.size())}},
-                      line, rc);
+    return rc;
 }
 
-// Values that read as the same number are the same ("1" and "1.0").
 bool sameValue(const QString& a, const QString& b) {
     const QString x = a.trimmed(), y = b.trimmed();
     if (x == y) return true;
@@ -119,33 +120,41 @@ bool sameValue(const QString& a, const QString& b) {
     return okX && okY && dx == dy;
 }
 
-int diff(Options& o, const QString& path) {
-    LoadedFile file;
-    if (const int rc = loadFile(path, file); rc != ExitDone) return rc;
-    CliLine line;
-    ParameterList list(line.S, line.link, line.Poll);
-    if (const int rc = readDriveList(o, line, list); rc != ExitDone) return rc;
-    params::Alle_Parameter_Anzeigen(list.Grid, line.S);
-
+QList<DifferingValue> differingRows(const ParamGrid& driveGrid, int driveRowCount, const LoadedParameterFile& file) {
     QHash<QString, QString> drive;
-    for (int r = 1; r < line.S.ParamRowCount && r < ParamGrid::kRows; ++r) {
-        const QString name = params::inverseAlias(list.Grid.cell(ParamGrid::colName, r));
-        if (!name.isEmpty() && !drive.contains(name)) drive.insert(name, list.Grid.cell(ParamGrid::colValue, r));
+    for (int r = 1; r < driveRowCount && r < ParamGrid::kRows; ++r) {
+        const QString name = params::inverseAlias(driveGrid.cell(ParamGrid::colName, r));
+        if (!name.isEmpty() && !drive.contains(name)) drive.insert(name, driveGrid.cell(ParamGrid::colValue, r));
     }
     // Only the rows a transfer writes: status values, read-only words, the
     // address and the outputs differ from drive to drive and are no settings.
-    QList<QStringList> rows;
-    const QString notInDrive = QStringLiteral("(not in the drive's list)");
+    QList<DifferingValue> rows;
     const params::TransferRows selected = params::transferRows(file.grid, file.s->ParamRowCount);
     if (!selected.refused.isEmpty()) CliLine::say(params::refusedRowsMessage(selected.refused, 2));
     if (selected.leftOut.any()) CliLine::say(params::leftOutRowsMessage(selected.leftOut, 2));
     for (const params::TransferRow& row : selected.rows) {
         const auto it = drive.constFind(row.name);
         if (it == drive.constEnd())
-            rows << QStringList{row.shown, row.value, notInDrive};
+            rows << DifferingValue{row.shown, row.value, {}, true};
         else if (!sameValue(row.value, *it))
-            rows << QStringList{row.shown, row.value, *it};
+            rows << DifferingValue{row.shown, row.value, *it, false};
     }
+    return rows;
+}
+
+namespace {
+
+int diff(Options& o, const QString& path) {
+    LoadedParameterFile file;
+    if (const int rc = loadParameterFile(path, file); rc != ExitDone) return rc;
+    CliLine line;
+    ParameterList list(line.S, line.link, line.Poll);
+    if (const int rc = readDriveList(o, line, list); rc != ExitDone) return rc;
+    params::Alle_Parameter_Anzeigen(list.Grid, line.S);
+    const QString notInDrive = QStringLiteral("(not in the drive's list)");
+    QList<QStringList> rows;
+    for (const DifferingValue& d : differingRows(list.Grid, line.S.ParamRowCount, file))
+        rows << QStringList{d.row, d.expected, d.missing ? notInDrive : d.found};
     if (const int rc = reportControllerMessages(line); rc != ExitDone) return ExitNoController;
     if (o.format == OutputFormat::Json) {
         QJsonArray differ;

@@ -1,6 +1,7 @@
 #include "cli/ProgramVerb.h"
 
 #include "cli/CliText.h"
+#include "cli/DriveSteps.h"
 #include "program/ProgramControl.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"
@@ -39,17 +40,19 @@ int transferTimeMs(qsizetype bytes, int baud) {
     return 5000 + int(bytes * 10 * 1000 * 3 / std::max(baud, 1));
 }
 
-int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path) {
-    const QString full = QFileInfo(path).absoluteFilePath();
+// The listing of the drive's program into view.text. `goingTo`: the file it
+// is for, named when it did not come.
+int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& goingTo) {
+    const QString left = goingTo.isEmpty()
+                             ? QString()
+                             : QStringLiteral("; %1 was left as it was").arg(QFileInfo(goingTo).absoluteFilePath());
     view.matchesDrive = false;
     control.readProgramFromDrive();
     const CliProgress progress(
         QStringLiteral("Reading the program of drive %1").arg(QString::fromLatin1(line.S.DriveAddress)));
     const bool done = line.waitFor([&] { return !line.S.ProgramReadActive && line.link.Queue.empty(); },
                                    transferTimeMs(40000, line.Serial1.Baudrate()));
-    if (!done)
-        return CliLine::waitFailed(
-            QStringLiteral("The program listing did not arrive complete; %1 was left as it was.").arg(full));
+    if (!done) return CliLine::waitFailed(QStringLiteral("The program listing did not arrive complete%1.").arg(left));
     if (!view.refusals.isEmpty() || !line.Messages.isEmpty()) {
         for (const QString& m : line.Messages) CliLine::say(m);
         return ExitRefused;
@@ -58,14 +61,20 @@ int read(CliLine& line, program::ProgramControl& control, TextOnlyView& view, co
     // (the echo followed by the acknowledgement) is one too.
     if (!view.matchesDrive) {
         for (const QString& e : view.errors) CliLine::say(englishOnly(e));
-        CliLine::say(QStringLiteral("The program listing did not come; %1 was left as it was.").arg(full));
+        CliLine::say(QStringLiteral("The program listing did not come%1.").arg(left));
         return ExitNoController;
     }
+    return ExitDone;
+}
+
+int saveRead(const TextOnlyView& view, const QString& path) {
     if (const QString e = program::saveProgramFile(path, view.text); !e.isEmpty()) {
         CliLine::say(englishWithPath(e, path));
         return ExitFile;
     }
-    CliLine::progress(QStringLiteral("%1 lines written to %2").arg(program::editorLines(view.text).size()).arg(full));
+    CliLine::progress(QStringLiteral("%1 lines written to %2")
+                          .arg(program::editorLines(view.text).size())
+                          .arg(QFileInfo(path).absoluteFilePath()));
     return ExitDone;
 }
 
@@ -87,6 +96,8 @@ int interruptedWrite(CliLine& line, program::ProgramControl& control) {
     return ExitInterrupted;
 }
 
+}
+
 // The file, checked before the line is opened: a file that is damaged or
 // holds a line that may not go out is refused with nothing sent. Lines the
 // download rule leaves out are named; the write then ends with ExitRefused.
@@ -105,6 +116,8 @@ int checkProgramFile(const QString& path, program::ProgramFileLoad& file, bool& 
     if (linesLeftOut) CliLine::say(program::leftOutText(d.leftOut, 2));
     return ExitDone;
 }
+
+namespace {
 
 int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path,
           const program::ProgramFileLoad& file, bool linesLeftOut) {
@@ -139,6 +152,37 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
     }
     return linesLeftOut ? ExitRefused : ExitDone;
 }
+
+// The drive's program control on a line, with the editor of text alone.
+struct ProgramOnLine {
+    TextOnlyView view;
+    program::ProgramControl control;
+    explicit ProgramOnLine(CliLine& line) : control(line.S, line.link, line.Poll) {
+        control.setView(&view);
+        control.registerReplyHandlers();
+        line.S.Language = 2;  // the notes in English
+    }
+};
+
+}
+
+int writeProgram(CliLine& line, const QString& path, const program::ProgramFileLoad& file, bool linesLeftOut) {
+    ProgramOnLine p(line);
+    return write(line, p.control, p.view, path, file, linesLeftOut);
+}
+
+int readProgram(CliLine& line, QString& text, const QString& goingTo) {
+    ProgramOnLine p(line);
+    const int rc = read(line, p.control, p.view, goingTo);
+    text = p.view.text;
+    return rc;
+}
+
+QStringList programLinesAsListed(const QString& editorText) {
+    const program::ProgramDownload d = program::programDownload(editorText, QByteArray());
+    QStringList lines = program::editorLines(d.editorText).mid(0, d.programLines);
+    for (QString& l : lines) l = program::rewriteIfRun(l);
+    return lines;
 }
 
 int programVerb(Options& o, const std::function<int(CliLine&)>& connect) {
@@ -151,15 +195,16 @@ int programVerb(Options& o, const std::function<int(CliLine&)>& connect) {
         if (const int rc = checkProgramFile(args[1], file, linesLeftOut); rc != ExitDone) return rc;
     CliLine line;
     if (const int rc = connect(line); rc != ExitDone) return rc;
-    program::ProgramControl control(line.S, line.link, line.Poll);
-    TextOnlyView view;
-    control.setView(&view);
-    control.registerReplyHandlers();
-    line.S.Language = 2;  // the notes in English
-    const int rc = args[0] == "read" ? read(line, control, view, args[1])
-                                     : write(line, control, view, args[1], file, linesLeftOut);
+    ProgramOnLine p(line);
+    int rc = ExitDone;
+    if (args[0] == "read") {
+        rc = read(line, p.control, p.view, args[1]);
+        if (rc == ExitDone) rc = saveRead(p.view, args[1]);
+    } else {
+        rc = write(line, p.control, p.view, args[1], file, linesLeftOut);
+    }
     // The program's lines saved, or those that went to the drive.
-    QStringList saved = program::editorLines(view.text);
+    QStringList saved = program::editorLines(p.view.text);
     while (!saved.isEmpty() && saved.last().isEmpty()) saved.removeLast();
     const int lines =
         args[0] == "read" ? int(saved.size()) : program::programDownload(file.editorText, QByteArray()).programLines;

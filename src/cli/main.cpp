@@ -7,6 +7,8 @@
 #include "cli/CliText.h"
 #include "cli/CliSignals.h"
 #include "cli/CliVerbs.h"
+#include "cli/DriveSteps.h"
+#include "cli/CommissionVerb.h"
 #include "cli/ParameterOutput.h"
 #include "cli/ProgramVerb.h"
 #include "cli/StatusVerb.h"
@@ -92,11 +94,8 @@ void loadTexts(Shared& s) {
         CliLine::say(englishOnly(e));
 }
 
-// Answers the link hands to a connection without a window.
-void registerHandlers(CliLine& line, int language, QByteArray* queried) {
-    // --lang 0 follows the drive's own language.
-    line.readConnectionAnswers(language != 0);
-    // A single query is read like a status value line.
+// A single query is read like a status value line.
+void readQueriedValueInto(CliLine& line, QByteArray* queried) {
     line.link.setHandler(rkStatus, [queried](const Reply& r) {
         if (!queried) return ReplyUse::Done;
         // "P1010=1000 mA", or a status word's bare "OFF".
@@ -104,6 +103,13 @@ void registerHandlers(CliLine& line, int language, QByteArray* queried) {
         *queried = value.contains('=') ? replyrules::valueOfLine(value) : value.trimmed();
         return ReplyUse::Done;
     });
+}
+
+// Answers the link hands to a connection without a window.
+void registerHandlers(CliLine& line, int language, QByteArray* queried) {
+    // --lang 0 follows the drive's own language.
+    line.readConnectionAnswers(language != 0);
+    readQueriedValueInto(line, queried);
 }
 
 int reportMessages(const CliLine& line) {
@@ -217,12 +223,10 @@ int get(Options& o) {
     if (!n) return usage("not a parameter: " + o.args[0]);
     CliLine line;
     QByteArray value;
-    registerHandlers(line, 0, &value);
+    registerHandlers(line, 0, nullptr);
     if (const int rc = locateDrive(o); rc != ExitDone) return rc;
     if (const int rc = openLine(line, o); rc != ExitDone) return rc;
-    line.link.send("#" + o.address + "P" + QByteArray::number(*n) + "?\r", rkStatus);
-    if (!line.waitIdle(lineTimeMs(60, o.baud))) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
-    if (const int rc = reportMessages(line); rc != ExitDone) return rc;
+    if (const int rc = queryParameter(line, o.address, *n, o.baud, value); rc != ExitDone) return rc;
     const QString text = cp1252::decode(value);
     const ValueWithUnit v = splitUnit(text);
     if (o.format == OutputFormat::Json)
@@ -400,6 +404,19 @@ int openDrive(Options& o, CliLine& line) {
 
 int readDriveList(Options& o, CliLine& line, ParameterList& list) {
     if (const int rc = openDrive(o, line); rc != ExitDone) return rc;
+    return readConnectedDriveList(o, line, list);
+}
+
+int queryParameter(CliLine& line, const QByteArray& address, int number, int baud, QByteArray& value) {
+    readQueriedValueInto(line, &value);
+    line.link.send("#" + address + "P" + QByteArray::number(number) + "?\r", rkStatus);
+    const bool answered = line.waitIdle(lineTimeMs(60, baud));
+    readQueriedValueInto(line, nullptr);
+    if (!answered) return CliLine::waitFailed(QStringLiteral("No answer from the drive."));
+    return reportMessages(line);
+}
+
+int readConnectedDriveList(Options& o, CliLine& line, ParameterList& list) {
     ListDone done;
     list.setView(&done);
     line.S.SingleListRequest = line.S.DriveCount <= 1 || line.S.RS485Mode;
@@ -443,12 +460,10 @@ int runVerb(Options& o) {
             return connect(l, o);
         });
     if (o.verb == "status") return statusVerb(o);
+    if (o.verb == "commission") return commissionVerb(o);
     return usage("unknown verb " + o.verb);
 }
 
-// The COM number of a device given by its path (a by-id link or the device
-// itself): the table's entry for the same device, or else the first free
-// number, added to the table for this run. 0 when there is no such device.
 int portOfPath(const QString& path) {
     const QString device = QFileInfo(path).canonicalFilePath();
     if (device.isEmpty()) return 0;
@@ -497,11 +512,12 @@ int main(int argc, char** argv) {
         // One header per run: the runs appended to one file stay apart.
         QStringList argv = app.arguments();
         argv[0] = QStringLiteral("drix-cli");
-        const QString port = o.port == 0 ? QStringLiteral("found by searching")
-                                         : QStringLiteral("COM%1%2, %3 baud")
-                                               .arg(o.port)
-                                               .arg(o.portPath.isEmpty() ? QString() : " (" + o.portPath + ')')
-                                               .arg(o.baud);
+        const QString port = o.verb == "commission" ? QStringLiteral("as the plan names it")
+                             : o.port == 0          ? QStringLiteral("found by searching")
+                                                    : QStringLiteral("COM%1%2, %3 baud")
+                                                 .arg(o.port)
+                                                 .arg(o.portPath.isEmpty() ? QString() : " (" + o.portPath + ')')
+                                                 .arg(o.baud);
         trafficFile.note(QStringLiteral("drix-cli " DRIX_VERSION ": %1; port %2").arg(maskedCommandLine(argv), port));
     }
     // A log that could not be written to the end says so as the program ends.

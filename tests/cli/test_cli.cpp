@@ -482,7 +482,7 @@ private slots:
     // Each verb has a help page of its own that names it and shows an example
     // of it; the global page lists every verb.
     void verbHelp() {
-        const QStringList verbs{"ports", "scan", "params", "store", "get", "set", "program", "status"};
+        const QStringList verbs{"ports", "scan", "params", "store", "get", "set", "program", "status", "commission"};
         const Run global = cli(QString(), {"--help"}, work.path());
         QCOMPARE(global.exitCode, 0);
         QSet<QByteArray> pages{global.out};
