@@ -158,7 +158,8 @@ QString refusalText(const CompareRow& row, int language) {
         return german ? QStringLiteral("Der Name ist kein Parametername")
                       : QStringLiteral("The name is not a parameter name");
     case WriteRefusal::NotNumber:
-        return (german ? QStringLiteral("Der Wert ist keine Zahl: %1") : QStringLiteral("The value is not a number: %1"))
+        return (german ? QStringLiteral("Der Wert ist keine Zahl: %1")
+                       : QStringLiteral("The value is not a number: %1"))
             .arg(valueinput::reasonText(row.verdict, language));
     }
     return {};

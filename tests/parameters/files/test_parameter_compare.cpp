@@ -26,21 +26,36 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("equal text") << "2500" << "2500" << true;
-        QTest::newRow("leading zeros") << "0020" << "20" << true;
-        QTest::newRow("fraction zeros") << "1.50" << "1.5" << true;
-        QTest::newRow("point without fraction") << "5." << "5" << true;
-        QTest::newRow("plus sign") << "+7" << "7" << true;
-        QTest::newRow("minus zero") << "-0" << "0" << true;
-        QTest::newRow("blanks around") << " 77  " << "77" << true;
-        QTest::newRow("unit after a blank") << "2500 mA" << "2500" << true;
-        QTest::newRow("other number") << "2500" << "2501" << false;
-        QTest::newRow("sign differs") << "-5" << "5" << false;
-        QTest::newRow("long integers exactly") << "12345678901234567890" << "12345678901234567891" << false;
-        QTest::newRow("status word") << "ON" << "OFF" << false;
-        QTest::newRow("second command is no unit") << "1 P1004=3" << "1" << false;
-        QTest::newRow("hash behind the value") << "1#*P1004=3" << "1" << false;
-        QTest::newRow("empty against zero") << "" << "0" << false;
+        QTest::newRow("equal text") << "2500"
+                                    << "2500" << true;
+        QTest::newRow("leading zeros") << "0020"
+                                       << "20" << true;
+        QTest::newRow("fraction zeros") << "1.50"
+                                        << "1.5" << true;
+        QTest::newRow("point without fraction") << "5."
+                                                << "5" << true;
+        QTest::newRow("plus sign") << "+7"
+                                   << "7" << true;
+        QTest::newRow("minus zero") << "-0"
+                                    << "0" << true;
+        QTest::newRow("blanks around") << " 77  "
+                                       << "77" << true;
+        QTest::newRow("unit after a blank") << "2500 mA"
+                                            << "2500" << true;
+        QTest::newRow("other number") << "2500"
+                                      << "2501" << false;
+        QTest::newRow("sign differs") << "-5"
+                                      << "5" << false;
+        QTest::newRow("long integers exactly") << "12345678901234567890"
+                                               << "12345678901234567891" << false;
+        QTest::newRow("status word") << "ON"
+                                     << "OFF" << false;
+        QTest::newRow("second command is no unit") << "1 P1004=3"
+                                                   << "1" << false;
+        QTest::newRow("hash behind the value") << "1#*P1004=3"
+                                               << "1" << false;
+        QTest::newRow("empty against zero") << ""
+                                            << "0" << false;
     }
     void sameValue() {
         QFETCH(QString, a);
@@ -60,24 +75,78 @@ private slots:
         QTest::addColumn<bool>("differs");
         QTest::addColumn<WriteRefusal>("refusal");
         using R = WriteRefusal;
-        QTest::newRow("setting differs") << "P1010" << "1000" << "P1010" << "2500" << true << R::None;
-        QTest::newRow("setting equal") << "P1010" << "1000" << "P1010" << "01000" << false << R::None;
-        QTest::newRow("alias against number") << "P91 (V)" << "500" << "P91" << "777" << true << R::None;
-        QTest::newRow("short name against shown") << "P47 (W)" << "1" << "W" << "2" << true << R::None;
-        QTest::newRow("other lacks it") << "P1010" << "1000" << "" << "" << true << R::NotInOther;
-        QTest::newRow("address") << "P1050" << "1" << "P1050" << "7" << true << R::Address;
-        QTest::newRow("address, small and zeros") << "P1050" << "1" << "p0001050" << "7" << true << R::Address;
-        QTest::newRow("output shown") << "P1201 (O1)" << "0" << "P1201 (O1)" << "1" << true << R::Output;
-        QTest::newRow("output short") << "P1202 (O2)" << "0" << "o02" << "1" << true << R::Output;
-        QTest::newRow("last output") << "P1216 (O16)" << "0" << "P1216" << "1" << true << R::Output;
-        QTest::newRow("reset") << "P1004" << "0" << "p01004" << "3" << true << R::ReportedOnly;
-        QTest::newRow("status word") << "P134" << "OFF" << "P134" << "ON" << true << R::ReportedOnly;
-        QTest::newRow("live position") << "P336" << "0" << "P336" << "100" << true << R::ReportedOnly;
-        QTest::newRow("second command behind") << "P1014" << "0" << "P1014" << "1 P1004=3" << true << R::NotNumber;
-        QTest::newRow("hash behind") << "P1012" << "0" << "P1012" << "1#*P1004=3" << true << R::NotNumber;
-        QTest::newRow("unit without brackets") << "P1007" << "10" << "P1007" << "20 mA" << true << R::NotNumber;
-        QTest::newRow("name with a command") << "" << "" << "P1014#*" << "1" << true << R::NotParameterName;
-        QTest::newRow("drive lacks it") << "" << "" << "P1999" << "5" << true << R::NotInDrive;
+        QTest::newRow("setting differs") << "P1010"
+                                         << "1000"
+                                         << "P1010"
+                                         << "2500" << true << R::None;
+        QTest::newRow("setting equal") << "P1010"
+                                       << "1000"
+                                       << "P1010"
+                                       << "01000" << false << R::None;
+        QTest::newRow("alias against number") << "P91 (V)"
+                                              << "500"
+                                              << "P91"
+                                              << "777" << true << R::None;
+        QTest::newRow("short name against shown") << "P47 (W)"
+                                                  << "1"
+                                                  << "W"
+                                                  << "2" << true << R::None;
+        QTest::newRow("other lacks it") << "P1010"
+                                        << "1000"
+                                        << ""
+                                        << "" << true << R::NotInOther;
+        QTest::newRow("address") << "P1050"
+                                 << "1"
+                                 << "P1050"
+                                 << "7" << true << R::Address;
+        QTest::newRow("address, small and zeros") << "P1050"
+                                                  << "1"
+                                                  << "p0001050"
+                                                  << "7" << true << R::Address;
+        QTest::newRow("output shown") << "P1201 (O1)"
+                                      << "0"
+                                      << "P1201 (O1)"
+                                      << "1" << true << R::Output;
+        QTest::newRow("output short") << "P1202 (O2)"
+                                      << "0"
+                                      << "o02"
+                                      << "1" << true << R::Output;
+        QTest::newRow("last output") << "P1216 (O16)"
+                                     << "0"
+                                     << "P1216"
+                                     << "1" << true << R::Output;
+        QTest::newRow("reset") << "P1004"
+                               << "0"
+                               << "p01004"
+                               << "3" << true << R::ReportedOnly;
+        QTest::newRow("status word") << "P134"
+                                     << "OFF"
+                                     << "P134"
+                                     << "ON" << true << R::ReportedOnly;
+        QTest::newRow("live position") << "P336"
+                                       << "0"
+                                       << "P336"
+                                       << "100" << true << R::ReportedOnly;
+        QTest::newRow("second command behind") << "P1014"
+                                               << "0"
+                                               << "P1014"
+                                               << "1 P1004=3" << true << R::NotNumber;
+        QTest::newRow("hash behind") << "P1012"
+                                     << "0"
+                                     << "P1012"
+                                     << "1#*P1004=3" << true << R::NotNumber;
+        QTest::newRow("unit without brackets") << "P1007"
+                                               << "10"
+                                               << "P1007"
+                                               << "20 mA" << true << R::NotNumber;
+        QTest::newRow("name with a command") << ""
+                                             << ""
+                                             << "P1014#*"
+                                             << "1" << true << R::NotParameterName;
+        QTest::newRow("drive lacks it") << ""
+                                        << ""
+                                        << "P1999"
+                                        << "5" << true << R::NotInDrive;
     }
     void rowRules() {
         QFETCH(QString, driveName);
@@ -106,8 +175,8 @@ private slots:
         const QList<Command> commands = compareWriteCommands(rows, {rows[0].key, r.key}, "3");
         if (r.writable()) {
             QCOMPARE(commands.size(), 1);
-            QCOMPARE(commands[0].text, "#3" + params::inverseAlias(driveName).toLatin1() + "=" + otherValue.toLatin1() +
-                                           "\r");
+            QCOMPARE(commands[0].text,
+                     "#3" + params::inverseAlias(driveName).toLatin1() + "=" + otherValue.toLatin1() + "\r");
             QCOMPARE(commands[0].kind, rkParameterTransfer);
         } else {
             QVERIFY(commands.isEmpty());
@@ -115,9 +184,9 @@ private slots:
     }
 
     void orderAndDuplicates() {
-        const QList<CompareRow> rows = compareSets(
-            {entry("P1", "1"), entry("P2x", "a"), entry("P1", "9"), entry("P3", "3")},
-            {entry("P3", "4"), entry("P9", "9"), entry("p1", "1"), entry("P3", "3")});
+        const QList<CompareRow> rows =
+            compareSets({entry("P1", "1"), entry("P2x", "a"), entry("P1", "9"), entry("P3", "3")},
+                        {entry("P3", "4"), entry("P9", "9"), entry("p1", "1"), entry("P3", "3")});
         QStringList keys;
         for (const CompareRow& r : rows) keys << r.key;
         // The drive's order, then what only the other set has; the first of
@@ -170,8 +239,8 @@ private slots:
         QList<SetEntry> other{entry("P1010", "2500", "ignored"), entry("P1018", "050"), entry("P1050", "7"),
                               entry("P2000", "5", "Neu")};
         drive[0].unit = " mA";
-        const QString text = differencesCsv(compareSets(drive, other), {"Parameter", "Beschreibung", "Einheit",
-                                                                        "DRIX", "Datei"});
+        const QString text =
+            differencesCsv(compareSets(drive, other), {"Parameter", "Beschreibung", "Einheit", "DRIX", "Datei"});
         QCOMPARE(text, QStringLiteral("\"Parameter\",\"Beschreibung\",\"Einheit\",\"DRIX\",\"Datei\"\r\n"
                                       "\"P1010\",\"Motorstrom \"\"max\"\"\",\"mA\",\"1000\",\"2500\"\r\n"
                                       "\"P1050\",\"Adresse, Bus\",\"\",\"1\",\"7\"\r\n"
