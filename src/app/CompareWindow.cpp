@@ -105,9 +105,7 @@ CompareWindow::CompareWindow(TForm1& form) : QDialog(&form, Qt::Window), f(form)
         if (state_ == State::Idle) return;
         restoreAddress();
         state_ = State::Idle;
-        tell(OwnText{"Die Parameterliste kam nicht vollständig an.", "The parameter list did not arrive complete."}.in(
-                 f.S.Language),
-             true);
+        tell({"Die Parameterliste kam nicht vollständig an.", "The parameter list did not arrive complete."}, {}, true);
         updateButtons();
     });
     applyLanguage();
@@ -123,10 +121,9 @@ int CompareWindow::rowOfKey(const QString& key) const {
 }
 
 bool CompareWindow::compareWithFile(const QString& path) {
-    const int language = f.S.Language;
     if (busy()) return false;
     if (!f.S.Connected) {
-        tell(OwnText{"Keine DRIX verbunden.", "No DRIX connected."}.in(language), true);
+        tell({"Keine DRIX verbunden.", "No DRIX connected."}, {}, true);
         return false;
     }
     // The file is read beside the window's list, which it must not replace.
@@ -151,14 +148,13 @@ bool CompareWindow::compareWithFile(const QString& path) {
 }
 
 bool CompareWindow::compareWithDrive(int address) {
-    const int language = f.S.Language;
     if (busy()) return false;
     if (!f.S.Connected) {
-        tell(OwnText{"Keine DRIX verbunden.", "No DRIX connected."}.in(language), true);
+        tell({"Keine DRIX verbunden.", "No DRIX connected."}, {}, true);
         return false;
     }
     if (QByteArray::number(address) == f.S.DriveAddress) {
-        tell(OwnText{"Das ist die verbundene DRIX.", "That is the connected DRIX."}.in(language), true);
+        tell({"Das ist die verbundene DRIX.", "That is the connected DRIX."}, {}, true);
         return false;
     }
     // The other drive's list comes the way the drive's own does: the list
@@ -172,10 +168,8 @@ bool CompareWindow::compareWithDrive(int address) {
     Written.clear();
     WriteResult.clear();
     state_ = State::ReadingOther;
-    tell(OwnText{"Die Parameter der DRIX %1 werden gelesen...", "Reading the parameters of DRIX %1..."}
-             .in(language)
-             .arg(address),
-         false);
+    tell({"Die Parameter der DRIX %1 werden gelesen...", "Reading the parameters of DRIX %1..."},
+         {QString::number(address)}, false);
     updateButtons();
     f.Params->DRIX_Parameter_Neu_Lesen();
     return true;
@@ -183,8 +177,7 @@ bool CompareWindow::compareWithDrive(int address) {
 
 void CompareWindow::readDriveList() {
     state_ = State::ReadingDrive;
-    tell(OwnText{"Die Parameter der verbundenen DRIX werden gelesen...", "Reading the connected DRIX's parameters..."}
-             .in(f.S.Language),
+    tell({"Die Parameter der verbundenen DRIX werden gelesen...", "Reading the connected DRIX's parameters..."}, {},
          false);
     updateButtons();
     f.Params->DRIX_Parameter_Neu_Lesen();
@@ -197,7 +190,6 @@ void CompareWindow::restoreAddress() {
 }
 
 void CompareWindow::listingEnded(bool taken) {
-    const int language = f.S.Language;
     switch (state_) {
     case State::ReadingOther:
         if (taken)
@@ -208,16 +200,13 @@ void CompareWindow::listingEnded(bool taken) {
         // The window's list is the connected drive's again, whatever came.
         readDriveList();
         if (!taken)
-            tell(OwnText{"Die andere DRIX lieferte keine Parameterliste.", "The other DRIX sent no parameter list."}.in(
-                     language),
+            tell({"Die andere DRIX lieferte keine Parameterliste.", "The other DRIX sent no parameter list."}, {},
                  true);
         return;
     case State::ReadingDrive:
         state_ = State::Idle;
         if (!taken) {
-            tell(OwnText{"Die Parameterliste der DRIX kam nicht an.", "The DRIX's parameter list did not arrive."}.in(
-                     language),
-                 true);
+            tell({"Die Parameterliste der DRIX kam nicht an.", "The DRIX's parameter list did not arrive."}, {}, true);
             updateButtons();
             return;
         }
@@ -231,16 +220,20 @@ void CompareWindow::listingEnded(bool taken) {
     rebuild();
 }
 
-void CompareWindow::rebuild() {
-    const int language = f.S.Language;
+void CompareWindow::recompare() {
     Rows = params::compareSets(params::setOfList(f.S, f.S.ParamRowCount), other_);
     QSet<QString> stillChosen;
-    int differing = 0;
-    for (const params::CompareRow& r : Rows) {
-        if (r.differs) ++differing;
+    for (const params::CompareRow& r : Rows)
         if (r.writable() && Chosen.contains(r.key)) stillChosen.insert(r.key);
-    }
     Chosen = stillChosen;
+    refill();
+}
+
+void CompareWindow::rebuild() {
+    recompare();
+    int differing = 0;
+    for (const params::CompareRow& r : Rows)
+        if (r.differs) ++differing;
     if (readBack_) {
         readBack_ = false;
         WriteResult.clear();
@@ -251,32 +244,32 @@ void CompareWindow::rebuild() {
                 if (r.differs) ++notTaken;
             }
         Chosen.clear();
-        tell(notTaken == 0 ? OwnText{"%1 Zeilen geschrieben und zurückgelesen.", "%1 rows written and read back."}
-                                 .in(language)
-                                 .arg(Written.size())
-                           : OwnText{"%1 von %2 Zeilen hat die DRIX nicht übernommen.",
-                                     "The DRIX did not take %1 of %2 rows."}
-                                 .in(language)
-                                 .arg(notTaken)
-                                 .arg(Written.size()),
-             notTaken > 0);
+        if (notTaken == 0)
+            tell({"%1 Zeilen geschrieben und zurückgelesen.", "%1 rows written and read back."},
+                 {QString::number(Written.size())}, false);
+        else
+            tell({"%1 von %2 Zeilen hat die DRIX nicht übernommen.", "The DRIX did not take %1 of %2 rows."},
+                 {QString::number(notTaken), QString::number(Written.size())}, true);
     } else {
-        tell(differing == 0 ? OwnText{"Keine Unterschiede.", "No differences."}.in(language)
-                            : OwnText{"%1 Zeilen unterscheiden sich.", "%1 rows differ."}.in(language).arg(differing),
-             false);
+        if (differing == 0)
+            tell({"Keine Unterschiede.", "No differences."}, {}, false);
+        else
+            tell({"%1 Zeilen unterscheiden sich.", "%1 rows differ."}, {QString::number(differing)}, false);
     }
     refill();
 }
 
 void CompareWindow::refill() {
     const int language = f.S.Language;
+    showTitles();
     filling_ = true;
     table_->setRowCount(int(Rows.size()));
     for (int i = 0; i < Rows.size(); ++i) {
         const params::CompareRow& r = Rows[i];
         auto* name = new QTableWidgetItem(r.shown);
         name->setData(Qt::UserRole, r.key);
-        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (r.writable() ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                       (r.writable() ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
         if (r.writable()) name->setCheckState(Chosen.contains(r.key) ? Qt::Checked : Qt::Unchecked);
         QString note;
         QColor colour;
@@ -289,9 +282,10 @@ void CompareWindow::refill() {
             if (!colour.isValid()) colour = kDiffers;
             if (const QString why = params::refusalText(r, language); !why.isEmpty())
                 note = note.isEmpty() ? why : note + QStringLiteral(" - ") + why;
+        } else if (r.refusal == params::WriteRefusal::NotInOther) {
+            note = params::refusalText(r, language);
         }
-        const QString cells[kColumns] = {QString(), r.description.trimmed(),
-                                         r.drive ? *r.drive + r.unit : QString(),
+        const QString cells[kColumns] = {QString(), r.description.trimmed(), r.drive ? *r.drive + r.unit : QString(),
                                          r.other ? *r.other : QString(), note};
         table_->setItem(i, colParameter, name);
         for (int c = colDescription; c < kColumns; ++c) {
@@ -318,11 +312,10 @@ void CompareWindow::applyFilter() {
 }
 
 bool CompareWindow::writeChosen() {
-    const int language = f.S.Language;
     if (busy()) return false;
     const QList<Command> commands = params::compareWriteCommands(Rows, Chosen, f.S.DriveAddress);
     if (commands.isEmpty()) {
-        tell(OwnText{"Keine Zeile zum Schreiben gewählt.", "No row chosen to write."}.in(language), true);
+        tell({"Keine Zeile zum Schreiben gewählt.", "No row chosen to write."}, {}, true);
         return false;
     }
     Written.clear();
@@ -332,14 +325,13 @@ bool CompareWindow::writeChosen() {
     readBack_ = true;
     if (!f.Files->Sets.writeRows(commands)) {
         readBack_ = false;
-        tell(OwnText{"Die Zeilen konnten nicht geschrieben werden: die Schnittstelle ist geschlossen oder eine "
-                     "Übertragung läuft.",
-                     "The rows could not be written: the port is closed or a transfer is running."}
-                 .in(language),
-             true);
+        tell({"Die Zeilen konnten nicht geschrieben werden: die Schnittstelle ist geschlossen oder eine "
+              "Übertragung läuft.",
+              "The rows could not be written: the port is closed or a transfer is running."},
+             {}, true);
         return false;
     }
-    tell(OwnText{"%1 Zeilen werden geschrieben...", "Writing %1 rows..."}.in(language).arg(commands.size()), false);
+    tell({"%1 Zeilen werden geschrieben...", "Writing %1 rows..."}, {QString::number(commands.size())}, false);
     return true;
 }
 
@@ -349,36 +341,33 @@ bool CompareWindow::exportTo(const QString& path) {
     for (const params::CompareRow& r : Rows) any = any || r.differs;
     if (!any) {
         // An empty export would replace a good file with nothing.
-        tell(OwnText{"Keine Unterschiede: es wurde nichts gespeichert.", "No differences: nothing was saved."}.in(
-                 language),
-             true);
+        tell({"Keine Unterschiede: es wurde nichts gespeichert.", "No differences: nothing was saved."}, {}, true);
         return false;
     }
     const QStringList header{table_->horizontalHeaderItem(colParameter)->text(),
                              table_->horizontalHeaderItem(colDescription)->text(),
-                             OwnText{"Einheit", "Unit"}.in(language),
-                             table_->horizontalHeaderItem(colDrive)->text(),
+                             OwnText{"Einheit", "Unit"}.in(language), table_->horizontalHeaderItem(colDrive)->text(),
                              table_->horizontalHeaderItem(colOther)->text()};
     const QString error = writeFileAtomically(path, params::differencesCsv(Rows, header).toUtf8());
     if (!error.isEmpty()) {
         tell(error, true);
         return false;
     }
-    tell(OwnText{"Unterschiede gespeichert: %1", "Differences saved: %1"}.in(language).arg(path), false);
+    tell({"Unterschiede gespeichert: %1", "Differences saved: %1"}, {path}, false);
     return true;
 }
 
 void CompareWindow::chooseFile() {
-    const QString path = QFileDialog::getOpenFileName(this, fileButton_->text(), QString(),
-                                                      params::parameterFileFilter(f.S.text(75)));
+    const QString path =
+        QFileDialog::getOpenFileName(this, fileButton_->text(), QString(), params::parameterFileFilter(f.S.text(75)));
     if (!path.isEmpty()) compareWithFile(path);
 }
 
 void CompareWindow::chooseExport() {
     const bool english = f.S.Language == 2;
-    const QString path = chooseSavePath(this, export_->text(),
-                                        english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"),
-                                        QStringLiteral("csv"));
+    const QString path = chooseSavePath(
+        this, export_->text(), english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"),
+        QStringLiteral("csv"));
     if (!path.isEmpty()) exportTo(path);
 }
 
@@ -412,16 +401,44 @@ void CompareWindow::updateButtons() {
 }
 
 void CompareWindow::tell(const QString& text, bool error) {
+    said_.reset();
     Messages << text;
     status_->setText(text);
     status_->setStyleSheet(error ? QStringLiteral("color: #B00000;") : QString());
 }
 
-QString CompareWindow::otherTitle() const {
+void CompareWindow::tell(const OwnText& text, const QStringList& args, bool error) {
+    QString shown = text.in(f.S.Language);
+    for (const QString& a : args) shown = shown.arg(a);
+    tell(shown, error);
+    said_ = Said{text, args, error};
+}
+
+QString CompareWindow::otherTitle(bool inSentence) const {
     const int language = f.S.Language;
     if (otherAddress_ > 0) return OwnText{"DRIX Adresse %1", "DRIX address %1"}.in(language).arg(otherAddress_);
-    if (!otherName_.isEmpty()) return OwnText{"Datei %1", "File %1"}.in(language).arg(otherName_);
+    if (!otherName_.isEmpty())
+        return (inSentence ? OwnText{"die Datei %1", "the file %1"} : OwnText{"Datei %1", "File %1"})
+            .in(language)
+            .arg(otherName_);
     return OwnText{"Vergleich", "Compared with"}.in(language);
+}
+
+void CompareWindow::showTitles() {
+    const int language = f.S.Language;
+    const auto in = [language](const OwnText& t) { return t.in(language); };
+    const QByteArray home = homeAddress_.isEmpty() ? f.S.DriveAddress : homeAddress_;
+    table_->setHorizontalHeaderLabels({in({"Parameter", "Parameter"}), in({"Beschreibung", "Description"}),
+                                       in({"DRIX Adresse %1", "DRIX address %1"}).arg(QString::fromLatin1(home)),
+                                       otherTitle(), in({"Hinweis", "Note"})});
+    source_->setText(other_.isEmpty() && otherName_.isEmpty() && otherAddress_ == 0
+                         ? in({"Wählen Sie eine Parameterdatei oder eine andere DRIX am Bus zum Vergleich.",
+                               "Choose a parameter file or another DRIX on the bus to compare with."})
+                         : in({"Verbundene DRIX (Adresse %1) gegen %2. Unterschiedliche Zeilen sind markiert; "
+                               "wählen Sie die Zeilen, deren Wert in die DRIX geschrieben wird.",
+                               "Connected DRIX (address %1) against %2. Differing rows are marked; tick the rows "
+                               "whose value is written to the DRIX."})
+                               .arg(QString::fromLatin1(home), otherTitle(true)));
 }
 
 void CompareWindow::applyLanguage() {
@@ -436,19 +453,13 @@ void CompareWindow::applyLanguage() {
     write_->setText(in({"Gewählte schreiben", "Write chosen"}));
     export_->setText(in({"Unterschiede als CSV...", "Differences as CSV..."}));
     close_->setText(in({"Schließen", "Close"}));
-    const QByteArray home = homeAddress_.isEmpty() ? f.S.DriveAddress : homeAddress_;
-    table_->setHorizontalHeaderLabels(
-        {in({"Parameter", "Parameter"}), in({"Beschreibung", "Description"}),
-         in({"DRIX Adresse %1", "DRIX address %1"}).arg(QString::fromLatin1(home)), otherTitle(), in({"Hinweis", "Note"})});
-    source_->setText(other_.isEmpty() && otherName_.isEmpty() && otherAddress_ == 0
-                         ? in({"Wählen Sie eine Parameterdatei oder eine andere DRIX am Bus zum Vergleich.",
-                               "Choose a parameter file or another DRIX on the bus to compare with."})
-                         : in({"Verbundene DRIX (Adresse %1) gegen %2. Unterschiedliche Zeilen sind markiert; "
-                               "wählen Sie die Zeilen, deren Wert in die DRIX geschrieben wird.",
-                               "Connected DRIX (address %1) against %2. Differing rows are marked; tick the rows "
-                               "whose value is written to the DRIX."})
-                               .arg(QString::fromLatin1(home), otherTitle()));
-    if (!Rows.isEmpty()) refill();
+    showTitles();
+    // The drive's rows in the new language's descriptions.
+    if (!Rows.isEmpty() && !busy()) recompare();
+    if (said_) {
+        const Said again = *said_;  // tell() replaces said_
+        tell(again.text, again.args, again.error);
+    }
     updateButtons();
 }
 

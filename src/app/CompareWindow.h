@@ -4,10 +4,12 @@
 // rows written to the drive and read back, the differences saved as CSV.
 // The rules live in params::compareSets; this is only the window.
 #include "parameters/files/ParameterCompare.h"
+#include "texts/OwnTexts.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QSet>
+#include <optional>
 
 class TForm1;
 class QCheckBox;
@@ -59,23 +61,35 @@ private:
     void readDriveList();
     void restoreAddress();
     void rebuild();
+    void recompare();
     void refill();
+    // The column titles and the line that says what is compared.
+    void showTitles();
     void applyFilter();
     void chooseFile();
     void chooseExport();
     void updateButtons();
     void offerDrives();
     void showEvent(QShowEvent* event) override;
+    // The status line; an own text follows a language switch.
     void tell(const QString& text, bool error);
-    QString otherTitle() const;
+    void tell(const OwnText& text, const QStringList& args, bool error);
+    struct Said {
+        OwnText text;
+        QStringList args;
+        bool error;
+    };
+    std::optional<Said> said_;
+    // The other side as a column title, or as words inside a sentence.
+    QString otherTitle(bool inSentence = false) const;
 
     TForm1& f;
     State state_ = State::Idle;
     QList<params::SetEntry> other_;
-    QString otherName_;      // the file's name, or empty for a drive
-    int otherAddress_ = 0;   // the other drive, 0 for a file
-    QByteArray homeAddress_; // the connected drive while another one is read
-    bool readBack_ = false;  // the next list is the read-back of a write
+    QString otherName_;       // the file's name, or empty for a drive
+    int otherAddress_ = 0;    // the other drive, 0 for a file
+    QByteArray homeAddress_;  // the connected drive while another one is read
+    bool readBack_ = false;   // the next list is the read-back of a write
     bool filling_ = false;
 
     QLabel* source_ = nullptr;

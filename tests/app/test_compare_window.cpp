@@ -7,12 +7,14 @@
 #include "MainWindowFixture.h"
 
 #include "app/CompareWindow.h"
+#include "app/LanguageSwitch.h"
 #include "app/ParameterFilesDisplay.h"
 #include "app/Unit3.h"
 #include "ui_Unit1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -135,7 +137,10 @@ private slots:
         tick(w, "P1010");
         tick(w, "P1018");
         QCOMPARE(w.Chosen, (QSet<QString>{"P1010", "P1018"}));
-        w.Chosen << "P1050" << "P1201" << "P1004" << "P1007";
+        w.Chosen << "P1050"
+                 << "P1201"
+                 << "P1004"
+                 << "P1007";
         fx.written.clear();
         auto* write = w.findChild<QPushButton*>(QStringLiteral("WriteChosen"));
         QVERIFY(write->isEnabled());
@@ -166,6 +171,22 @@ private slots:
         QVERIFY(note(w, "P1010").contains(f.S.Language == 1 ? "geschrieben" : "written"));
         QVERIFY(!note(w, "P1018").isEmpty());
         QVERIFY(w.Chosen.isEmpty());
+
+        // The other language: the view's words, the status line and the
+        // drive's descriptions follow at once.
+        QCOMPARE(w.windowTitle(), QStringLiteral("Parameter vergleichen"));
+        auto* status = w.findChild<QLabel*>(QStringLiteral("CompareStatus"));
+        QCOMPARE(status->text(), QStringLiteral("1 von 2 Zeilen hat die DRIX nicht übernommen."));
+        f.Texts->english1Click();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Compare parameters"));
+        QCOMPARE(status->text(), QStringLiteral("The DRIX did not take 1 of 2 rows."));
+        QCOMPARE(w.table()->horizontalHeaderItem(3)->text(), QStringLiteral("File machine.par"));
+        QCOMPARE(w.table()->item(w.rowOfKey("P1010"), 1)->text(), QStringLiteral("Motor current"));
+        QCOMPARE(note(w, "P1018"), QStringLiteral("not taken by the DRIX"));
+        QCOMPARE(entry->text(), QStringLiteral("&Compare parameters..."));
+        f.Texts->Deutsch1Click();
+        QCOMPARE(w.table()->item(w.rowOfKey("P1010"), 1)->text(), QStringLiteral("Motorstrom"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
 
         // The differences as CSV: the rows that still differ, quoted, UTF-8.
         const QString csv = files.filePath("diff.csv");
@@ -227,7 +248,8 @@ private slots:
 
         fx.written.clear();
         tick(w, "P1010");
-        w.Chosen << "P1050" << "P1201";
+        w.Chosen << "P1050"
+                 << "P1201";
         QVERIFY(w.writeChosen());
         QVERIFY(confirmMessagesUntil(
             f, [&] { return !f.Files->Sets.TransferActive && loaded(f) && !w.WriteResult.isEmpty(); }, 60000));

@@ -113,7 +113,9 @@ QList<CompareRow> compareSets(const QList<SetEntry>& drive, const QList<SetEntry
     QSet<QString> seen;
     const auto finish = [&rows](CompareRow& row, const SetEntry* o) {
         if (o) row.other = o->value;
-        row.differs = !row.drive || !row.other || !sameParameterValue(*row.drive, *row.other);
+        // A row the other set leaves out is no difference: a file may hold only
+        // the settings it means to make.
+        row.differs = row.other && (!row.drive || !sameParameterValue(*row.drive, *row.other));
         row.refusal = refusalOf(row, o);
         if (row.refusal == WriteRefusal::NotNumber) row.verdict = valueinput::checkNumericEntry(o->value).verdict;
         rows.append(row);

@@ -70,7 +70,9 @@ struct CompareRow {
 };
 
 // The drive's rows in its order, then the rows only the other set has.
-// A name standing twice in a set counts once, the first time.
+// A name standing twice in a set counts once, the first time. A row differs
+// when the other set has it and the drive's value is not the same (or the
+// drive lacks it); a row only the drive has does not.
 QList<CompareRow> compareSets(const QList<SetEntry>& drive, const QList<SetEntry>& other);
 
 // The reason in words (1 German, else English); empty for None.

@@ -26,36 +26,27 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("equal text") << "2500"
-                                    << "2500" << true;
-        QTest::newRow("leading zeros") << "0020"
-                                       << "20" << true;
-        QTest::newRow("fraction zeros") << "1.50"
-                                        << "1.5" << true;
-        QTest::newRow("point without fraction") << "5."
-                                                << "5" << true;
-        QTest::newRow("plus sign") << "+7"
-                                   << "7" << true;
-        QTest::newRow("minus zero") << "-0"
-                                    << "0" << true;
-        QTest::newRow("blanks around") << " 77  "
-                                       << "77" << true;
-        QTest::newRow("unit after a blank") << "2500 mA"
-                                            << "2500" << true;
-        QTest::newRow("other number") << "2500"
-                                      << "2501" << false;
-        QTest::newRow("sign differs") << "-5"
-                                      << "5" << false;
-        QTest::newRow("long integers exactly") << "12345678901234567890"
-                                               << "12345678901234567891" << false;
-        QTest::newRow("status word") << "ON"
-                                     << "OFF" << false;
-        QTest::newRow("second command is no unit") << "1 P1004=3"
-                                                   << "1" << false;
-        QTest::newRow("hash behind the value") << "1#*P1004=3"
-                                               << "1" << false;
-        QTest::newRow("empty against zero") << ""
-                                            << "0" << false;
+        const struct {
+            const char *tag, *a, *b;
+            bool same;
+        } cases[] = {
+            {"equal text", "2500", "2500", true},
+            {"leading zeros", "0020", "20", true},
+            {"fraction zeros", "1.50", "1.5", true},
+            {"point without fraction", "5.", "5", true},
+            {"plus sign", "+7", "7", true},
+            {"minus zero", "-0", "0", true},
+            {"blanks around", " 77  ", "77", true},
+            {"unit after a blank", "2500 mA", "2500", true},
+            {"other number", "2500", "2501", false},
+            {"sign differs", "-5", "5", false},
+            {"long integers exactly", "12345678901234567890", "12345678901234567891", false},
+            {"status word", "ON", "OFF", false},
+            {"second command is no unit", "1 P1004=3", "1", false},
+            {"hash behind the value", "1#*P1004=3", "1", false},
+            {"empty against zero", "", "0", false},
+        };
+        for (const auto& c : cases) QTest::newRow(c.tag) << QString(c.a) << QString(c.b) << c.same;
     }
     void sameValue() {
         QFETCH(QString, a);
@@ -68,85 +59,41 @@ private slots:
     // One drive row against one row of the other set, under the name forms
     // a file may use.
     void rowRules_data() {
-        QTest::addColumn<QString>("driveName");
+        QTest::addColumn<QString>("driveName");  // empty: the drive lacks it
         QTest::addColumn<QString>("driveValue");
         QTest::addColumn<QString>("otherName");  // empty: the other set lacks it
         QTest::addColumn<QString>("otherValue");
         QTest::addColumn<bool>("differs");
         QTest::addColumn<WriteRefusal>("refusal");
         using R = WriteRefusal;
-        QTest::newRow("setting differs") << "P1010"
-                                         << "1000"
-                                         << "P1010"
-                                         << "2500" << true << R::None;
-        QTest::newRow("setting equal") << "P1010"
-                                       << "1000"
-                                       << "P1010"
-                                       << "01000" << false << R::None;
-        QTest::newRow("alias against number") << "P91 (V)"
-                                              << "500"
-                                              << "P91"
-                                              << "777" << true << R::None;
-        QTest::newRow("short name against shown") << "P47 (W)"
-                                                  << "1"
-                                                  << "W"
-                                                  << "2" << true << R::None;
-        QTest::newRow("other lacks it") << "P1010"
-                                        << "1000"
-                                        << ""
-                                        << "" << true << R::NotInOther;
-        QTest::newRow("address") << "P1050"
-                                 << "1"
-                                 << "P1050"
-                                 << "7" << true << R::Address;
-        QTest::newRow("address, small and zeros") << "P1050"
-                                                  << "1"
-                                                  << "p0001050"
-                                                  << "7" << true << R::Address;
-        QTest::newRow("output shown") << "P1201 (O1)"
-                                      << "0"
-                                      << "P1201 (O1)"
-                                      << "1" << true << R::Output;
-        QTest::newRow("output short") << "P1202 (O2)"
-                                      << "0"
-                                      << "o02"
-                                      << "1" << true << R::Output;
-        QTest::newRow("last output") << "P1216 (O16)"
-                                     << "0"
-                                     << "P1216"
-                                     << "1" << true << R::Output;
-        QTest::newRow("reset") << "P1004"
-                               << "0"
-                               << "p01004"
-                               << "3" << true << R::ReportedOnly;
-        QTest::newRow("status word") << "P134"
-                                     << "OFF"
-                                     << "P134"
-                                     << "ON" << true << R::ReportedOnly;
-        QTest::newRow("live position") << "P336"
-                                       << "0"
-                                       << "P336"
-                                       << "100" << true << R::ReportedOnly;
-        QTest::newRow("second command behind") << "P1014"
-                                               << "0"
-                                               << "P1014"
-                                               << "1 P1004=3" << true << R::NotNumber;
-        QTest::newRow("hash behind") << "P1012"
-                                     << "0"
-                                     << "P1012"
-                                     << "1#*P1004=3" << true << R::NotNumber;
-        QTest::newRow("unit without brackets") << "P1007"
-                                               << "10"
-                                               << "P1007"
-                                               << "20 mA" << true << R::NotNumber;
-        QTest::newRow("name with a command") << ""
-                                             << ""
-                                             << "P1014#*"
-                                             << "1" << true << R::NotParameterName;
-        QTest::newRow("drive lacks it") << ""
-                                        << ""
-                                        << "P1999"
-                                        << "5" << true << R::NotInDrive;
+        const struct {
+            const char *tag, *driveName, *driveValue, *otherName, *otherValue;
+            bool differs;
+            WriteRefusal refusal;
+        } cases[] = {
+            {"setting differs", "P1010", "1000", "P1010", "2500", true, R::None},
+            {"setting equal", "P1010", "1000", "P1010", "01000", false, R::None},
+            {"alias against number", "P91 (V)", "500", "P91", "777", true, R::None},
+            {"short name against shown", "P47 (W)", "1", "W", "2", true, R::None},
+            {"other lacks it", "P1010", "1000", "", "", false, R::NotInOther},
+            {"address", "P1050", "1", "P1050", "7", true, R::Address},
+            {"address, small and zeros", "P1050", "1", "p0001050", "7", true, R::Address},
+            {"address equal", "P1050", "1", "P1050", "1", false, R::Address},
+            {"output shown", "P1201 (O1)", "0", "P1201 (O1)", "1", true, R::Output},
+            {"output short", "P1202 (O2)", "0", "o02", "1", true, R::Output},
+            {"last output", "P1216 (O16)", "0", "P1216", "1", true, R::Output},
+            {"reset", "P1004", "0", "p01004", "3", true, R::ReportedOnly},
+            {"status word", "P134", "OFF", "P134", "ON", true, R::ReportedOnly},
+            {"live position", "P336", "0", "P336", "100", true, R::ReportedOnly},
+            {"second command behind", "P1014", "0", "P1014", "1 P1004=3", true, R::NotNumber},
+            {"hash behind", "P1012", "0", "P1012", "1#*P1004=3", true, R::NotNumber},
+            {"unit without brackets", "P1007", "10", "P1007", "20 mA", true, R::NotNumber},
+            {"name with a command", "", "", "P1014#*", "1", true, R::NotParameterName},
+            {"drive lacks it", "", "", "P1999", "5", true, R::NotInDrive},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.tag) << QString(c.driveName) << QString(c.driveValue) << QString(c.otherName)
+                                 << QString(c.otherValue) << c.differs << c.refusal;
     }
     void rowRules() {
         QFETCH(QString, driveName);
@@ -235,7 +182,7 @@ private slots:
 
     void csv() {
         QList<SetEntry> drive{entry("P1010", "1000", "Motorstrom \"max\""), entry("P1018", "50"),
-                              entry("P1050", "1", "Adresse, Bus")};
+                              entry("P1050", "1", "Adresse, Bus"), entry("P3000", "1", "nur in der DRIX")};
         QList<SetEntry> other{entry("P1010", "2500", "ignored"), entry("P1018", "050"), entry("P1050", "7"),
                               entry("P2000", "5", "Neu")};
         drive[0].unit = " mA";
