@@ -138,7 +138,8 @@ bool CompareWindow::compareWithFile(const QString& path) {
         tell(f.S.text(77), true);
         return false;
     }
-    other_ = params::setOfGrid(grid, scratch->ParamRowCount);
+    const QList<params::SetEntry> file = params::setOfGrid(grid, scratch->ParamRowCount);
+    other_ = {QList<params::SetEntry>(), file, file};
     otherName_ = QFileInfo(path).fileName();
     otherAddress_ = 0;
     Written.clear();
@@ -164,7 +165,7 @@ bool CompareWindow::compareWithDrive(int address) {
     f.S.DriveAddress = QByteArray::number(address);
     otherAddress_ = address;
     otherName_.clear();
-    other_.clear();
+    other_ = {};
     Written.clear();
     WriteResult.clear();
     state_ = State::ReadingOther;
@@ -193,7 +194,7 @@ void CompareWindow::listingEnded(bool taken) {
     switch (state_) {
     case State::ReadingOther:
         if (taken)
-            other_ = params::setOfList(f.S, f.S.ParamRowCount);
+            other_ = listInBothLanguages();
         else
             otherAddress_ = 0;
         restoreAddress();
@@ -214,14 +215,21 @@ void CompareWindow::listingEnded(bool taken) {
     case State::Idle:
         // Any other load (the read-back of a write among them) refreshes the
         // drive's side of a comparison that is open.
-        if (!taken || (other_.isEmpty() && !readBack_)) return;
+        if (!taken || (other_[1].isEmpty() && !readBack_)) return;
         break;
     }
+    drive_ = listInBothLanguages();
     rebuild();
 }
 
+CompareWindow::Sides CompareWindow::listInBothLanguages() const {
+    return {QList<params::SetEntry>(), params::setOfList(f.S, f.S.ParamRowCount, 1),
+            params::setOfList(f.S, f.S.ParamRowCount, 2)};
+}
+
 void CompareWindow::recompare() {
-    Rows = params::compareSets(params::setOfList(f.S, f.S.ParamRowCount), other_);
+    const int plane = f.S.Language == 2 ? 2 : 1;
+    Rows = params::compareSets(drive_[plane], other_[plane]);
     QSet<QString> stillChosen;
     for (const params::CompareRow& r : Rows)
         if (r.writable() && Chosen.contains(r.key)) stillChosen.insert(r.key);
@@ -431,7 +439,7 @@ void CompareWindow::showTitles() {
     table_->setHorizontalHeaderLabels({in({"Parameter", "Parameter"}), in({"Beschreibung", "Description"}),
                                        in({"DRIX Adresse %1", "DRIX address %1"}).arg(QString::fromLatin1(home)),
                                        otherTitle(), in({"Hinweis", "Note"})});
-    source_->setText(other_.isEmpty() && otherName_.isEmpty() && otherAddress_ == 0
+    source_->setText(other_[1].isEmpty() && otherName_.isEmpty() && otherAddress_ == 0
                          ? in({"Wählen Sie eine Parameterdatei oder eine andere DRIX am Bus zum Vergleich.",
                                "Choose a parameter file or another DRIX on the bus to compare with."})
                          : in({"Verbundene DRIX (Adresse %1) gegen %2. Unterschiedliche Zeilen sind markiert; "

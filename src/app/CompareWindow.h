@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <optional>
 
 class TForm1;
@@ -85,7 +86,13 @@ private:
 
     TForm1& f;
     State state_ = State::Idle;
-    QList<params::SetEntry> other_;
+    // Both sides in each language's descriptions ([1] German, [2] English),
+    // kept from the lists as they came, so that a list shown later (a file
+    // opened in the main window) does not become the drive's side.
+    using Sides = std::array<QList<params::SetEntry>, 3>;
+    Sides drive_;
+    Sides other_;
+    Sides listInBothLanguages() const;
     QString otherName_;       // the file's name, or empty for a drive
     int otherAddress_ = 0;    // the other drive, 0 for a file
     QByteArray homeAddress_;  // the connected drive while another one is read

@@ -88,9 +88,9 @@ QList<SetEntry> setOfGrid(const ParamGrid& grid, int paramRowCount) {
     return set;
 }
 
-QList<SetEntry> setOfList(const TextsShared& texts, int paramRowCount) {
+QList<SetEntry> setOfList(const TextsShared& texts, int paramRowCount, int language) {
     QList<SetEntry> set;
-    const auto& plane = texts.ParameterDescriptions[languagePlane(texts)];
+    const auto& plane = texts.ParameterDescriptions[language == 1 || language == 2 ? language : languagePlane(texts)];
     for (int r = 1; r < paramRowCount && r <= kListRows; ++r) {
         const ParameterRow& row = plane[r];
         if (row.Key.trimmed().isEmpty()) continue;

@@ -32,8 +32,9 @@ struct SetEntry {
 // The rows 1 .. paramRowCount - 1 of a grid that have a name.
 QList<SetEntry> setOfGrid(const ParamGrid& grid, int paramRowCount);
 
-// The stored list (the current language's plane), rows 1 .. ParamRowCount - 1.
-QList<SetEntry> setOfList(const TextsShared& texts, int paramRowCount);
+// The stored list, rows 1 .. paramRowCount - 1, with the descriptions of
+// `language` (1 German, 2 English; 0: the current language).
+QList<SetEntry> setOfList(const TextsShared& texts, int paramRowCount, int language = 0);
 
 // Whether two value texts stand for the same value: equal text, or the same
 // decimal number (sign, leading zeros, trailing zeros of a fraction and a

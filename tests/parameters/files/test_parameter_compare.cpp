@@ -178,6 +178,7 @@ private slots:
         texts->ParameterDescriptions[1][1] = {"Geschwindigkeit", "P91 (V)", " Hz", "500"};
         const QList<SetEntry> list = setOfList(*texts, 2);
         QCOMPARE(list, (QList<SetEntry>{{"P91 (V)", "P91", "Speed", " Hz", "500"}}));
+        QCOMPARE(setOfList(*texts, 2, 1), (QList<SetEntry>{{"P91 (V)", "P91", "Geschwindigkeit", " Hz", "500"}}));
     }
 
     void csv() {
