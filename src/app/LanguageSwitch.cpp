@@ -15,6 +15,7 @@
 #include "connection/DeviceSearch.h"
 #include "texts/GermanTranslator.h"
 #include "app/LivePlotWindow.h"
+#include "app/CompareWindow.h"
 #include "app/TrafficLogDisplay.h"
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
@@ -215,6 +216,7 @@ void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     } else {
         f.Params->relabelDescriptions(language);
     }
+    if (f.Compare) f.Compare->applyLanguage();
 }
 
 void LanguageSwitch::applyHelpFile() {

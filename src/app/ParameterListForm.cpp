@@ -77,6 +77,7 @@ void ParameterListForm::listingFinished(bool truncated) {
         f.resize(f.width(), f.height() + 22);
     }
     f.Fenster_Justieren();
+    if (listingEnded) listingEnded(true);
 }
 
 void ParameterListForm::listingFailed(const ListingFault& fault) {
@@ -86,6 +87,7 @@ void ParameterListForm::listingFailed(const ListingFault& fault) {
         listingFaultText(fault, f.S.Language) + QStringLiteral("\n\n") +
         OwnText{"Bitte die Parameter erneut aus der DRIX lesen.", "Please read the parameters from the DRIX again."}.in(
             f.S.Language));
+    if (listingEnded) listingEnded(false);
 }
 
 void ParameterListForm::endWait() {

@@ -3,6 +3,8 @@
 // full or the basic view in StringGrid2.
 #include "parameters/ParameterList.h"
 
+#include <functional>
+
 class TForm1;
 
 class ParameterListForm : public ParameterListView {
@@ -44,6 +46,9 @@ public:
     void listingRowsParsed() override { showGrid(); }
     void listingFinished(bool truncated) override;
     void listingFailed(const ListingFault& fault) override;
+    // Told after every load that ended, true when the list was taken (the
+    // compare view waits on it).
+    std::function<void(bool)> listingEnded;
 
 private:
     TForm1& f;

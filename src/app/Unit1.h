@@ -37,6 +37,7 @@ class MasterDisplay;
 class HelpDisplay;
 class TrafficLogDisplay;
 class LivePlotWindow;
+class CompareWindow;
 class ManualDisplay;
 class CloseGuard;
 class QLabel;
@@ -88,6 +89,8 @@ public:
     TrafficLogDisplay* Traffic = nullptr;
     // The live plot, opened from the manual operation window (wireLivePlot).
     LivePlotWindow* Plot = nullptr;
+    // The compare view, opened from the Parameter menu (wireCompareWindow).
+    CompareWindow* Compare = nullptr;
     // The status poll and what it shows (ManualDisplay.cpp); a child of the window.
     ManualDisplay* Status = nullptr;
     // Asks before the window closes on a write that is still running.

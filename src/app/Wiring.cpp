@@ -16,6 +16,7 @@
 #include "app/HelpDisplay.h"
 #include "app/TrafficLogDisplay.h"
 #include "app/LivePlotWindow.h"
+#include "app/CompareWindow.h"
 #include "app/PortDisplay.h"
 #include "app/StopKeys.h"
 #include "ui_Unit1.h"
@@ -105,6 +106,7 @@ void TForm1::wireControls() {
     wireAbout(*this);
     wireTrafficLog(*this);
     wireLivePlot(*this);
+    wireCompareWindow(*this);
     wireManualOperation();
     wireStopKeys(*this);
     watchPortDevice(*this);

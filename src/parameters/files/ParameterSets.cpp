@@ -69,6 +69,20 @@ bool ParameterSets::loadFrom(const QString& path) {
 
 void ParameterSets::Button8Click() {
     if (!view_.portOpen()) return;
+    const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
+    startTransfer(t.commands, [&] {
+        if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
+        if (t.leftOut.any()) view_.showNotice(params::leftOutRowsMessage(t.leftOut, s_.Language));
+    });
+}
+
+bool ParameterSets::writeRows(const QList<Command>& commands) {
+    if (!view_.portOpen() || TransferActive) return false;
+    startTransfer(commands, [] {});
+    return true;
+}
+
+void ParameterSets::startTransfer(const QList<Command>& commands, const std::function<void()>& notices) {
     poll_.hold();
     link_.connectionWatchdog.stop();
     s_.LinkState = 0;
@@ -77,16 +91,14 @@ void ParameterSets::Button8Click() {
     view_.transferStarted();
     view_.stopTrace();
 
-    const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
     rowsQueued_.clear();
-    for (const Command& c : t.commands) {
+    for (const Command& c : commands) {
         link_.send(c.text, c.kind);
         rowsQueued_.insert(c.text);
     }
-    if (!t.refused.isEmpty()) view_.showNotice(refusedNotice(t.refused));
-    if (t.leftOut.any()) view_.showNotice(params::leftOutRowsMessage(t.leftOut, s_.Language));
+    notices();
     // Nothing to write: no acknowledgement will end the transfer.
-    if (t.commands.isEmpty()) {
+    if (commands.isEmpty()) {
         endTransfer();
         return;
     }

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 class ParameterSetsView {
 public:
@@ -49,6 +50,11 @@ public:
     void ParameterSpeichern1Click();  // save to a file
     void Parameterffnen1Click();      // load a file
     void Button8Click();              // write all rows
+    // Writes the given rows (the last one rkParameterTransfer) as Button8
+    // writes all of them: the poll held, the trace stopped, the window held
+    // until the last is answered, then the list read back. False when the
+    // port is shut or a transfer runs.
+    bool writeRows(const QList<Command>& commands);
 
     // Save and load without the dialogs. Return true when done.
     bool saveTo(const QString& path);
@@ -70,6 +76,7 @@ public:
     void TransferWatchdogTimer();
 
 private:
+    void startTransfer(const QList<Command>& commands, const std::function<void()>& notices);
     void endTransfer();
     void transferFailed();
     QSet<QByteArray> rowsQueued_;
