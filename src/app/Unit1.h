@@ -3,9 +3,7 @@
 // one forwards to the subsystem that owns the logic.
 #include "connection/SearchView.h"
 #include "core/Shared.h"
-#include "link/Link.h"
-#include "link/SerialLinkPort.h"
-#include "link/StatusPoll.h"
+#include "session/DriveSession.h"
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,8 +16,6 @@
 namespace Ui {
 class TForm1;
 }
-class TSerial;
-class TSerPort;
 class TSerStdDlg;
 class TForm2;
 class TOKBottomDlg;
@@ -50,9 +46,11 @@ public:
     ~TForm1() override;
 
     Ui::TForm1* ui;
-    Shared S;
-    StatusPoll Poll{S};
-    Link link{S, Poll};
+    // The connection to the drives, built as drix-cli builds it.
+    DriveSession session;
+    Shared& S = session.S;
+    StatusPoll& Poll = session.Poll;
+    Link& link = session.link;
     SendQueue& Queue = link.Queue;
 
     // The window's own timers; the others belong to the subsystem whose rule
@@ -67,8 +65,8 @@ public:
     }
     void stopBlinking() { busyBlink.stop(); }
 
-    TSerial* Serial1 = nullptr;
-    TSerPort* SerPort1 = nullptr;
+    TSerial* const Serial1 = &session.Serial1;
+    TSerPort* const SerPort1 = &session.SerPort1;
     TSerStdDlg* SerStdDlg1 = nullptr;
 
     TForm2* Form2 = nullptr;
@@ -251,11 +249,10 @@ private:
     void createTimers();
     // Every timer of the window and its subsystems stopped (closing).
     void stopAllTimers();
-    void createPorts();
+    void createSerialSettingsDialog();
     void wireControls();
     void FormClose();
     void registerReplyHandlers();
     bool closing_ = false;
     QPointer<QMessageBox> turnBox_;  // the error box shown in this turn of the event loop
-    std::unique_ptr<SerialLinkPort> linePort_;
 };
