@@ -62,22 +62,22 @@ void EncoderDisplay::releaseQueueHead() {
     f.link.advanceQueue();
 }
 
-void wireEncoderSetup(TForm1& form) {
-    auto* d = new EncoderDisplay(form);
-    form.Encoder = d;
+void TForm1::wireEncoderSetup() {
+    auto* d = new EncoderDisplay(*this);
+    Encoder = d;
     EncoderAutoSetup& setup = d->Setup;
     setup.queryTimer.setObjectName(QStringLiteral("Timer17"));
-    QObject::connect(form.ui->EncoderAutoset1, &QAction::triggered, d, [&form, &setup] {
+    QObject::connect(ui->EncoderAutoset1, &QAction::triggered, d, [this, &setup] {
         // A new set-up replaces the last result; its pop-up must not end the new one's start.
-        if (!form.S.EncoderSetupActive) {
-            form.Form4->Timer1.stop();
-            form.Form4->hide();
+        if (!S.EncoderSetupActive) {
+            Form4->Timer1.stop();
+            Form4->hide();
         }
         setup.EncoderAutoset1Click();
     });
-    form.Form4->onHidden = [&setup] { setup.popupClosed(); };
-    form.link.setHandler(rkEncoderQuery, [&setup](const Reply& r) { return setup.encoderReply(r.text); });
-    form.link.addWatcher(rkStatus, [&setup](const Reply& r) {
+    Form4->onHidden = [&setup] { setup.popupClosed(); };
+    link.setHandler(rkEncoderQuery, [&setup](const Reply& r) { return setup.encoderReply(r.text); });
+    link.addWatcher(rkStatus, [&setup](const Reply& r) {
         if (r.event == Reply::Answer) setup.statusAnswer(r.text);
     });
 }

@@ -30,8 +30,3 @@ private:
     // connection watchdog allows.
     Link::WatchdogPause watchdogPause_;
 };
-
-// Creates the main window's EncoderDisplay, connects the menu item, the
-// pop-up's end and the set-up's query timer, and lets the set-up read the encoder queries'
-// answers and the status answers.
-void wireEncoderSetup(TForm1& form);

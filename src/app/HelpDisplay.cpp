@@ -125,11 +125,11 @@ void TForm1::Hilfedatei1Click() {
     Help->Hilfedatei1Click();
 }
 
-void wireHelp(TForm1& form) {
-    auto* d = new HelpDisplay(form);
-    form.Help = d;
-    QObject::connect(form.ui->Hilfedatei1, &QAction::triggered, d, [&form] { form.Hilfedatei1Click(); });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &form);
+void TForm1::wireHelp() {
+    auto* d = new HelpDisplay(*this);
+    Help = d;
+    QObject::connect(ui->Hilfedatei1, &QAction::triggered, d, [this] { Hilfedatei1Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     QObject::connect(f1, &QShortcut::activated, d, [d] { d->F1(); });
 }

@@ -41,9 +41,3 @@ private:
     void show(const QUrl& url);
     TForm1& f;
 };
-
-// Creates the window's HelpDisplay and connects Hilfedatei1 and F1.
-void wireHelp(TForm1& form);
-
-// Connects the Info menu's DRIXVersion1 and Brenka1 (AboutDisplay.cpp).
-void wireAbout(TForm1& form);

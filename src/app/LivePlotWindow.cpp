@@ -293,16 +293,16 @@ void LivePlotWindow::applyLanguage() {
     canvas_->update();
 }
 
-void wireLivePlot(TForm1& form) {
-    auto* plot = new LivePlotWindow(form);
-    form.Plot = plot;
-    auto* open = new QPushButton(form.Form2);
+void TForm1::wireLivePlot() {
+    auto* plot = new LivePlotWindow(*this);
+    Plot = plot;
+    auto* open = new QPushButton(Form2);
     open->setObjectName(QStringLiteral("ButtonPlot"));
     open->setGeometry(684, 8, 110, 25);
     // Its caption comes with the manual window's texts.
-    QObject::connect(open, &QPushButton::clicked, plot, [plot, &form] {
+    QObject::connect(open, &QPushButton::clicked, plot, [plot, this] {
         plot->applyLanguage();
-        if (!plot->isVisible()) keepInsideScreen(plot, plot->pos(), &form);
+        if (!plot->isVisible()) keepInsideScreen(plot, plot->pos(), this);
         plot->show();
         plot->raise();
         plot->activateWindow();

@@ -56,6 +56,3 @@ private:
     QElapsedTimer clock_;
     QTimer redraw_;
 };
-
-// Makes the plot window and the button that opens it in the manual operation window.
-void wireLivePlot(TForm1& form);

@@ -56,9 +56,9 @@ void TForm1::OFF1Click() {
     Master->Logic.OFF1Click();
 }
 
-void wireMasterMode(TForm1& form) {
-    auto* d = new MasterDisplay(form);
-    form.Master = d;
-    QObject::connect(form.ui->ON1, &QAction::triggered, d, [&form] { form.ON1Click(); });
-    QObject::connect(form.ui->OFF1, &QAction::triggered, d, [&form] { form.OFF1Click(); });
+void TForm1::wireMasterMode() {
+    auto* d = new MasterDisplay(*this);
+    Master = d;
+    QObject::connect(ui->ON1, &QAction::triggered, d, [this] { ON1Click(); });
+    QObject::connect(ui->OFF1, &QAction::triggered, d, [this] { OFF1Click(); });
 }

@@ -21,6 +21,3 @@ public:
 private:
     TForm1& f;
 };
-
-// Creates the window's MasterDisplay and connects ON1 and OFF1.
-void wireMasterMode(TForm1& form);

@@ -187,16 +187,16 @@ void TrafficLogDisplay::applyLanguage() {
     updateStatus();
 }
 
-void wireTrafficLog(TForm1& form) {
-    auto* d = new TrafficLogDisplay(form);
-    form.Traffic = d;
-    form.addDockWidget(Qt::BottomDockWidgetArea, d);
+void TForm1::wireTrafficLog() {
+    auto* d = new TrafficLogDisplay(*this);
+    Traffic = d;
+    addDockWidget(Qt::BottomDockWidgetArea, d);
     // Floating, so that the window's own layout stays as it is.
     d->setFloating(true);
     d->resize(900, 360);
     d->hide();
-    form.link.setTap([d, &form](bool sent, const QByteArray& bytes) {
-        d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, form.S.AccessValue);
+    link.setTap([d, this](bool sent, const QByteArray& bytes) {
+        d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, S.AccessValue);
     });
-    form.ui->Info1->addAction(d->toggleViewAction());
+    ui->Info1->addAction(d->toggleViewAction());
 }

@@ -56,6 +56,3 @@ private:
     int language_ = -1;
     bool placed_ = false;
 };
-
-// Creates the view, hidden, taps the link, and puts its entry into the Info menu.
-void wireTrafficLog(TForm1& form);

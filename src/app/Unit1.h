@@ -184,6 +184,13 @@ public:
     void Timer2Timer();
     void Timer20Timer();
     void setMenusEnabled(bool on, bool includeMaster);
+    // The Stop buttons' hints name the key; after every change of language.
+    void showStopKeyHints();
+    // The drive answered again: the removal notice goes.
+    void portDeviceBack();
+    // The removal notice and the list's "not live" note in the language just
+    // chosen (the interface line follows with the window's texts).
+    void portStateLanguageChanged();
     // The Parameter menu's entries that need a drive.
     void connectedEntriesEnabled(bool on);
     void setViewButtonsVisible(bool on) override;
@@ -251,6 +258,23 @@ private:
     void stopAllTimers();
     void createSerialSettingsDialog();
     void wireControls();
+    // Each part of the window makes its display and connects its controls,
+    // in the part's own file.
+    void wireParameterFiles();
+    void wireEncoderSetup();
+    void wireProgramDisplay();
+    void wireTerminal();
+    void wireMasterMode();
+    void wireHelp();
+    void wireAbout();
+    void wireTrafficLog();
+    void wireLivePlot();
+    void wireStopKeys();
+    void programStop();
+    // The line's device (PortDisplay.cpp): when it goes away while connected,
+    // the status bar says so until the drive answers again.
+    void watchPortDevice();
+    void portDeviceGone();
     void FormClose();
     void registerReplyHandlers();
     bool closing_ = false;

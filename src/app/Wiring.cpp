@@ -16,7 +16,6 @@
 #include "app/HelpDisplay.h"
 #include "app/TrafficLogDisplay.h"
 #include "app/LivePlotWindow.h"
-#include "app/PortDisplay.h"
 #include "app/StopKeys.h"
 #include "ui_Unit1.h"
 
@@ -96,16 +95,16 @@ void TForm1::wireControls() {
         if (ui->ComboBox1->isEnabled()) Manual->ComboBox1KeyPress(Qt::Key_Return);
     });
     ui->ComboBox1->installEventFilter(new EnterFilter(this, [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); }));
-    wireParameterFiles(*this);
-    wireEncoderSetup(*this);
-    wireProgramDisplay(*this);
-    wireTerminal(*this);
-    wireMasterMode(*this);
-    wireHelp(*this);
-    wireAbout(*this);
-    wireTrafficLog(*this);
-    wireLivePlot(*this);
+    wireParameterFiles();
+    wireEncoderSetup();
+    wireProgramDisplay();
+    wireTerminal();
+    wireMasterMode();
+    wireHelp();
+    wireAbout();
+    wireTrafficLog();
+    wireLivePlot();
     wireManualOperation();
-    wireStopKeys(*this);
-    watchPortDevice(*this);
+    wireStopKeys();
+    watchPortDevice();
 }
