@@ -3,6 +3,7 @@
 // one forwards to the subsystem that owns the logic.
 #include "connection/SearchView.h"
 #include "core/Shared.h"
+#include "app/WindowNotices.h"
 #include "session/DriveSession.h"
 #include <QMainWindow>
 #include <QMessageBox>
@@ -38,7 +39,7 @@ class CloseGuard;
 class QLabel;
 class QWidget;
 
-class TForm1 : public QMainWindow, public LinkView, public SearchView {
+class TForm1 : public QMainWindow, public LinkView, public SearchView, public WindowNotices {
     Q_OBJECT
 public:
     // runFormCreate false leaves the start-up sequence to the caller (tests).
@@ -229,7 +230,7 @@ public:
 
     // The message boxes that report errors. Non-blocking, so that the serial
     // receive path never runs inside a nested event loop.
-    void showError(const QString& text, const QString& title = QString());
+    void showError(const QString& text, const QString& title = QString()) override;
     // The text joins the error box this turn of the event loop has shown, or
     // comes in a box of its own.
     void addToError(const QString& text);

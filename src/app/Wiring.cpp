@@ -22,6 +22,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QShortcut>
 
 namespace {
 // Enter in the address box confirms the address, as a key press would;
@@ -107,4 +108,17 @@ void TForm1::wireControls() {
     wireManualOperation();
     wireStopKeys();
     watchPortDevice();
+}
+
+void TForm1::Hilfedatei1Click() {
+    Help->Hilfedatei1Click();
+}
+
+void TForm1::wireHelp() {
+    auto* d = new HelpDisplay(*this, ui->StringGrid2, S, *this);
+    Help = d;
+    QObject::connect(ui->Hilfedatei1, &QAction::triggered, d, [this] { Hilfedatei1Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, d, [d] { d->F1(); });
 }
