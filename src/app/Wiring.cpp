@@ -17,6 +17,7 @@
 #include "app/TrafficLogDisplay.h"
 #include "app/LivePlotWindow.h"
 #include "app/StopKeys.h"
+#include "app/Unit2.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractItemView>
@@ -121,4 +122,18 @@ void TForm1::wireHelp() {
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     QObject::connect(f1, &QShortcut::activated, d, [d] { d->F1(); });
+}
+
+void TForm1::ON1Click() {
+    Master->Logic.ON1Click();
+}
+void TForm1::OFF1Click() {
+    Master->Logic.OFF1Click();
+}
+
+void TForm1::wireMasterMode() {
+    auto* d = new MasterDisplay(this, session, *ui, *Form2, [this](bool on) { on ? startBlinking() : stopBlinking(); });
+    Master = d;
+    QObject::connect(ui->ON1, &QAction::triggered, d, [this] { ON1Click(); });
+    QObject::connect(ui->OFF1, &QAction::triggered, d, [this] { OFF1Click(); });
 }
