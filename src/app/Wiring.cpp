@@ -19,6 +19,8 @@
 #include "app/StopKeys.h"
 #include "app/Unit2.h"
 #include "ui_Unit1.h"
+#include "ui_Unit4.h"
+#include "app/Unit4.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -136,4 +138,26 @@ void TForm1::wireMasterMode() {
     Master = d;
     QObject::connect(ui->ON1, &QAction::triggered, d, [this] { ON1Click(); });
     QObject::connect(ui->OFF1, &QAction::triggered, d, [this] { OFF1Click(); });
+}
+
+void TForm1::wireEncoderSetup() {
+    auto* d =
+        new EncoderDisplay(this, session, Params->Grid, *Form4, *this,
+                           {[this] { Terminal1Click(); }, [this] { Button13Click(); }, [this] { Params->showGrid(); }});
+    Encoder = d;
+    EncoderAutoSetup& setup = d->Setup;
+    setup.queryTimer.setObjectName(QStringLiteral("Timer17"));
+    QObject::connect(ui->EncoderAutoset1, &QAction::triggered, d, [this, &setup] {
+        // A new set-up replaces the last result; its pop-up must not end the new one's start.
+        if (!S.EncoderSetupActive) {
+            Form4->Timer1.stop();
+            Form4->hide();
+        }
+        setup.EncoderAutoset1Click();
+    });
+    Form4->onHidden = [&setup] { setup.popupClosed(); };
+    link.setHandler(rkEncoderQuery, [&setup](const Reply& r) { return setup.encoderReply(r.text); });
+    link.addWatcher(rkStatus, [&setup](const Reply& r) {
+        if (r.event == Reply::Answer) setup.statusAnswer(r.text);
+    });
 }
