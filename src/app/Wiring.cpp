@@ -161,3 +161,17 @@ void TForm1::wireEncoderSetup() {
         if (r.event == Reply::Answer) setup.statusAnswer(r.text);
     });
 }
+
+void TForm1::wireTrafficLog() {
+    auto* d = new TrafficLogDisplay(*this, session, *this);
+    Traffic = d;
+    addDockWidget(Qt::BottomDockWidgetArea, d);
+    // Floating, so that the window's own layout stays as it is.
+    d->setFloating(true);
+    d->resize(900, 360);
+    d->hide();
+    link.setTap([d, this](bool sent, const QByteArray& bytes) {
+        d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, S.AccessValue);
+    });
+    ui->Info1->addAction(d->toggleViewAction());
+}
