@@ -16,6 +16,7 @@
 #include "app/HelpDisplay.h"
 #include "app/TrafficLogDisplay.h"
 #include "app/LivePlotWindow.h"
+#include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
 #include "app/Unit2.h"
 #include "ui_Unit1.h"
@@ -25,6 +26,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace {
@@ -174,4 +176,20 @@ void TForm1::wireTrafficLog() {
         d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, S.AccessValue);
     });
     ui->Info1->addAction(d->toggleViewAction());
+}
+
+void TForm1::wireLivePlot() {
+    auto* plot = new LivePlotWindow(*this, S, *this);
+    Plot = plot;
+    auto* open = new QPushButton(Form2);
+    open->setObjectName(QStringLiteral("ButtonPlot"));
+    open->setGeometry(684, 8, 110, 25);
+    // Its caption comes with the manual window's texts.
+    QObject::connect(open, &QPushButton::clicked, plot, [plot, this] {
+        plot->applyLanguage();
+        if (!plot->isVisible()) keepInsideScreen(plot, plot->pos(), this);
+        plot->show();
+        plot->raise();
+        plot->activateWindow();
+    });
 }
