@@ -12,6 +12,7 @@
 #include "app/ManualDisplay.h"
 #include "app/ParameterListForm.h"
 #include "app/ParameterEditorDisplay.h"
+#include "app/ParameterFilesDisplay.h"
 #include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
@@ -70,7 +71,9 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     NoticeTimer.setInterval(15000);
     connect(&NoticeTimer, &QTimer::timeout, this, [this] { NoticeField->clear(); });
     wireControls();
-    Closing = new CloseGuard(*this);
+    Closing =
+        new CloseGuard(session, Program->Control, Files->Sets,
+                       {*this, *this, [this] { return ShownMessages.size(); }, [this] { OKBottomDlg->OKBtnClick(); }});
     registerReplyHandlers();
     if (runFormCreate) FormCreate();
 }
