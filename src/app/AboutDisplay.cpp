@@ -40,7 +40,7 @@ void TForm1::DRIXVersion1Click() {
     Manual->Logic.endPromptAfter(4000);
 }
 
-void wireAbout(TForm1& form) {
-    QObject::connect(form.ui->Brenka1, &QAction::triggered, &form, [&form] { form.Brenka1Click(); });
-    QObject::connect(form.ui->DRIXVersion1, &QAction::triggered, &form, [&form] { form.DRIXVersion1Click(); });
+void TForm1::wireAbout() {
+    QObject::connect(ui->Brenka1, &QAction::triggered, this, [this] { Brenka1Click(); });
+    QObject::connect(ui->DRIXVersion1, &QAction::triggered, this, [this] { DRIXVersion1Click(); });
 }

@@ -1,9 +1,9 @@
 #include "app/CloseGuard.h"
 
-#include "app/ParameterFilesDisplay.h"
-#include "app/ProgramDisplay.h"
-#include "app/Unit1.h"
-#include "app/Unit3.h"
+#include "app/WindowNotices.h"
+#include "parameters/files/ParameterSets.h"
+#include "program/ProgramControl.h"
+#include "session/DriveSession.h"
 #include "texts/OwnTexts.h"
 
 #include <QMessageBox>
@@ -39,15 +39,18 @@ constexpr OwnText kEndedWithError{"Das Schreiben endete mit einem Fehler; das Fe
                                   "The writing ended with an error; the window stays open."};
 }
 
-CloseGuard::CloseGuard(TForm1& form) : QObject(&form), f(form) {
+CloseGuard::CloseGuard(DriveSession& session, program::ProgramControl& program, ParameterSets& parameterSets,
+                       Window window)
+    : QObject(&window.widget), session_(session), program_(program), parameterSets_(parameterSets),
+      window_(std::move(window)) {
     Wait.setInterval(100);
     connect(&Wait, &QTimer::timeout, this, [this] { waitTick(); });
 }
 
 CloseGuard::Work CloseGuard::running() const {
     // Until "quit" is answered the drive stores whatever it hears as a line.
-    if (f.Program->Control.downloadRunning() || f.link.programEntryOpen()) return Work::ProgramWrite;
-    if (f.Files && f.Files->Sets.TransferActive) return Work::ParameterTransfer;
+    if (program_.downloadRunning() || session_.link.programEntryOpen()) return Work::ProgramWrite;
+    if (parameterSets_.TransferActive) return Work::ParameterTransfer;
     return Work::None;
 }
 
@@ -76,11 +79,11 @@ void CloseGuard::ask(Work work) {
     // What ends the work from here on is judged against what was shown
     // when the user asked to close.
     finishing_ = work;
-    errorsBefore_ = f.ShownMessages.size();
-    const int language = f.S.Language;
-    auto* box = new QMessageBox(QMessageBox::Question, f.windowTitle(),
+    errorsBefore_ = window_.errorsShown();
+    const int language = session_.S.Language;
+    auto* box = new QMessageBox(QMessageBox::Question, window_.widget.windowTitle(),
                                 (work == Work::ProgramWrite ? kWritingProgram : kWritingParameters).in(language),
-                                QMessageBox::NoButton, &f);
+                                QMessageBox::NoButton, &window_.widget);
     box->setObjectName(QStringLiteral("CloseQuestion"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* finishButton = box->addButton(kFinishButton.in(language), QMessageBox::AcceptRole);
@@ -112,7 +115,7 @@ void CloseGuard::ask(Work work) {
 void CloseGuard::finish() {
     if (question_) question_->close();
     pending_ = Pending::Finish;
-    f.reportNotice(kClosingWhenDone.in(f.S.Language));
+    window_.notices.reportNotice(kClosingWhenDone.in(session_.S.Language));
     Wait.start();
     waitTick();
 }
@@ -123,11 +126,11 @@ void CloseGuard::abort() {
     pending_ = Pending::Abort;
     abortClock_.start();
     if (work == Work::ProgramWrite) {
-        f.Program->Control.abortDownload();
-        f.reportNotice(kAbortedProgram.in(f.S.Language));
+        program_.abortDownload();
+        window_.notices.reportNotice(kAbortedProgram.in(session_.S.Language));
     } else if (work == Work::ParameterTransfer) {
-        f.Files->Sets.abortTransfer();
-        f.reportNotice(kAbortedParameters.in(f.S.Language));
+        parameterSets_.abortTransfer();
+        window_.notices.reportNotice(kAbortedParameters.in(session_.S.Language));
     }
     Wait.start();
     waitTick();
@@ -146,11 +149,11 @@ void CloseGuard::waitTick() {
         if (running() != Work::None) return;
         // A write that ended with an error keeps the window, so that the
         // error is read.
-        if (f.ShownMessages.size() != errorsBefore_ ||
-            (finishing_ == Work::ProgramWrite && !f.Program->Control.downloadComplete())) {
+        if (window_.errorsShown() != errorsBefore_ ||
+            (finishing_ == Work::ProgramWrite && !program_.downloadComplete())) {
             pending_ = Pending::None;
             Wait.stop();
-            f.reportNotice(kEndedWithError.in(f.S.Language));
+            window_.notices.reportNotice(kEndedWithError.in(session_.S.Language));
             return;
         }
         closeNow();
@@ -158,7 +161,7 @@ void CloseGuard::waitTick() {
     case Pending::Abort:
         // The line in flight is answered, then "quit" ends program entry; a
         // message about that line is confirmed here, the user chose to go.
-        if (f.S.DialogMessageMode) f.OKBottomDlg->OKBtnClick();
+        if (session_.S.DialogMessageMode) window_.confirmMessage();
         if (running() == Work::None) {
             closeNow();
             return;
@@ -166,9 +169,10 @@ void CloseGuard::waitTick() {
         if (abortClock_.elapsed() < kAbortWaitMs) return;
         // The drive did not answer in time: program entry is ended past the
         // queue, as the line time-out does.
-        if (f.link.programEntryOpen()) {
-            const QByteArray address = f.S.DriveAddress.isEmpty() ? f.S.SavedDriveAddress : f.S.DriveAddress;
-            f.link.rawWrite("#" + address + "quit\r");
+        if (session_.link.programEntryOpen()) {
+            const QByteArray address =
+                session_.S.DriveAddress.isEmpty() ? session_.S.SavedDriveAddress : session_.S.DriveAddress;
+            session_.link.rawWrite("#" + address + "quit\r");
         }
         closeNow();
         return;
@@ -178,5 +182,5 @@ void CloseGuard::waitTick() {
 void CloseGuard::closeNow() {
     Wait.stop();
     released_ = true;
-    f.close();
+    window_.widget.close();
 }

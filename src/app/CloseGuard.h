@@ -9,13 +9,28 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
-class TForm1;
+class DriveSession;
+class ParameterSets;
 class QMessageBox;
+class WindowNotices;
+namespace program {
+class ProgramControl;
+}
 
 class CloseGuard : public QObject {
 public:
-    explicit CloseGuard(TForm1& form);
+    // The window it guards, and what it needs of it.
+    struct Window {
+        QWidget& widget;
+        WindowNotices& notices;
+        // How many errors the window has shown so far.
+        std::function<qsizetype()> errorsShown;
+        // Confirms the controller message shown, so that the queue goes on.
+        std::function<void()> confirmMessage;
+    };
+    CloseGuard(DriveSession& session, program::ProgramControl& program, ParameterSets& parameterSets, Window window);
 
     enum class Work { None, ProgramWrite, ParameterTransfer };
     Work running() const;
@@ -45,7 +60,10 @@ public:
 private:
     void ask(Work work);
     void closeNow();
-    TForm1& f;
+    DriveSession& session_;
+    program::ProgramControl& program_;
+    ParameterSets& parameterSets_;
+    Window window_;
     QPointer<QMessageBox> question_;
     Pending pending_ = Pending::None;
     bool released_ = false;

@@ -3,11 +3,11 @@
 #include "app/ParameterFilesDisplay.h"
 #include "app/ParameterListForm.h"
 #include "app/SavePath.h"
-#include "app/Unit1.h"
+#include "core/Shared.h"
 #include "connection/DeviceSearch.h"
 #include "parameters/files/ParameterFile.h"
 #include "texts/OwnTexts.h"
-#include "ui_Unit1.h"
+#include "parameters/files/ParameterSets.h"
 #include "util/AtomicWrite.h"
 
 #include <QCheckBox>
@@ -32,7 +32,9 @@ const QColor kNotTaken(255, 176, 176);
 
 }
 
-CompareWindow::CompareWindow(TForm1& form) : QDialog(&form, Qt::Window), f(form) {
+CompareWindow::CompareWindow(QWidget& parent, Shared& S, ParameterListForm& list, DeviceSearch& search,
+                             ParameterSets& parameterSets)
+    : QDialog(&parent, Qt::Window), S(S), list_(list), search_(search), parameterSets_(parameterSets) {
     setObjectName(QStringLiteral("CompareWindow"));
     auto* column = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -96,12 +98,12 @@ CompareWindow::CompareWindow(TForm1& form) : QDialog(&form, Qt::Window), f(form)
             Chosen.remove(key);
         updateButtons();
     });
-    f.Params->listingEnded = [self = QPointer<CompareWindow>(this)](bool taken) {
+    list_.listingEnded = [self = QPointer<CompareWindow>(this)](bool taken) {
         if (self) self->listingEnded(taken);
     };
     // A list that never came: the search's watchdog gives the load up, and the
     // connected drive's address must not stay the other one's.
-    connect(&f.Search->listLoadWatchdog, &QTimer::timeout, this, [this] {
+    connect(&search_.listLoadWatchdog, &QTimer::timeout, this, [this] {
         if (state_ == State::Idle) return;
         restoreAddress();
         state_ = State::Idle;
@@ -122,12 +124,12 @@ int CompareWindow::rowOfKey(const QString& key) const {
 
 bool CompareWindow::compareWithFile(const QString& path) {
     if (busy()) return false;
-    if (!f.S.Connected) {
+    if (!S.Connected) {
         tell({"Keine DRIX verbunden.", "No DRIX connected."}, {}, true);
         return false;
     }
     // The file is read beside the window's list, which it must not replace.
-    auto scratch = std::make_unique<Shared>(f.S);
+    auto scratch = std::make_unique<Shared>(S);
     ParamGrid grid;
     const params::ParameterFileLoad load = params::loadParameterFile(path, grid, *scratch);
     if (load.status == params::ParameterFileLoad::Unreadable) {
@@ -135,7 +137,7 @@ bool CompareWindow::compareWithFile(const QString& path) {
         return false;
     }
     if (load.status == params::ParameterFileLoad::NotParameterFile) {
-        tell(f.S.text(77), true);
+        tell(S.text(77), true);
         return false;
     }
     const QList<params::SetEntry> file = params::setOfGrid(grid, scratch->ParamRowCount);
@@ -150,19 +152,19 @@ bool CompareWindow::compareWithFile(const QString& path) {
 
 bool CompareWindow::compareWithDrive(int address) {
     if (busy()) return false;
-    if (!f.S.Connected) {
+    if (!S.Connected) {
         tell({"Keine DRIX verbunden.", "No DRIX connected."}, {}, true);
         return false;
     }
-    if (QByteArray::number(address) == f.S.DriveAddress) {
+    if (QByteArray::number(address) == S.DriveAddress) {
         tell({"Das ist die verbundene DRIX.", "That is the connected DRIX."}, {}, true);
         return false;
     }
     // The other drive's list comes the way the drive's own does: the list
     // reader, asked at the other address; the connected drive's address
     // comes back as soon as it is in.
-    homeAddress_ = f.S.DriveAddress;
-    f.S.DriveAddress = QByteArray::number(address);
+    homeAddress_ = S.DriveAddress;
+    S.DriveAddress = QByteArray::number(address);
     otherAddress_ = address;
     otherName_.clear();
     other_ = {};
@@ -172,7 +174,7 @@ bool CompareWindow::compareWithDrive(int address) {
     tell({"Die Parameter der DRIX %1 werden gelesen...", "Reading the parameters of DRIX %1..."},
          {QString::number(address)}, false);
     updateButtons();
-    f.Params->DRIX_Parameter_Neu_Lesen();
+    list_.DRIX_Parameter_Neu_Lesen();
     return true;
 }
 
@@ -181,12 +183,12 @@ void CompareWindow::readDriveList() {
     tell({"Die Parameter der verbundenen DRIX werden gelesen...", "Reading the connected DRIX's parameters..."}, {},
          false);
     updateButtons();
-    f.Params->DRIX_Parameter_Neu_Lesen();
+    list_.DRIX_Parameter_Neu_Lesen();
 }
 
 void CompareWindow::restoreAddress() {
     if (homeAddress_.isEmpty()) return;
-    f.S.DriveAddress = homeAddress_;
+    S.DriveAddress = homeAddress_;
     homeAddress_.clear();
 }
 
@@ -223,12 +225,12 @@ void CompareWindow::listingEnded(bool taken) {
 }
 
 CompareWindow::Sides CompareWindow::listInBothLanguages() const {
-    return {QList<params::SetEntry>(), params::setOfList(f.S, f.S.ParamRowCount, 1),
-            params::setOfList(f.S, f.S.ParamRowCount, 2)};
+    return {QList<params::SetEntry>(), params::setOfList(S, S.ParamRowCount, 1),
+            params::setOfList(S, S.ParamRowCount, 2)};
 }
 
 void CompareWindow::recompare() {
-    const int plane = f.S.Language == 2 ? 2 : 1;
+    const int plane = S.Language == 2 ? 2 : 1;
     Rows = params::compareSets(drive_[plane], other_[plane]);
     QSet<QString> stillChosen;
     for (const params::CompareRow& r : Rows)
@@ -268,7 +270,7 @@ void CompareWindow::rebuild() {
 }
 
 void CompareWindow::refill() {
-    const int language = f.S.Language;
+    const int language = S.Language;
     showTitles();
     filling_ = true;
     table_->setRowCount(int(Rows.size()));
@@ -321,7 +323,7 @@ void CompareWindow::applyFilter() {
 
 bool CompareWindow::writeChosen() {
     if (busy()) return false;
-    const QList<Command> commands = params::compareWriteCommands(Rows, Chosen, f.S.DriveAddress);
+    const QList<Command> commands = params::compareWriteCommands(Rows, Chosen, S.DriveAddress);
     if (commands.isEmpty()) {
         tell({"Keine Zeile zum Schreiben gewählt.", "No row chosen to write."}, {}, true);
         return false;
@@ -331,7 +333,7 @@ bool CompareWindow::writeChosen() {
         if (Chosen.contains(r.key) && r.writable()) Written.insert(r.key);
     WriteResult.clear();
     readBack_ = true;
-    if (!f.Files->Sets.writeRows(commands)) {
+    if (!parameterSets_.writeRows(commands)) {
         readBack_ = false;
         tell({"Die Zeilen konnten nicht geschrieben werden: die Schnittstelle ist geschlossen oder eine "
               "Übertragung läuft.",
@@ -344,7 +346,7 @@ bool CompareWindow::writeChosen() {
 }
 
 bool CompareWindow::exportTo(const QString& path) {
-    const int language = f.S.Language;
+    const int language = S.Language;
     bool any = false;
     for (const params::CompareRow& r : Rows) any = any || r.differs;
     if (!any) {
@@ -367,12 +369,12 @@ bool CompareWindow::exportTo(const QString& path) {
 
 void CompareWindow::chooseFile() {
     const QString path =
-        QFileDialog::getOpenFileName(this, fileButton_->text(), QString(), params::parameterFileFilter(f.S.text(75)));
+        QFileDialog::getOpenFileName(this, fileButton_->text(), QString(), params::parameterFileFilter(S.text(75)));
     if (!path.isEmpty()) compareWithFile(path);
 }
 
 void CompareWindow::chooseExport() {
-    const bool english = f.S.Language == 2;
+    const bool english = S.Language == 2;
     const QString path = chooseSavePath(
         this, export_->text(), english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"),
         QStringLiteral("csv"));
@@ -382,9 +384,9 @@ void CompareWindow::chooseExport() {
 void CompareWindow::offerDrives() {
     const int current = drives_->currentData().toInt();
     drives_->clear();
-    for (int i = 1; i <= f.S.DriveCount && i < int(f.S.DriveAddresses.size()); ++i) {
-        const int a = f.S.DriveAddresses[i];
-        if (a <= 0 || QByteArray::number(a) == f.S.DriveAddress) continue;
+    for (int i = 1; i <= S.DriveCount && i < int(S.DriveAddresses.size()); ++i) {
+        const int a = S.DriveAddresses[i];
+        if (a <= 0 || QByteArray::number(a) == S.DriveAddress) continue;
         drives_->addItem(QString::number(a), a);
     }
     if (const int at = drives_->findData(current); at >= 0) drives_->setCurrentIndex(at);
@@ -416,14 +418,14 @@ void CompareWindow::tell(const QString& text, bool error) {
 }
 
 void CompareWindow::tell(const OwnText& text, const QStringList& args, bool error) {
-    QString shown = text.in(f.S.Language);
+    QString shown = text.in(S.Language);
     for (const QString& a : args) shown = shown.arg(a);
     tell(shown, error);
     said_ = Said{text, args, error};
 }
 
 QString CompareWindow::otherTitle(bool inSentence) const {
-    const int language = f.S.Language;
+    const int language = S.Language;
     if (otherAddress_ > 0) return OwnText{"DRIX Adresse %1", "DRIX address %1"}.in(language).arg(otherAddress_);
     if (!otherName_.isEmpty())
         return (inSentence ? OwnText{"die Datei %1", "the file %1"} : OwnText{"Datei %1", "File %1"})
@@ -433,9 +435,9 @@ QString CompareWindow::otherTitle(bool inSentence) const {
 }
 
 void CompareWindow::showTitles() {
-    const int language = f.S.Language;
+    const int language = S.Language;
     const auto in = [language](const OwnText& t) { return t.in(language); };
-    const QByteArray home = homeAddress_.isEmpty() ? f.S.DriveAddress : homeAddress_;
+    const QByteArray home = homeAddress_.isEmpty() ? S.DriveAddress : homeAddress_;
     table_->setHorizontalHeaderLabels({in({"Parameter", "Parameter"}), in({"Beschreibung", "Description"}),
                                        in({"DRIX Adresse %1", "DRIX address %1"}).arg(QString::fromLatin1(home)),
                                        otherTitle(), in({"Hinweis", "Note"})});
@@ -450,7 +452,7 @@ void CompareWindow::showTitles() {
 }
 
 void CompareWindow::applyLanguage() {
-    const int language = f.S.Language;
+    const int language = S.Language;
     const auto in = [language](const OwnText& t) { return t.in(language); };
     setWindowTitle(in({"Parameter vergleichen", "Compare parameters"}));
     if (MenuEntry) MenuEntry->setText(in({"Parameter &vergleichen...", "&Compare parameters..."}));
@@ -469,23 +471,4 @@ void CompareWindow::applyLanguage() {
         tell(again.text, again.args, again.error);
     }
     updateButtons();
-}
-
-void wireCompareWindow(TForm1& form) {
-    auto* w = new CompareWindow(form);
-    form.Compare = w;
-    auto* entry = new QAction(&form);
-    entry->setObjectName(QStringLiteral("Vergleichen1"));
-    form.ui->Parameter1->addAction(entry);
-    w->MenuEntry = entry;
-    w->applyLanguage();
-    QObject::connect(entry, &QAction::triggered, w, [w, &form] {
-        if (!form.S.Connected) {
-            form.showError(OwnText{"Keine DRIX verbunden.", "No DRIX connected."}.in(form.S.Language));
-            return;
-        }
-        w->show();
-        w->raise();
-        w->activateWindow();
-    });
 }

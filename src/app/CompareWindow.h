@@ -12,7 +12,10 @@
 #include <array>
 #include <optional>
 
-class TForm1;
+class DeviceSearch;
+class ParameterListForm;
+class ParameterSets;
+struct Shared;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -22,7 +25,10 @@ class QAction;
 
 class CompareWindow : public QDialog {
 public:
-    explicit CompareWindow(TForm1& form);
+    // Reads the drive's lists through `list` (the search's load watchdog
+    // guards them) and writes chosen rows through `parameterSets`.
+    CompareWindow(QWidget& parent, Shared& S, ParameterListForm& list, DeviceSearch& search,
+                  ParameterSets& parameterSets);
     ~CompareWindow() override;
 
     // What is compared now, and what the drive was last told.
@@ -84,7 +90,10 @@ private:
     // The other side as a column title, or as words inside a sentence.
     QString otherTitle(bool inSentence = false) const;
 
-    TForm1& f;
+    Shared& S;
+    ParameterListForm& list_;
+    DeviceSearch& search_;
+    ParameterSets& parameterSets_;
     State state_ = State::Idle;
     // Both sides in each language's descriptions ([1] German, [2] English),
     // kept from the lists as they came, so that a list shown later (a file
@@ -111,6 +120,3 @@ private:
     QPushButton* export_ = nullptr;
     QPushButton* close_ = nullptr;
 };
-
-// Creates the compare view and its entry in the Parameter menu.
-void wireCompareWindow(TForm1& form);

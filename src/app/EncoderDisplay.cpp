@@ -1,31 +1,31 @@
 #include "app/EncoderDisplay.h"
 
-#include "app/ParameterListForm.h"
-#include "app/Unit1.h"
 #include "app/Unit4.h"
-#include "ui_Unit1.h"
+#include "session/DriveSession.h"
 #include "ui_Unit4.h"
 
-EncoderDisplay::EncoderDisplay(TForm1& form)
-    : QObject(&form),
-      Setup(form.S, form.Params->Grid, *this, [&form](const Command& c) { form.link.send(c.text, c.kind); }), f(form) {}
+EncoderDisplay::EncoderDisplay(QObject* parent, DriveSession& session, ParamGrid& grid, TForm4& popup, QWidget& over,
+                               WindowSteps steps)
+    : QObject(parent),
+      Setup(session.S, grid, *this, [&session](const Command& c) { session.link.send(c.text, c.kind); }),
+      session_(session), popup_(popup), over_(over), steps_(std::move(steps)) {}
 
 void EncoderDisplay::openTerminal() {
-    f.Terminal1Click();
+    steps_.openTerminal();
 }
 
 void EncoderDisplay::closeTerminal() {
-    f.Button13Click();
+    steps_.closeTerminal();
 }
 
 void EncoderDisplay::showResult(const QString& text) {
-    TForm4* popup = f.Form4;
+    TForm4* popup = &popup_;
     popup->ui->Label1->setText(text);
     popup->setEnabled(true);
     popup->adjustSize();
     // Over the middle of the main window, where the user looks.
     QRect r = popup->frameGeometry();
-    r.moveCenter(f.frameGeometry().center());
+    r.moveCenter(over_.frameGeometry().center());
     popup->move(r.topLeft());
     popup->show();
     popup->raise();
@@ -33,51 +33,31 @@ void EncoderDisplay::showResult(const QString& text) {
 }
 
 void EncoderDisplay::gridChanged() {
-    f.Params->showGrid();
+    steps_.showGrid();
 }
 
 void EncoderDisplay::holdLinkWatchdog() {
-    f.link.connectionWatchdog.stop();
-    f.link.connectionWatchdog.setInterval(10000);
-    watchdogPause_ = f.link.pauseWatchdog();
+    session_.link.connectionWatchdog.stop();
+    session_.link.connectionWatchdog.setInterval(10000);
+    watchdogPause_ = session_.link.pauseWatchdog();
 }
 
 void EncoderDisplay::resumeLink() {
     watchdogPause_.release();
-    f.Poll.resume();
-    f.link.connectionWatchdog.start(10000);
+    session_.Poll.resume();
+    session_.link.connectionWatchdog.start(10000);
 }
 
 bool EncoderDisplay::headIsEncoderQuery() const {
-    const Command* head = f.Queue.head();
+    const Command* head = session_.link.Queue.head();
     return head && head->kind == rkEncoderQuery;
 }
 
 bool EncoderDisplay::commandsWaiting() const {
-    return !f.Queue.empty();
+    return !session_.link.Queue.empty();
 }
 
 void EncoderDisplay::releaseQueueHead() {
-    f.S.RxText.clear();
-    f.link.advanceQueue();
-}
-
-void wireEncoderSetup(TForm1& form) {
-    auto* d = new EncoderDisplay(form);
-    form.Encoder = d;
-    EncoderAutoSetup& setup = d->Setup;
-    setup.queryTimer.setObjectName(QStringLiteral("Timer17"));
-    QObject::connect(form.ui->EncoderAutoset1, &QAction::triggered, d, [&form, &setup] {
-        // A new set-up replaces the last result; its pop-up must not end the new one's start.
-        if (!form.S.EncoderSetupActive) {
-            form.Form4->Timer1.stop();
-            form.Form4->hide();
-        }
-        setup.EncoderAutoset1Click();
-    });
-    form.Form4->onHidden = [&setup] { setup.popupClosed(); };
-    form.link.setHandler(rkEncoderQuery, [&setup](const Reply& r) { return setup.encoderReply(r.text); });
-    form.link.addWatcher(rkStatus, [&setup](const Reply& r) {
-        if (r.event == Reply::Answer) setup.statusAnswer(r.text);
-    });
+    session_.S.RxText.clear();
+    session_.link.advanceQueue();
 }

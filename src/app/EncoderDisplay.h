@@ -5,12 +5,21 @@
 #include "parameters/encoder/EncoderAutoSetup.h"
 
 #include <QObject>
+#include <functional>
 
-class TForm1;
+class DriveSession;
+class TForm4;
+class QWidget;
 
 class EncoderDisplay : public QObject, public EncoderSetupView {
 public:
-    explicit EncoderDisplay(TForm1& form);
+    // What the set-up asks of the window around it.
+    struct WindowSteps {
+        std::function<void()> openTerminal, closeTerminal, showGrid;
+    };
+    // The result pops up in `popup`, over the middle of `over`.
+    EncoderDisplay(QObject* parent, DriveSession& session, ParamGrid& grid, TForm4& popup, QWidget& over,
+                   WindowSteps steps);
 
     EncoderAutoSetup Setup;
 
@@ -25,13 +34,11 @@ public:
     bool commandsWaiting() const override;
 
 private:
-    TForm1& f;
+    DriveSession& session_;
+    TForm4& popup_;
+    QWidget& over_;
+    WindowSteps steps_;
     // Held while the set-up runs: the drive moves for longer than the
     // connection watchdog allows.
     Link::WatchdogPause watchdogPause_;
 };
-
-// Creates the main window's EncoderDisplay, connects the menu item, the
-// pop-up's end and the set-up's query timer, and lets the set-up read the encoder queries'
-// answers and the status answers.
-void wireEncoderSetup(TForm1& form);

@@ -1,19 +1,20 @@
 #include "app/HelpDisplay.h"
 
 #include "app/ScreenPlacement.h"
-#include "app/Unit1.h"
 #include "parameters/ParamGrid.h"
 #include "parameters/editor/ParameterEditor.h"
 #include "service/HelpIndex.h"
 #include "texts/DataFiles.h"
 #include "texts/OwnTexts.h"
-#include "ui_Unit1.h"
+#include "core/Shared.h"
+#include "app/WindowNotices.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -58,7 +59,8 @@ void HelpWindow::showPage(const QUrl& url) {
     activateWindow();
 }
 
-HelpDisplay::HelpDisplay(TForm1& form) : QObject(&form), f(form) {}
+HelpDisplay::HelpDisplay(QWidget& window, QTableWidget* grid, const Shared& S, WindowNotices& notices)
+    : QObject(&window), window_(window), grid_(grid), S(S), notices_(notices) {}
 
 HelpDisplay::~HelpDisplay() {
     delete Window;
@@ -67,37 +69,37 @@ HelpDisplay::~HelpDisplay() {
 QString HelpDisplay::contentsPage() const {
     QString name;
     if (QWidget* active = QApplication::activeWindow()) name = active->property("helpFile").toString();
-    if (name.isEmpty()) name = f.property("helpFile").toString();
+    if (name.isEmpty()) name = window_.property("helpFile").toString();
     if (name.isEmpty()) name = qApp->property("helpFile").toString();
-    return helpFile(f.S.Language, name, dataDirectories());
+    return helpFile(S.Language, name, dataDirectories());
 }
 
 QUrl HelpDisplay::pageForFocus() const {
     const QString contents = contentsPage();
     QWidget* w = QApplication::focusWidget();
-    if (w == f.ui->StringGrid2) {
-        const int row = f.ui->StringGrid2->currentRow();
-        const QTableWidgetItem* item = row >= 0 ? f.ui->StringGrid2->item(row, ParamGrid::colName) : nullptr;
+    if (w == grid_) {
+        const int row = grid_->currentRow();
+        const QTableWidgetItem* item = row >= 0 ? grid_->item(row, ParamGrid::colName) : nullptr;
         if (item)
             if (const auto n = editor::ParameterEditor::parameterOfName(item->text()))
-                return parameterUrl(contents, f.S.Language, *n);
+                return parameterUrl(contents, S.Language, *n);
     }
     for (; w; w = w->parentWidget()) {
         const int context = w->property("helpContext").toInt();
-        if (context > 0) return contextUrl(contents, f.S.Language, context);
+        if (context > 0) return contextUrl(contents, S.Language, context);
     }
-    return contextUrl(contents, f.S.Language, f.property("helpContext").toInt());
+    return contextUrl(contents, S.Language, window_.property("helpContext").toInt());
 }
 
 void HelpDisplay::show(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) {
-        f.showError(OwnText{"Die Hilfe ist nicht installiert.", "The help is not installed."}.in(f.S.Language));
+        notices_.showError(OwnText{"Die Hilfe ist nicht installiert.", "The help is not installed."}.in(S.Language));
         return;
     }
     if (!Window) Window = new HelpWindow;
     const QString contents = contentsPage();
     Window->contents = QUrl::fromLocalFile(contents);
-    Window->index = QUrl::fromLocalFile(topicPage(contents, f.S.Language, HelpTopic::Index));
+    Window->index = QUrl::fromLocalFile(topicPage(contents, S.Language, HelpTopic::Index));
     Window->showPage(url);
 }
 
@@ -105,9 +107,9 @@ void HelpDisplay::applyLanguage() {
     if (!Window || !Window->isVisible()) return;
     const QString contents = contentsPage();
     if (contents.isEmpty()) return;
-    const QUrl page = samePageInLanguage(Window->Browser->source(), contents, f.S.Language);
+    const QUrl page = samePageInLanguage(Window->Browser->source(), contents, S.Language);
     Window->contents = QUrl::fromLocalFile(contents);
-    Window->index = QUrl::fromLocalFile(topicPage(contents, f.S.Language, HelpTopic::Index));
+    Window->index = QUrl::fromLocalFile(topicPage(contents, S.Language, HelpTopic::Index));
     Window->Browser->setSource(page);
     if (!page.fragment().isEmpty()) Window->Browser->scrollToAnchor(page.fragment());
 }
@@ -119,17 +121,4 @@ void HelpDisplay::Hilfedatei1Click() {
 
 void HelpDisplay::F1() {
     show(pageForFocus());
-}
-
-void TForm1::Hilfedatei1Click() {
-    Help->Hilfedatei1Click();
-}
-
-void wireHelp(TForm1& form) {
-    auto* d = new HelpDisplay(form);
-    form.Help = d;
-    QObject::connect(form.ui->Hilfedatei1, &QAction::triggered, d, [&form] { form.Hilfedatei1Click(); });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &form);
-    f1->setContext(Qt::WindowShortcut);
-    QObject::connect(f1, &QShortcut::activated, d, [d] { d->F1(); });
 }

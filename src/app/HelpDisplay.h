@@ -5,8 +5,10 @@
 #include <QUrl>
 #include <QWidget>
 
+class QTableWidget;
 class QTextBrowser;
-class TForm1;
+class WindowNotices;
+struct Shared;
 
 class HelpWindow : public QWidget {
 public:
@@ -19,7 +21,9 @@ public:
 
 class HelpDisplay : public QObject {
 public:
-    explicit HelpDisplay(TForm1& form);
+    // `window`'s help file and context stand where the active window and the
+    // control in use have none; a row of `grid` names its parameter's page.
+    HelpDisplay(QWidget& window, QTableWidget* grid, const Shared& S, WindowNotices& notices);
     ~HelpDisplay() override;
 
     HelpWindow* Window = nullptr;
@@ -39,11 +43,8 @@ public:
 
 private:
     void show(const QUrl& url);
-    TForm1& f;
+    QWidget& window_;
+    QTableWidget* grid_;
+    const Shared& S;
+    WindowNotices& notices_;
 };
-
-// Creates the window's HelpDisplay and connects Hilfedatei1 and F1.
-void wireHelp(TForm1& form);
-
-// Connects the Info menu's DRIXVersion1 and Brenka1 (AboutDisplay.cpp).
-void wireAbout(TForm1& form);

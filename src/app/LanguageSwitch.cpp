@@ -6,7 +6,6 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "app/ParameterListForm.h"
-#include "app/PortDisplay.h"
 #include "app/StopKeys.h"
 #include "texts/Caption.h"
 #include "texts/Catalogue.h"
@@ -209,7 +208,7 @@ void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     for (QLabel* l : {f.ui->Label2, f.ui->Label7, f.ui->Label11}) l->setText(withAddressWord(l->text(), language));
     f.setWindowTitle(mainWindowCaption(s));
     f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
-    showStopKeyHints(f);
+    f.showStopKeyHints();
     applyHelpFile();
     if (reloadDescriptions == 1) {
         for (const QString& error : reloadDescriptionFiles(s.StartDirectory, s)) f.showError(error);
@@ -235,7 +234,7 @@ void LanguageSwitch::Sprachauswahl_Form2() {
         if (auto* e = w->findChild<QWidget*>(QStringLiteral("Edit%1").arg(i))) e->setToolTip(s.text(225));
     for (int i = 56; i <= 87; ++i)
         if (auto* l = w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i))) l->setText(s.text(290 + i - 56));
-    showStopKeyHints(f);
+    f.showStopKeyHints();
 }
 
 void LanguageSwitch::Sprachauswahl_unit3() {
@@ -266,7 +265,7 @@ void LanguageSwitch::switchTo(int language) {
         else
             f.Params->Alle_Parameter_Anzeigen();
     }
-    portStateLanguageChanged(f);
+    f.portStateLanguageChanged();
 }
 
 void LanguageSwitch::Deutsch1Click() {

@@ -2,7 +2,6 @@
 // itself (settings queries, version).
 #include "app/Unit1.h"
 #include "app/ManualConfig.h"
-#include "app/PortDisplay.h"
 
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
@@ -66,7 +65,7 @@ void TForm1::reconnected() {
         ui->Position->show();
         ui->Label5->show();
     }
-    portDeviceBack(*this);
+    portDeviceBack();
 }
 
 void TForm1::controllerMessage() {

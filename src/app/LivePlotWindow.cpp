@@ -1,11 +1,10 @@
 #include "app/LivePlotWindow.h"
 
 #include "app/ScreenPlacement.h"
-#include "app/Unit1.h"
+#include "app/WindowNotices.h"
+#include "core/Shared.h"
 #include "app/SavePath.h"
-#include "app/Unit2.h"
 #include "plot/PlotFeed.h"
-#include "ui_Unit2.h"
 #include "util/AtomicWrite.h"
 
 #include <QBuffer>
@@ -186,7 +185,8 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
     }
 }
 
-LivePlotWindow::LivePlotWindow(TForm1& form) : QWidget(&form, Qt::Window), f(form) {
+LivePlotWindow::LivePlotWindow(QWidget& parent, const Shared& S, WindowNotices& notices)
+    : QWidget(&parent, Qt::Window), S(S), notices_(notices) {
     setObjectName(QStringLiteral("LivePlot"));
     auto* column = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -259,18 +259,18 @@ bool LivePlotWindow::exportPng(const QString& path) {
     buffer.open(QIODevice::WriteOnly);
     canvas_->grab().save(&buffer, "PNG");
     const QString error = writeFileAtomically(path, bytes);
-    if (!error.isEmpty()) f.showError(error);
+    if (!error.isEmpty()) notices_.showError(error);
     return error.isEmpty();
 }
 
 bool LivePlotWindow::exportCsv(const QString& path) {
     const QString error = writeFileAtomically(path, Model.toCsv().toUtf8());
-    if (!error.isEmpty()) f.showError(error);
+    if (!error.isEmpty()) notices_.showError(error);
     return error.isEmpty();
 }
 
 void LivePlotWindow::exportAs(bool csv) {
-    const bool english = f.S.Language == 2;
+    const bool english = S.Language == 2;
     const QString filter =
         csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
             : (english ? QStringLiteral("PNG pictures (*.png)") : QStringLiteral("PNG-Bilder (*.png)"));
@@ -281,7 +281,7 @@ void LivePlotWindow::exportAs(bool csv) {
 }
 
 void LivePlotWindow::applyLanguage() {
-    const bool english = f.S.Language == 2;
+    const bool english = S.Language == 2;
     canvas_->english = english;
     setWindowTitle(english ? QStringLiteral("DRIX live plot") : QStringLiteral("DRIX Verlauf"));
     freeze_->setText(english ? QStringLiteral("Freeze") : QStringLiteral("Anhalten"));
@@ -291,20 +291,4 @@ void LivePlotWindow::applyLanguage() {
     csv_->setText(english ? QStringLiteral("Save as CSV...") : QStringLiteral("Als CSV speichern..."));
     clear_->setText(english ? QStringLiteral("Clear") : QStringLiteral("Leeren"));
     canvas_->update();
-}
-
-void wireLivePlot(TForm1& form) {
-    auto* plot = new LivePlotWindow(form);
-    form.Plot = plot;
-    auto* open = new QPushButton(form.Form2);
-    open->setObjectName(QStringLiteral("ButtonPlot"));
-    open->setGeometry(684, 8, 110, 25);
-    // Its caption comes with the manual window's texts.
-    QObject::connect(open, &QPushButton::clicked, plot, [plot, &form] {
-        plot->applyLanguage();
-        if (!plot->isVisible()) keepInsideScreen(plot, plot->pos(), &form);
-        plot->show();
-        plot->raise();
-        plot->activateWindow();
-    });
 }

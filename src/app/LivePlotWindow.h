@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
-class TForm1;
+struct Shared;
+class WindowNotices;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -31,7 +32,8 @@ private:
 
 class LivePlotWindow : public QWidget {
 public:
-    explicit LivePlotWindow(TForm1& form);
+    // A window of its own above `parent`; says in the language of `S`.
+    LivePlotWindow(QWidget& parent, const Shared& S, WindowNotices& notices);
 
     PlotModel Model;
     PlotCanvas* canvas() const { return canvas_; }
@@ -48,7 +50,8 @@ public:
 private:
     void exportAs(bool csv);
     void scheduleRedraw();
-    TForm1& f;
+    const Shared& S;
+    WindowNotices& notices_;
     PlotCanvas* canvas_;
     QComboBox* span_;
     QCheckBox* freeze_;
@@ -56,6 +59,3 @@ private:
     QElapsedTimer clock_;
     QTimer redraw_;
 };
-
-// Makes the plot window and the button that opens it in the manual operation window.
-void wireLivePlot(TForm1& form);

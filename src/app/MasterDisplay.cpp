@@ -1,33 +1,31 @@
 #include "app/MasterDisplay.h"
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
 #include "ui_Unit1.h"
 
-MasterDisplay::MasterDisplay(TForm1& form)
-    : QObject(&form),
-      Logic(
-          form.S, form.Poll, [&form] { form.clearQueue(); }, [&form](const QByteArray& t) { form.rawWrite(t); },
-          [&form](bool on) { form.link.setRelay(on); }, *this),
-      f(form) {}
+MasterDisplay::MasterDisplay(QObject* parent, DriveSession& session, Ui::TForm1& ui, QWidget& manualWindow,
+                             std::function<void(bool)> blink)
+    : QObject(parent), Logic(
+                           session.S, session.Poll, [&session] { session.link.clearQueue(); },
+                           [&session](const QByteArray& t) { session.link.rawWrite(t); },
+                           [&session](bool on) { session.link.setRelay(on); }, *this),
+      session_(session), ui_(ui), manualWindow_(manualWindow), blink_(std::move(blink)) {}
 
 void MasterDisplay::showMasterRunning(bool on) {
-    f.ui->ON1->setVisible(!on);
-    f.ui->OFF1->setVisible(on);
-    f.ui->Label19->setVisible(on);
+    ui_.ON1->setVisible(!on);
+    ui_.OFF1->setVisible(on);
+    ui_.Label19->setVisible(on);
     if (on) {
-        TForm1::setLabelColour(f.ui->Label19, QStringLiteral("aqua"));
+        TForm1::setLabelColour(ui_.Label19, QStringLiteral("aqua"));
         // Left of the close button, which stays usable.
-        TForm1::fitLabel(f.ui->Label19, f.ui->Button5->x() - 4 - f.ui->Label19->x(), 15);
-        f.ui->Label19->raise();
-        f.startBlinking();  // Label19 blinks
-    } else {
-        f.stopBlinking();
+        TForm1::fitLabel(ui_.Label19, ui_.Button5->x() - 4 - ui_.Label19->x(), 15);
+        ui_.Label19->raise();
     }
+    blink_(on);  // Label19 blinks
 }
 
 void MasterDisplay::setMasterLockedControlsEnabled(bool on) {
-    auto* ui = f.ui;
+    auto* ui = &ui_;
     for (QAction* a :
          {ui->Achse1, ui->Manuell1, ui->DRIXffnen1, ui->neulesen1, ui->Automatisch1, ui->ManuellKonfigurieren1})
         a->setEnabled(on);
@@ -42,23 +40,9 @@ void MasterDisplay::setMasterLockedControlsEnabled(bool on) {
 }
 
 void MasterDisplay::hideManualWindow() {
-    if (f.Form2->isVisible()) f.Form2->hide();
+    if (manualWindow_.isVisible()) manualWindow_.hide();
 }
 
 void MasterDisplay::stopWatchdog() {
-    f.link.connectionWatchdog.stop();
-}
-
-void TForm1::ON1Click() {
-    Master->Logic.ON1Click();
-}
-void TForm1::OFF1Click() {
-    Master->Logic.OFF1Click();
-}
-
-void wireMasterMode(TForm1& form) {
-    auto* d = new MasterDisplay(form);
-    form.Master = d;
-    QObject::connect(form.ui->ON1, &QAction::triggered, d, [&form] { form.ON1Click(); });
-    QObject::connect(form.ui->OFF1, &QAction::triggered, d, [&form] { form.OFF1Click(); });
+    session_.link.connectionWatchdog.stop();
 }

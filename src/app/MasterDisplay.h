@@ -4,12 +4,19 @@
 #include "service/MasterMode.h"
 
 #include <QObject>
+#include <functional>
 
+class DriveSession;
+namespace Ui {
 class TForm1;
+}
 
 class MasterDisplay : public QObject, public MasterModeView {
 public:
-    explicit MasterDisplay(TForm1& form);
+    // `blink` starts or stops the blinking of the window's notices;
+    // `manualWindow` is hidden while the drive runs.
+    MasterDisplay(QObject* parent, DriveSession& session, Ui::TForm1& ui, QWidget& manualWindow,
+                  std::function<void(bool)> blink);
 
     MasterMode Logic;
 
@@ -19,8 +26,8 @@ public:
     void stopWatchdog() override;
 
 private:
-    TForm1& f;
+    DriveSession& session_;
+    Ui::TForm1& ui_;
+    QWidget& manualWindow_;
+    std::function<void(bool)> blink_;
 };
-
-// Creates the window's MasterDisplay and connects ON1 and OFF1.
-void wireMasterMode(TForm1& form);

@@ -101,16 +101,15 @@ void ParameterFilesDisplay::transferEnded() {
     f.setEnabled(true);
 }
 
-void wireParameterFiles(TForm1& form) {
-    auto* d = new ParameterFilesDisplay(form);
-    form.Files = d;
+void TForm1::wireParameterFiles() {
+    auto* d = new ParameterFilesDisplay(*this);
+    Files = d;
     ParameterSets& sets = d->Sets;
-    auto* ui = form.ui;
     QObject::connect(ui->Button3, &QAbstractButton::clicked, d, [&sets] { sets.Button3Click(); });
     QObject::connect(ui->Button8, &QAbstractButton::clicked, d, [&sets] { sets.Button8Click(); });
     QObject::connect(ui->ResetParameter1, &QAction::triggered, d, [&sets] { sets.ResetParameter1Click(); });
     QObject::connect(ui->ParameterSpeichern1, &QAction::triggered, d, [&sets] { sets.ParameterSpeichern1Click(); });
     QObject::connect(ui->Parameterffnen1, &QAction::triggered, d, [&sets] { sets.Parameterffnen1Click(); });
     // The last assignment of a full transfer (and the "quit" of a download).
-    form.link.setHandler(rkParameterTransfer, [&sets](const Reply& r) { return sets.transferReply(r); });
+    link.setHandler(rkParameterTransfer, [&sets](const Reply& r) { return sets.transferReply(r); });
 }

@@ -32,7 +32,3 @@ public:
 private:
     TForm1& f;
 };
-
-// Creates the main window's ParameterFilesDisplay, connects its menu items
-// and buttons and registers the transfer's reply handler.
-void wireParameterFiles(TForm1& form);

@@ -1,4 +1,3 @@
-#include "app/PortDisplay.h"
 
 #include "app/ParameterListForm.h"
 #include "app/Unit1.h"
@@ -9,39 +8,39 @@
 
 namespace {
 const char kGone[] = "portGone";
+}
 
-void portDeviceGone(TForm1& f) {
-    const int port = f.Serial1->COMPort();
-    const QString path = f.Serial1->DevicePath();
+void TForm1::portDeviceGone() {
+    const int port = Serial1->COMPort();
+    const QString path = Serial1->DevicePath();
     // Kept until the drive answers again, not for the usual few seconds.
-    f.NoticeTimer.stop();
-    f.NoticeField->setText(deviceGoneSummary(port, path, f.S.Language));
-    f.NoticeField->setToolTip(deviceGoneText(port, path, f.S.Language));
-    f.NoticeField->setProperty(kGone, true);
+    NoticeTimer.stop();
+    NoticeField->setText(deviceGoneSummary(port, path, S.Language));
+    NoticeField->setToolTip(deviceGoneText(port, path, S.Language));
+    NoticeField->setProperty(kGone, true);
     // The loss is certain: the link need not wait for its watchdog to see it.
-    if (f.S.Connected && f.S.LinkState == 0 && !f.link.PortHeldClosed && !f.link.reconnectProbe.isActive())
-        f.link.declareConnectionLost();
-}
-}  // namespace
-
-void watchPortDevice(TForm1& f) {
-    f.Serial1->OnCOMRemoved = [&f](QObject*) { portDeviceGone(f); };
+    if (S.Connected && S.LinkState == 0 && !link.PortHeldClosed && !link.reconnectProbe.isActive())
+        link.declareConnectionLost();
 }
 
-void portStateLanguageChanged(TForm1& f) {
+void TForm1::watchPortDevice() {
+    Serial1->OnCOMRemoved = [this](QObject*) { portDeviceGone(); };
+}
+
+void TForm1::portStateLanguageChanged() {
     // The list was just shown afresh: still not live while the link is down.
-    if (f.link.reconnectProbe.isActive() && !f.Params->ListAddress.isEmpty()) f.Params->showValuesLive(false);
-    if (f.NoticeField->property(kGone).toBool()) {
-        const int port = f.Serial1->COMPort();
-        const QString path = f.Serial1->DevicePath();
-        f.NoticeField->setText(deviceGoneSummary(port, path, f.S.Language));
-        f.NoticeField->setToolTip(deviceGoneText(port, path, f.S.Language));
+    if (link.reconnectProbe.isActive() && !Params->ListAddress.isEmpty()) Params->showValuesLive(false);
+    if (NoticeField->property(kGone).toBool()) {
+        const int port = Serial1->COMPort();
+        const QString path = Serial1->DevicePath();
+        NoticeField->setText(deviceGoneSummary(port, path, S.Language));
+        NoticeField->setToolTip(deviceGoneText(port, path, S.Language));
     }
 }
 
-void portDeviceBack(TForm1& f) {
-    if (!f.NoticeField->property(kGone).toBool()) return;
-    f.NoticeField->setProperty(kGone, false);
-    f.NoticeField->clear();
-    f.NoticeField->setToolTip(QString());
+void TForm1::portDeviceBack() {
+    if (!NoticeField->property(kGone).toBool()) return;
+    NoticeField->setProperty(kGone, false);
+    NoticeField->clear();
+    NoticeField->setToolTip(QString());
 }

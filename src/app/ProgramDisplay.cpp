@@ -329,38 +329,38 @@ void TForm1::programLineTimedOut() {
     Program->Control.lineTimedOut(programLineTimedOutText(S.Language));
 }
 
-void wireProgramDisplay(TForm1& f) {
-    f.Program = std::make_unique<ProgramDisplay>(f);
-    ProgramDisplay& p = *f.Program;
+void TForm1::wireProgramDisplay() {
+    Program = std::make_unique<ProgramDisplay>(*this);
+    ProgramDisplay& p = *Program;
     program::ProgramControl& c = p.Control;
 
     // The step timer and the download notice's timer are the program's own.
     c.traceStepTimer.setObjectName(QStringLiteral("Timer19"));
     c.writeNoticeTimer.setObjectName(QStringLiteral("Timer21"));
-    f.onReadProgram = [&p] { p.DRIXffnen1Click(); };
+    onReadProgram = [&p] { p.DRIXffnen1Click(); };
 
-    const auto onAction = [&f](QAction* a, auto handler) { QObject::connect(a, &QAction::triggered, &f, handler); };
-    onAction(f.ui->Fileffnen1, [&c] { c.newProgram(); });
-    onAction(f.ui->N1, [&p] { p.N1Click(); });
-    onAction(f.ui->FileSpeichern1, [&c] { c.saveProgramAs(); });
-    onAction(f.ui->DRIXffnen1, [&p] { p.DRIXffnen1Click(); });
+    const auto onAction = [this](QAction* a, auto handler) { QObject::connect(a, &QAction::triggered, this, handler); };
+    onAction(ui->Fileffnen1, [&c] { c.newProgram(); });
+    onAction(ui->N1, [&p] { p.N1Click(); });
+    onAction(ui->FileSpeichern1, [&c] { c.saveProgramAs(); });
+    onAction(ui->DRIXffnen1, [&p] { p.DRIXffnen1Click(); });
 
-    const auto onClick = [&f](QAbstractButton* b, auto handler) {
-        QObject::connect(b, &QAbstractButton::clicked, &f, handler);
+    const auto onClick = [this](QAbstractButton* b, auto handler) {
+        QObject::connect(b, &QAbstractButton::clicked, this, handler);
     };
-    onClick(f.ui->Liste_Speichern, [&c] { c.writeProgramToDrive(); });
-    onClick(f.ui->Button1, [&c] { c.runProgram(); });
-    onClick(f.ui->Button2, [&c] { c.stopProgram(); });
-    onClick(f.ui->Button4, [&c] { c.executeCaretLine(); });
-    onClick(f.ui->Button12, [&c] { c.toggleTraceMode(); });
-    onClick(f.ui->Button14, [&c] { c.traceStep(); });
-    onClick(f.ui->Button16, [&c] { c.teachIn(); });
+    onClick(ui->Liste_Speichern, [&c] { c.writeProgramToDrive(); });
+    onClick(ui->Button1, [&c] { c.runProgram(); });
+    onClick(ui->Button2, [&c] { c.stopProgram(); });
+    onClick(ui->Button4, [&c] { c.executeCaretLine(); });
+    onClick(ui->Button12, [&c] { c.toggleTraceMode(); });
+    onClick(ui->Button14, [&c] { c.traceStep(); });
+    onClick(ui->Button16, [&c] { c.teachIn(); });
 
-    QPlainTextEdit* memo = f.ui->Memo2;
-    QObject::connect(memo, &QPlainTextEdit::textChanged, &f, [&p, &c] {
+    QPlainTextEdit* memo = ui->Memo2;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, this, [&p, &c] {
         if (!p.updatingText()) c.Memo2Change();
     });
-    QObject::connect(memo, &QPlainTextEdit::cursorPositionChanged, &f, [&c] { c.refreshPosition(); });
+    QObject::connect(memo, &QPlainTextEdit::cursorPositionChanged, this, [&c] { c.refreshPosition(); });
     auto* events = new EditorEvents(memo, c);
     memo->installEventFilter(events);
     memo->viewport()->installEventFilter(events);

@@ -64,7 +64,3 @@ private:
     TForm1& f;
     bool updating_ = false;  // the program itself changes the editor text
 };
-
-// Creates the window's program side, connects its controls and timers and
-// registers its reply handlers with the link.
-void wireProgramDisplay(TForm1& form);

@@ -12,14 +12,6 @@
 #include <QShortcut>
 
 namespace {
-void programStop(TForm1& f) {
-    // Said, not left without a word, when nothing can go out.
-    if (!f.Serial1->Active()) {
-        f.reportNotice(manual::notSentReasonText(manual::NotSentReason::PortClosed, f.S.Language));
-        return;
-    }
-    f.Program->Control.stopProgram();
-}
 
 void addStopKey(QWidget* window, const std::function<void()>& stop) {
     auto* key = new QShortcut(kStopKey, window);
@@ -37,15 +29,24 @@ QString withStopKey(const QString& hint, int language) {
     return hint.isEmpty() ? named : hint + QStringLiteral(" (") + named + QLatin1Char(')');
 }
 
-void wireStopKeys(TForm1& form) {
-    addStopKey(&form, [&form] { programStop(form); });
-    addStopKey(form.OKBottomDlg, [&form] { programStop(form); });
-    addStopKey(form.Form2, [&form] { form.Form2->Button12Click(); });
-    showStopKeyHints(form);
+void TForm1::programStop() {
+    // Said, not left without a word, when nothing can go out.
+    if (!Serial1->Active()) {
+        reportNotice(manual::notSentReasonText(manual::NotSentReason::PortClosed, S.Language));
+        return;
+    }
+    Program->Control.stopProgram();
 }
 
-void showStopKeyHints(TForm1& form) {
-    const int language = form.S.Language;
-    form.ui->Button2->setToolTip(withStopKey(form.S.text(150), language));
-    if (form.Form2) form.Form2->ui->Button12->setToolTip(withStopKey(QStringLiteral("Stop"), language));
+void TForm1::wireStopKeys() {
+    addStopKey(this, [this] { programStop(); });
+    addStopKey(OKBottomDlg, [this] { programStop(); });
+    addStopKey(Form2, [this] { Form2->Button12Click(); });
+    showStopKeyHints();
+}
+
+void TForm1::showStopKeyHints() {
+    const int language = S.Language;
+    ui->Button2->setToolTip(withStopKey(S.text(150), language));
+    if (Form2) Form2->ui->Button12->setToolTip(withStopKey(QStringLiteral("Stop"), language));
 }

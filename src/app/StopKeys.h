@@ -12,8 +12,5 @@ class TForm1;
 
 inline const QKeySequence kStopKey{Qt::Key_F12};
 
-void wireStopKeys(TForm1& form);
-// The Stop buttons' hints name the key; after every change of language.
-void showStopKeyHints(TForm1& form);
 // A hint followed by the key, in the language given.
 QString withStopKey(const QString& hint, int language);

@@ -161,13 +161,13 @@ void TForm1::Button18Click() {
     Term->Logic.Button18Click();
 }
 
-void wireTerminal(TForm1& form) {
-    auto* d = new TerminalDisplay(form);
-    form.Term = d;
-    QObject::connect(form.ui->Terminal1, &QAction::triggered, d, [&form] { form.Terminal1Click(); });
-    QObject::connect(form.ui->Button13, &QAbstractButton::clicked, d, [&form] { form.Button13Click(); });
-    QObject::connect(form.ui->Button18, &QAbstractButton::clicked, d, [&form] { form.Button18Click(); });
-    form.ui->MemoTxD->installEventFilter(d);
-    form.ui->MemoTxD->setAcceptDrops(false);
-    form.ui->MemoTxD->setContextMenuPolicy(Qt::NoContextMenu);
+void TForm1::wireTerminal() {
+    auto* d = new TerminalDisplay(*this);
+    Term = d;
+    QObject::connect(ui->Terminal1, &QAction::triggered, d, [this] { Terminal1Click(); });
+    QObject::connect(ui->Button13, &QAbstractButton::clicked, d, [this] { Button13Click(); });
+    QObject::connect(ui->Button18, &QAbstractButton::clicked, d, [this] { Button18Click(); });
+    ui->MemoTxD->installEventFilter(d);
+    ui->MemoTxD->setAcceptDrops(false);
+    ui->MemoTxD->setContextMenuPolicy(Qt::NoContextMenu);
 }

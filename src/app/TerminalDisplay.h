@@ -31,7 +31,3 @@ protected:
 private:
     TForm1& f;
 };
-
-// Creates the window's TerminalDisplay and connects the menu item, the two
-// buttons and the input memo's events.
-void wireTerminal(TForm1& form);

@@ -2,10 +2,10 @@
 
 #include "app/ScreenPlacement.h"
 #include "app/SavePath.h"
-#include "app/Unit1.h"
+#include "app/WindowNotices.h"
 #include "traffic/TrafficFormat.h"
 #include "traffic/TrafficLogFile.h"
-#include "ui_Unit1.h"
+#include "session/DriveSession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +25,8 @@ namespace {
 constexpr int kTickMs = 100;
 }
 
-TrafficLogDisplay::TrafficLogDisplay(TForm1& form) : QDockWidget(&form), f(form) {
+TrafficLogDisplay::TrafficLogDisplay(QWidget& window, const DriveSession& session, WindowNotices& notices)
+    : QDockWidget(&window), window_(window), session_(session), notices_(notices) {
     setObjectName(QStringLiteral("TrafficLog"));
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
@@ -89,7 +90,7 @@ TrafficFilter TrafficLogDisplay::filter() const {
 }
 
 void TrafficLogDisplay::refresh() {
-    if (language_ != f.S.Language) applyLanguage();
+    if (language_ != session_.S.Language) applyLanguage();
     const auto& entries = Log.entries();
     // Drives named since the last tick join the filter's list.
     const quint64 first = entries.empty() ? Log.nextSeq() : entries.front().seq;
@@ -121,18 +122,18 @@ void TrafficLogDisplay::rebuild() {
 void TrafficLogDisplay::placeBelowWindow() {
     placed_ = true;
     if (!isFloating()) return;
-    const QRect main = f.frameGeometry();
-    keepInsideScreen(this, QPoint(main.left(), main.bottom() + 8), &f);
+    const QRect main = window_.frameGeometry();
+    keepInsideScreen(this, QPoint(main.left(), main.bottom() + 8), &window_);
 }
 
 void TrafficLogDisplay::updateStatus() {
-    const bool english = f.S.Language == 2;
+    const bool english = session_.S.Language == 2;
     QString s = english ? QStringLiteral("%1 entries kept (at most %2)") : QStringLiteral("%1 Einträge (höchstens %2)");
     s = s.arg(Log.entries().size()).arg(Log.capacity());
     if (Log.dropped())
         s += (english ? QStringLiteral(", %1 oldest let go") : QStringLiteral(", %1 älteste verworfen"))
                  .arg(Log.dropped());
-    if (const int noise = f.link.NoiseDiscarded; noise > 0)
+    if (const int noise = session_.link.NoiseDiscarded; noise > 0)
         s += (english ? QStringLiteral(", %1 x line noise set aside (NOISE: no controller message)")
                       : QStringLiteral(", %1 x Störung auf der Leitung verworfen (NOISE: keine Meldung der DRIX)"))
                  .arg(noise);
@@ -141,7 +142,7 @@ void TrafficLogDisplay::updateStatus() {
 }
 
 void TrafficLogDisplay::lineNoise(const QByteArray& text) {
-    Log.record(TrafficDirection::Noise, text, f.S.AccessValue);
+    Log.record(TrafficDirection::Noise, text, session_.S.AccessValue);
     if (isVisible()) refresh();
 }
 
@@ -155,12 +156,12 @@ void TrafficLogDisplay::copy() {
 
 bool TrafficLogDisplay::save(const QString& path, bool csv) {
     const QString error = saveTrafficLog(Log, path, csv, filter());
-    if (!error.isEmpty()) f.showError(error);
+    if (!error.isEmpty()) notices_.showError(error);
     return error.isEmpty();
 }
 
 void TrafficLogDisplay::saveAs(bool csv) {
-    const bool english = f.S.Language == 2;
+    const bool english = session_.S.Language == 2;
     const QString filterText =
         csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
             : (english ? QStringLiteral("Text files (*.txt *.log)") : QStringLiteral("Textdateien (*.txt *.log)"));
@@ -170,7 +171,7 @@ void TrafficLogDisplay::saveAs(bool csv) {
 }
 
 void TrafficLogDisplay::applyLanguage() {
-    language_ = f.S.Language;
+    language_ = session_.S.Language;
     const bool english = language_ == 2;
     setWindowTitle(english ? QStringLiteral("Line traffic") : QStringLiteral("Leitungsverkehr"));
     toggleViewAction()->setText(english ? QStringLiteral("Line traffic") : QStringLiteral("Leitungsverkehr"));
@@ -185,18 +186,4 @@ void TrafficLogDisplay::applyLanguage() {
     saveCsv_->setText(english ? QStringLiteral("Save as CSV...") : QStringLiteral("Als CSV speichern..."));
     clear_->setText(english ? QStringLiteral("Clear") : QStringLiteral("Leeren"));
     updateStatus();
-}
-
-void wireTrafficLog(TForm1& form) {
-    auto* d = new TrafficLogDisplay(form);
-    form.Traffic = d;
-    form.addDockWidget(Qt::BottomDockWidgetArea, d);
-    // Floating, so that the window's own layout stays as it is.
-    d->setFloating(true);
-    d->resize(900, 360);
-    d->hide();
-    form.link.setTap([d, &form](bool sent, const QByteArray& bytes) {
-        d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, form.S.AccessValue);
-    });
-    form.ui->Info1->addAction(d->toggleViewAction());
 }

@@ -7,7 +7,8 @@
 #include <QDockWidget>
 #include <QTimer>
 
-class TForm1;
+class DriveSession;
+class WindowNotices;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,7 +18,8 @@ class QPushButton;
 
 class TrafficLogDisplay : public QDockWidget {
 public:
-    explicit TrafficLogDisplay(TForm1& form);
+    // A dock of `window`, placed below it when first shown.
+    TrafficLogDisplay(QWidget& window, const DriveSession& session, WindowNotices& notices);
 
     TrafficLog Log;
 
@@ -44,7 +46,9 @@ private:
     void saveAs(bool csv);
     void updateStatus();
     void placeBelowWindow();
-    TForm1& f;
+    QWidget& window_;
+    const DriveSession& session_;
+    WindowNotices& notices_;
     QPlainTextEdit* text_;
     QCheckBox* pause_;
     QComboBox* drive_;
@@ -56,6 +60,3 @@ private:
     int language_ = -1;
     bool placed_ = false;
 };
-
-// Creates the view, hidden, taps the link, and puts its entry into the Info menu.
-void wireTrafficLog(TForm1& form);

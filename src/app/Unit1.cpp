@@ -12,6 +12,7 @@
 #include "app/ManualDisplay.h"
 #include "app/ParameterListForm.h"
 #include "app/ParameterEditorDisplay.h"
+#include "app/ParameterFilesDisplay.h"
 #include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
@@ -30,7 +31,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     applyInitialVisibility(this);
     placeInterfaceStatus();
     setEnabled(false);
-    createPorts();
+    createSerialSettingsDialog();
     // The search and the manual configuration own their timers.
     Search = std::make_unique<DeviceSearch>(S, link, Poll, Serial1, SerPort1);
     Search->setView(this);
@@ -40,8 +41,6 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     titlePictureTimer.start();  // the title picture goes after four seconds
 
     link.setView(this);
-    linePort_ = std::make_unique<SerialLinkPort>(Serial1, SerPort1);
-    link.setPort(linePort_.get());
 
     Texts = std::make_unique<LanguageSwitch>(*this);
     Params = std::make_unique<ParameterListForm>(*this);
@@ -72,7 +71,9 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     NoticeTimer.setInterval(15000);
     connect(&NoticeTimer, &QTimer::timeout, this, [this] { NoticeField->clear(); });
     wireControls();
-    Closing = new CloseGuard(*this);
+    Closing =
+        new CloseGuard(session, Program->Control, Files->Sets,
+                       {*this, *this, [this] { return ShownMessages.size(); }, [this] { OKBottomDlg->OKBtnClick(); }});
     registerReplyHandlers();
     if (runFormCreate) FormCreate();
 }
@@ -84,8 +85,8 @@ TForm1::~TForm1() {
     stopAllTimers();
     link.stopWatchdogs();
     Poll.cycleTimer.stop();
-    if (Serial1) Serial1->setActive(false);
-    if (SerPort1) SerPort1->setActive(false);
+    Serial1->setActive(false);
+    SerPort1->setActive(false);
     delete Form2;
     delete OKBottomDlg;
     delete Form4;
@@ -124,14 +125,7 @@ void TForm1::stopAllTimers() {
     }
 }
 
-void TForm1::createPorts() {
-    Serial1 = new TSerial(this);
-    Serial1->setObjectName("Serial1");
-    SerPort1 = new TSerPort(this);
-    SerPort1->setObjectName("SerPort1");
-    setUpLinePort(*Serial1, *SerPort1);
-    receiveInto(*Serial1, link);
-
+void TForm1::createSerialSettingsDialog() {
     SerStdDlg1 = new TSerStdDlg(this);
     SerStdDlg1->setSerial(Serial1);
 }

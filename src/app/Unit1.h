@@ -3,9 +3,8 @@
 // one forwards to the subsystem that owns the logic.
 #include "connection/SearchView.h"
 #include "core/Shared.h"
-#include "link/Link.h"
-#include "link/SerialLinkPort.h"
-#include "link/StatusPoll.h"
+#include "app/WindowNotices.h"
+#include "session/DriveSession.h"
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,8 +17,6 @@
 namespace Ui {
 class TForm1;
 }
-class TSerial;
-class TSerPort;
 class TSerStdDlg;
 class TForm2;
 class TOKBottomDlg;
@@ -43,7 +40,7 @@ class CloseGuard;
 class QLabel;
 class QWidget;
 
-class TForm1 : public QMainWindow, public LinkView, public SearchView {
+class TForm1 : public QMainWindow, public LinkView, public SearchView, public WindowNotices {
     Q_OBJECT
 public:
     // runFormCreate false leaves the start-up sequence to the caller (tests).
@@ -51,9 +48,11 @@ public:
     ~TForm1() override;
 
     Ui::TForm1* ui;
-    Shared S;
-    StatusPoll Poll{S};
-    Link link{S, Poll};
+    // The connection to the drives, built as drix-cli builds it.
+    DriveSession session;
+    Shared& S = session.S;
+    StatusPoll& Poll = session.Poll;
+    Link& link = session.link;
     SendQueue& Queue = link.Queue;
 
     // The window's own timers; the others belong to the subsystem whose rule
@@ -68,8 +67,8 @@ public:
     }
     void stopBlinking() { busyBlink.stop(); }
 
-    TSerial* Serial1 = nullptr;
-    TSerPort* SerPort1 = nullptr;
+    TSerial* const Serial1 = &session.Serial1;
+    TSerPort* const SerPort1 = &session.SerPort1;
     TSerStdDlg* SerStdDlg1 = nullptr;
 
     TForm2* Form2 = nullptr;
@@ -189,6 +188,13 @@ public:
     void Timer2Timer();
     void Timer20Timer();
     void setMenusEnabled(bool on, bool includeMaster);
+    // The Stop buttons' hints name the key; after every change of language.
+    void showStopKeyHints();
+    // The drive answered again: the removal notice goes.
+    void portDeviceBack();
+    // The removal notice and the list's "not live" note in the language just
+    // chosen (the interface line follows with the window's texts).
+    void portStateLanguageChanged();
     // The Parameter menu's entries that need a drive.
     void connectedEntriesEnabled(bool on);
     void setViewButtonsVisible(bool on) override;
@@ -227,7 +233,7 @@ public:
 
     // The message boxes that report errors. Non-blocking, so that the serial
     // receive path never runs inside a nested event loop.
-    void showError(const QString& text, const QString& title = QString());
+    void showError(const QString& text, const QString& title = QString()) override;
     // The text joins the error box this turn of the event loop has shown, or
     // comes in a box of its own.
     void addToError(const QString& text);
@@ -254,11 +260,28 @@ private:
     void createTimers();
     // Every timer of the window and its subsystems stopped (closing).
     void stopAllTimers();
-    void createPorts();
+    void createSerialSettingsDialog();
     void wireControls();
+    // Each part of the window makes its display and connects its controls,
+    // in the part's own file.
+    void wireParameterFiles();
+    void wireEncoderSetup();
+    void wireProgramDisplay();
+    void wireTerminal();
+    void wireMasterMode();
+    void wireHelp();
+    void wireAbout();
+    void wireTrafficLog();
+    void wireLivePlot();
+    void wireCompareWindow();
+    void wireStopKeys();
+    void programStop();
+    // The line's device (PortDisplay.cpp): when it goes away while connected,
+    // the status bar says so until the drive answers again.
+    void watchPortDevice();
+    void portDeviceGone();
     void FormClose();
     void registerReplyHandlers();
     bool closing_ = false;
     QPointer<QMessageBox> turnBox_;  // the error box shown in this turn of the event loop
-    std::unique_ptr<SerialLinkPort> linePort_;
 };

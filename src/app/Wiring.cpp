@@ -17,13 +17,19 @@
 #include "app/TrafficLogDisplay.h"
 #include "app/LivePlotWindow.h"
 #include "app/CompareWindow.h"
-#include "app/PortDisplay.h"
+#include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
+#include "app/Unit2.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
+#include "ui_Unit4.h"
+#include "app/Unit4.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
 
 namespace {
 // Enter in the address box confirms the address, as a key press would;
@@ -97,17 +103,115 @@ void TForm1::wireControls() {
         if (ui->ComboBox1->isEnabled()) Manual->ComboBox1KeyPress(Qt::Key_Return);
     });
     ui->ComboBox1->installEventFilter(new EnterFilter(this, [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); }));
-    wireParameterFiles(*this);
-    wireEncoderSetup(*this);
-    wireProgramDisplay(*this);
-    wireTerminal(*this);
-    wireMasterMode(*this);
-    wireHelp(*this);
-    wireAbout(*this);
-    wireTrafficLog(*this);
-    wireLivePlot(*this);
-    wireCompareWindow(*this);
+    wireParameterFiles();
+    wireEncoderSetup();
+    wireProgramDisplay();
+    wireTerminal();
+    wireMasterMode();
+    wireHelp();
+    wireAbout();
+    wireTrafficLog();
+    wireLivePlot();
+    wireCompareWindow();
     wireManualOperation();
-    wireStopKeys(*this);
-    watchPortDevice(*this);
+    wireStopKeys();
+    watchPortDevice();
+}
+
+void TForm1::Hilfedatei1Click() {
+    Help->Hilfedatei1Click();
+}
+
+void TForm1::wireHelp() {
+    auto* d = new HelpDisplay(*this, ui->StringGrid2, S, *this);
+    Help = d;
+    QObject::connect(ui->Hilfedatei1, &QAction::triggered, d, [this] { Hilfedatei1Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, d, [d] { d->F1(); });
+}
+
+void TForm1::ON1Click() {
+    Master->Logic.ON1Click();
+}
+void TForm1::OFF1Click() {
+    Master->Logic.OFF1Click();
+}
+
+void TForm1::wireMasterMode() {
+    auto* d = new MasterDisplay(this, session, *ui, *Form2, [this](bool on) { on ? startBlinking() : stopBlinking(); });
+    Master = d;
+    QObject::connect(ui->ON1, &QAction::triggered, d, [this] { ON1Click(); });
+    QObject::connect(ui->OFF1, &QAction::triggered, d, [this] { OFF1Click(); });
+}
+
+void TForm1::wireEncoderSetup() {
+    auto* d =
+        new EncoderDisplay(this, session, Params->Grid, *Form4, *this,
+                           {[this] { Terminal1Click(); }, [this] { Button13Click(); }, [this] { Params->showGrid(); }});
+    Encoder = d;
+    EncoderAutoSetup& setup = d->Setup;
+    setup.queryTimer.setObjectName(QStringLiteral("Timer17"));
+    QObject::connect(ui->EncoderAutoset1, &QAction::triggered, d, [this, &setup] {
+        // A new set-up replaces the last result; its pop-up must not end the new one's start.
+        if (!S.EncoderSetupActive) {
+            Form4->Timer1.stop();
+            Form4->hide();
+        }
+        setup.EncoderAutoset1Click();
+    });
+    Form4->onHidden = [&setup] { setup.popupClosed(); };
+    link.setHandler(rkEncoderQuery, [&setup](const Reply& r) { return setup.encoderReply(r.text); });
+    link.addWatcher(rkStatus, [&setup](const Reply& r) {
+        if (r.event == Reply::Answer) setup.statusAnswer(r.text);
+    });
+}
+
+void TForm1::wireTrafficLog() {
+    auto* d = new TrafficLogDisplay(*this, session, *this);
+    Traffic = d;
+    addDockWidget(Qt::BottomDockWidgetArea, d);
+    // Floating, so that the window's own layout stays as it is.
+    d->setFloating(true);
+    d->resize(900, 360);
+    d->hide();
+    link.setTap([d, this](bool sent, const QByteArray& bytes) {
+        d->Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, bytes, S.AccessValue);
+    });
+    ui->Info1->addAction(d->toggleViewAction());
+}
+
+void TForm1::wireLivePlot() {
+    auto* plot = new LivePlotWindow(*this, S, *this);
+    Plot = plot;
+    auto* open = new QPushButton(Form2);
+    open->setObjectName(QStringLiteral("ButtonPlot"));
+    open->setGeometry(684, 8, 110, 25);
+    // Its caption comes with the manual window's texts.
+    QObject::connect(open, &QPushButton::clicked, plot, [plot, this] {
+        plot->applyLanguage();
+        if (!plot->isVisible()) keepInsideScreen(plot, plot->pos(), this);
+        plot->show();
+        plot->raise();
+        plot->activateWindow();
+    });
+}
+
+void TForm1::wireCompareWindow() {
+    auto* w = new CompareWindow(*this, S, *Params, *Search, Files->Sets);
+    Compare = w;
+    auto* entry = new QAction(this);
+    entry->setObjectName(QStringLiteral("Vergleichen1"));
+    ui->Parameter1->addAction(entry);
+    w->MenuEntry = entry;
+    w->applyLanguage();
+    QObject::connect(entry, &QAction::triggered, w, [w, this] {
+        if (!S.Connected) {
+            showError(OwnText{"Keine DRIX verbunden.", "No DRIX connected."}.in(S.Language));
+            return;
+        }
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
 }

@@ -39,9 +39,6 @@ void CliLine::readConnectionAnswers(bool keepLanguage) {
 }
 
 CliLine::CliLine() {
-    setUpLinePort(Serial1, SerPort1);
-    receiveInto(Serial1, link);
-    link.setPort(&port_);
     link.setView(this);
     if (Traffic)
         link.setTap([this](bool sent, const QByteArray& bytes) {
@@ -50,6 +47,7 @@ CliLine::CliLine() {
 }
 
 CliLine::~CliLine() {
+    // Closed while this view still exists to hear of it.
     link.discardQueue();
     Serial1.setActive(false);
     SerPort1.setActive(false);

@@ -1,11 +1,7 @@
 #pragma once
 // One connection of the command-line tool to the controllers: the same
 // link, serial layer and parameter list as the window, without a window.
-#include "core/Shared.h"
-#include "link/Link.h"
-#include "link/SerialLinkPort.h"
-#include "link/StatusPoll.h"
-#include "serial/Serial.h"
+#include "session/DriveSession.h"
 #include "traffic/TrafficLog.h"
 
 #include <QElapsedTimer>
@@ -48,11 +44,13 @@ public:
     CliLine();
     ~CliLine() override;
 
-    Shared S;
-    StatusPoll Poll{S};
-    Link link{S, Poll};
-    TSerial Serial1;
-    TSerPort SerPort1;
+    // The connection to the drives, built as the window builds it.
+    DriveSession session;
+    Shared& S = session.S;
+    StatusPoll& Poll = session.Poll;
+    Link& link = session.link;
+    TSerial& Serial1 = session.Serial1;
+    TSerPort& SerPort1 = session.SerPort1;
 
     // Controller messages ("**"), in the order they came; each is confirmed
     // at once so that the queue goes on.
@@ -108,7 +106,4 @@ public:
     // The link lost the drive and found it again (reconnect probe answered).
     int Reconnects = 0;
     void reconnected() override { ++Reconnects; }
-
-private:
-    SerialLinkPort port_{&Serial1, &SerPort1};
 };

@@ -7,7 +7,7 @@
 #include "connection/InterfaceConfiguration.h"
 #include "connection/PortProblemText.h"
 #include "link/Link.h"
-#include "link/SerialLinkPort.h"
+#include "session/DriveSession.h"
 #include "link/StatusPoll.h"
 #include "serial/InprocPort.h"
 #include "serial/Serial.h"
@@ -70,17 +70,17 @@ struct FakeView : InterfaceView {
     void showManualAddress(const QString& address) override { manualAddress = address; }
 };
 
-// The link, the serial components, the search and the configuration as the
-// main window builds them, on the ports COM1 (endpoint "a") and COM4 ("b").
+// The session, the search and the configuration as the main window builds
+// them, on the ports COM1 (endpoint "a") and COM4 ("b").
 struct Rig : LinkView {
     QTemporaryDir dir;
     QString previousDir = QDir::currentPath();
-    Shared S;
-    StatusPoll Poll{S};
-    Link link{S, Poll};
-    TSerial Serial1;
-    TSerPort SerPort1;
-    SerialLinkPort linePort{&Serial1, &SerPort1};
+    DriveSession session;
+    Shared& S = session.S;
+    StatusPoll& Poll = session.Poll;
+    Link& link = session.link;
+    TSerial& Serial1 = session.Serial1;
+    TSerPort& SerPort1 = session.SerPort1;
     DeviceSearch search{S, link, Poll, &Serial1, &SerPort1};
     InterfaceConfiguration config{S, link, Poll, search, &Serial1, &SerPort1};
     FakeView view;
@@ -103,9 +103,6 @@ struct Rig : LinkView {
             InprocPort::create(QString::fromLatin1(name))->onWrite = [this](const QByteArray& b) { written += b; };
         COMManager().Reset(ports);
 
-        setUpLinePort(Serial1, SerPort1);
-        Serial1.OnRxChar = [this](QObject*) { link.readPort(); };
-        link.setPort(&linePort);
         link.setView(this);
         config.setView(&view);
         // The answers the window reads itself, read by the same rules.
