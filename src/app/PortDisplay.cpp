@@ -15,8 +15,7 @@ void portDeviceGone(TForm1& f) {
     const QString path = f.Serial1->DevicePath();
     // Kept until the drive answers again, not for the usual few seconds.
     f.NoticeTimer.stop();
-    f.NoticeField->setText(deviceGoneSummary(port, path, f.S.Language));
-    f.NoticeField->setToolTip(deviceGoneText(port, path, f.S.Language));
+    f.setNotice(deviceGoneSummary(port, path, f.S.Language), deviceGoneText(port, path, f.S.Language));
     f.NoticeField->setProperty(kGone, true);
     // The loss is certain: the link need not wait for its watchdog to see it.
     if (f.S.Connected && f.S.LinkState == 0 && !f.link.PortHeldClosed && !f.link.reconnectProbe.isActive())
@@ -34,14 +33,12 @@ void portStateLanguageChanged(TForm1& f) {
     if (f.NoticeField->property(kGone).toBool()) {
         const int port = f.Serial1->COMPort();
         const QString path = f.Serial1->DevicePath();
-        f.NoticeField->setText(deviceGoneSummary(port, path, f.S.Language));
-        f.NoticeField->setToolTip(deviceGoneText(port, path, f.S.Language));
+        f.setNotice(deviceGoneSummary(port, path, f.S.Language), deviceGoneText(port, path, f.S.Language));
     }
 }
 
 void portDeviceBack(TForm1& f) {
     if (!f.NoticeField->property(kGone).toBool()) return;
     f.NoticeField->setProperty(kGone, false);
-    f.NoticeField->clear();
-    f.NoticeField->setToolTip(QString());
+    f.setNotice(QString(), QString());
 }

@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/LanguageSwitch.h"
+#include "app/MainLayout.h"
 #include "app/ParameterListForm.h"
 #include "app/ProgramDisplay.h"
 #include "app/Unit2.h"
@@ -174,6 +175,31 @@ private slots:
     }
     void cleanupTestCase() { fx.reset(); }
 
+    // The top line's rule on its own: the progress bar gives way to the
+    // running notice, never below a usable width, and the line's three
+    // pieces stand in order without touching, the notice before the port text
+    // whenever there is room for it.
+    void topLineGivesWay_data() {
+        QTest::addColumn<int>("portLeft");
+        QTest::addColumn<int>("runningWidth");
+        QTest::addColumn<int>("progressWidth");
+        QTest::newRow("room for everything") << 600 << 100 << 150;
+        QTest::newRow("the bar shrinks") << 428 << 100 << 79;
+        QTest::newRow("the bar at its least") << 300 << 100 << 40;
+    }
+    void topLineGivesWay() {
+        QFETCH(int, portLeft);
+        QFETCH(int, runningWidth);
+        QFETCH(int, progressWidth);
+        const mainlayout::TopLine t = mainlayout::topLine(181, portLeft, 16, 150, 40, runningWidth);
+        QCOMPARE(t.progress.width(), progressWidth);
+        QCOMPARE(t.progress.left(), 191);
+        QVERIFY(t.progress.right() < t.percent.left() && t.percent.right() < t.running.left());
+        QCOMPARE(t.running.width(), runningWidth);
+        if (progressWidth > 40) QVERIFY(t.running.right() < portLeft);
+        for (const QRect& r : {t.progress, t.percent, t.running}) QVERIFY(r.top() >= 0 && r.bottom() < 16);
+    }
+
     void init() {
         // Each case from the program view with nothing else open.
         if (f->S.TerminalOpen) f->closeTerminal();
@@ -186,13 +212,16 @@ private slots:
     void nothingOverlapsNothingIsCut_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("state");
-        const QStringList states = {"program running", "program running, terminal open", "parameter view loading",
-                                    "parameter view, terminal open", "manual window open", "long port message",
+        const QStringList states = {"program running",
+                                    "program running, terminal open",
+                                    "parameter view loading",
+                                    "parameter view, terminal open",
+                                    "manual window open",
+                                    "long port message",
                                     "port gone"};
         for (int language : {1, 2})
             for (const QString& state : states)
-                QTest::addRow("%s, %s", language == 1 ? "German" : "English", qPrintable(state))
-                    << language << state;
+                QTest::addRow("%s, %s", language == 1 ? "German" : "English", qPrintable(state)) << language << state;
     }
     void nothingOverlapsNothingIsCut() {
         QFETCH(int, language);
