@@ -9,8 +9,7 @@ constexpr int kGap = 6;
 constexpr int kMinProgressWidth = 40;
 }
 
-TopLine topLine(int viewButtonsRight, int portLeft, int height, int progressWidth, int percentWidth,
-                int runningWidth) {
+TopLine topLine(int viewButtonsRight, int portLeft, int height, int progressWidth, int percentWidth, int runningWidth) {
     TopLine t;
     const int left = viewButtonsRight + 10;
     const int runningLeft = portLeft - kGap - runningWidth;

@@ -16,8 +16,7 @@ struct TopLine {
     QRect percent;
     QRect running;
 };
-TopLine topLine(int viewButtonsRight, int portLeft, int height, int progressWidth, int percentWidth,
-                int runningWidth);
+TopLine topLine(int viewButtonsRight, int portLeft, int height, int progressWidth, int percentWidth, int runningWidth);
 
 // Controls of the given widths side by side from `left`, `gap` apart.
 QList<QRect> row(int left, int top, int height, const QList<int>& widths, int gap);
