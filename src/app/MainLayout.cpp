@@ -15,7 +15,7 @@ TopLine topLine(int viewButtonsRight, int portLeft, int height, int progressWidt
     const int runningLeft = portLeft - kGap - runningWidth;
     // What is left for the bar once the percentage and the notice stand.
     const int room = runningLeft - kGap - percentWidth - kGap - left;
-    const int bar = std::clamp(room, kMinProgressWidth, progressWidth);
+    const int bar = std::max(kMinProgressWidth, std::min(room, progressWidth));
     t.progress = QRect(left, 1, bar, std::max(1, height - 2));
     t.percent = QRect(t.progress.right() + 1 + kGap, 0, percentWidth, height);
     t.running = QRect(std::max(runningLeft, t.percent.right() + 1 + kGap), 0, runningWidth, height);
