@@ -209,6 +209,7 @@ void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
     f.setWindowTitle(mainWindowCaption(s));
     f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
     f.showStopKeyHints();
+    f.fitControlsToTexts();
     applyHelpFile();
     if (reloadDescriptions == 1) {
         for (const QString& error : reloadDescriptionFiles(s.StartDirectory, s)) f.showError(error);

@@ -198,14 +198,7 @@ void ParameterListForm::fitGridWidth() {
     for (int c = 0; c < g->columnCount(); ++c) sum += g->columnWidth(c);
     g->resize(sum + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth(), g->height());
     // The live position at its layout place, or clear of a wider grid.
-    constexpr int kPositionLeft = 519;
-    // The caption as wide as its text in the font shown, the value after it.
-    QLabel* caption = f.ui->Position;
-    caption->resize(std::max(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()) + 4),
-                    caption->height());
-    const int left = std::max(kPositionLeft, g->geometry().right() + 16);
-    caption->move(left, caption->y());
-    f.ui->Label5->move(left + caption->width() + 1, f.ui->Label5->y());
+    f.placePositionDisplay();
 }
 
 void ParameterListForm::showValuesLive(bool live) {

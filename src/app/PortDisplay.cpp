@@ -1,4 +1,5 @@
-
+// The line's device in the main window: when it goes away while connected,
+// the status bar says so until the drive answers again.
 #include "app/ParameterListForm.h"
 #include "app/Unit1.h"
 #include "connection/PortProblemText.h"
@@ -15,8 +16,7 @@ void TForm1::portDeviceGone() {
     const QString path = Serial1->DevicePath();
     // Kept until the drive answers again, not for the usual few seconds.
     NoticeTimer.stop();
-    NoticeField->setText(deviceGoneSummary(port, path, S.Language));
-    NoticeField->setToolTip(deviceGoneText(port, path, S.Language));
+    setNotice(deviceGoneSummary(port, path, S.Language), deviceGoneText(port, path, S.Language));
     NoticeField->setProperty(kGone, true);
     // The loss is certain: the link need not wait for its watchdog to see it.
     if (S.Connected && S.LinkState == 0 && !link.PortHeldClosed && !link.reconnectProbe.isActive())
@@ -33,14 +33,12 @@ void TForm1::portStateLanguageChanged() {
     if (NoticeField->property(kGone).toBool()) {
         const int port = Serial1->COMPort();
         const QString path = Serial1->DevicePath();
-        NoticeField->setText(deviceGoneSummary(port, path, S.Language));
-        NoticeField->setToolTip(deviceGoneText(port, path, S.Language));
+        setNotice(deviceGoneSummary(port, path, S.Language), deviceGoneText(port, path, S.Language));
     }
 }
 
 void TForm1::portDeviceBack() {
     if (!NoticeField->property(kGone).toBool()) return;
     NoticeField->setProperty(kGone, false);
-    NoticeField->clear();
-    NoticeField->setToolTip(QString());
+    setNotice(QString(), QString());
 }

@@ -151,8 +151,7 @@ void TForm1::reportError(const QString& text) {
 
 void TForm1::reportNotice(const QString& text) {
     // A field of its own beside the fixed line, so that neither covers the other.
-    NoticeField->setText(text);
-    NoticeField->setToolTip(text);
+    setNotice(text, text);
     NoticeTimer.start();
 }
 

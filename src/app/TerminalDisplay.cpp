@@ -44,8 +44,10 @@ void TerminalDisplay::showTerminal() {
     for (QWidget* w : terminalControls(ui)) {
         w->move(left, w->y());
         w->show();
-        w->raise();  // above the position labels beside the grid
     }
+    // The position display steps right of the terminal; the window grows to show it.
+    f.placePositionDisplay();
+    f.fitWindowToControls();
     if (f.width() > 900) {
         for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
             QFont font = w->font();
@@ -57,6 +59,7 @@ void TerminalDisplay::showTerminal() {
 
 void TerminalDisplay::hideTerminal() {
     for (QWidget* w : terminalControls(f.ui)) w->hide();
+    f.placePositionDisplay();
 }
 
 bool TerminalDisplay::outputVisible() const {

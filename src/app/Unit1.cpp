@@ -30,6 +30,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     ui->setupUi(this);
     applyInitialVisibility(this);
     placeInterfaceStatus();
+    fitControlsToTexts();
     setEnabled(false);
     createSerialSettingsDialog();
     // The search and the manual configuration own their timers.
@@ -58,18 +59,17 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     if (!title.isNull()) ui->Image1->setPixmap(QPixmap::fromImage(title));
 
     // The fixed line of the status bar; passing notices cover it for a while.
-    auto* fixedLine = new QLabel(kFixedLineText.in(S.Language));
-    fixedLine->setObjectName(QStringLiteral("FixedLine"));
-    // A notice beside it takes the room it needs; the fixed line gives way.
-    fixedLine->setMinimumWidth(1);
-    fixedLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ui->StatusBar1->addWidget(fixedLine, 1);
+    fixedLine_ = new QLabel(kFixedLineText.in(S.Language));
+    fixedLine_->setObjectName(QStringLiteral("FixedLine"));
+    fixedLine_->setMinimumWidth(1);
+    fixedLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->StatusBar1->addWidget(fixedLine_, 1);
     NoticeField = new QLabel;
     NoticeField->setObjectName(QStringLiteral("NoticeField"));
     ui->StatusBar1->addPermanentWidget(NoticeField);
     NoticeTimer.setSingleShot(true);
     NoticeTimer.setInterval(15000);
-    connect(&NoticeTimer, &QTimer::timeout, this, [this] { NoticeField->clear(); });
+    connect(&NoticeTimer, &QTimer::timeout, this, [this] { setNotice(QString(), QString()); });
     wireControls();
     Closing =
         new CloseGuard(session, Program->Control, Files->Sets,
@@ -190,6 +190,13 @@ void TForm1::addToError(const QString& text) {
     }
     ShownMessages.last() += QStringLiteral("\n\n") + text;
     turnBox_->setText(ShownMessages.last());
+}
+
+void TForm1::setNotice(const QString& text, const QString& tip) {
+    NoticeField->setText(text);
+    NoticeField->setToolTip(tip);
+    // A notice beside the fixed line would leave neither whole.
+    fixedLine_->setVisible(text.isEmpty());
 }
 
 void TForm1::Timer13Timer() {

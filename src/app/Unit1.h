@@ -202,7 +202,13 @@ public:
     void traceStopSequence();
     void fitWindowToControls();
     void placeInterfaceStatus();
+    // The top line: the progress bar, its percentage and the running-program notice.
     void placeWaitMessages();
+    // The controls whose texts change with the language, as wide as their texts.
+    void fitControlsToTexts();
+    // The live position display and the drive pictures clear of the grid and
+    // of an open terminal.
+    void placePositionDisplay();
     // Gives the label the width of its text, at most `room`, in the largest
     // point size up to `pointSize` at which the text fits.
     static void fitLabel(QLabel* label, int room, int pointSize);
@@ -245,6 +251,9 @@ public:
     // Passing notices, right in the status bar; cleared after a while.
     QLabel* NoticeField = nullptr;
     QTimer NoticeTimer;
+    // Shows a notice (empty: none); the fixed line of the status bar steps
+    // aside while one stands, so that neither cuts the other.
+    void setNotice(const QString& text, const QString& tip);
 
     // Label colours.
     static void setLabelColour(QLabel* label, const QString& colour);
@@ -283,5 +292,7 @@ private:
     void FormClose();
     void registerReplyHandlers();
     bool closing_ = false;
+    QLabel* fixedLine_ = nullptr;    // the status bar's fixed line
+    int picturesOwnLeft_ = 0;        // the drive pictures' place beside the address
     QPointer<QMessageBox> turnBox_;  // the error box shown in this turn of the event loop
 };

@@ -2,7 +2,9 @@
 // adjustment of the layout to the window width.
 #include "app/Unit1.h"
 
+#include "app/MainLayout.h"
 #include "app/ParameterListForm.h"
+#include "app/ScreenPlacement.h"
 #include "app/ProgramDisplay.h"
 #include "ui_Unit1.h"
 
@@ -15,6 +17,26 @@ namespace {
 void setShown(std::initializer_list<QWidget*> widgets, bool on) {
     for (QWidget* w : widgets) w->setVisible(on);
 }
+
+// The width a control needs for its text, at least `least`.
+int neededWidth(const QAbstractButton* b, const QString& text, int least) {
+    return std::max(least, b->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 12);
+}
+int neededWidth(const QAbstractButton* b, int least) {
+    return neededWidth(b, b->text(), least);
+}
+int neededWidth(const QLabel* l, int least) {
+    return std::max(least, l->fontMetrics().horizontalAdvance(l->text()) + 4);
+}
+
+// The layout's own widths, the least each control keeps.
+constexpr int kCloseWidth = 56;
+constexpr int kStoreWidth = 150;
+constexpr int kProgramButtonWidth = 160;
+constexpr int kTerminalCloseWidth = 106;
+constexpr int kCaretCaptionWidth = 40;
+constexpr int kProgressWidth = 150;
+constexpr int kPositionLeft = 519;
 }
 
 void TForm1::BitBtn1Click() {
@@ -34,6 +56,7 @@ void TForm1::showProgramEditorView() {
     for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
                        static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
         w->move(left, w->y());
+    placePositionDisplay();
 }
 
 void TForm1::BitBtn2Click() {
@@ -54,6 +77,7 @@ void TForm1::BitBtn2Click() {
     for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD),
                        static_cast<QWidget*>(ui->Button13), static_cast<QWidget*>(ui->Button18)})
         w->move(left, w->y());
+    placePositionDisplay();
     fitWindowToControls();
 }
 
@@ -126,7 +150,11 @@ void TForm1::fitWindowToControls() {
     // Menu and status bar, from their size hints: the central widget's own
     // height is only laid out once the window is shown.
     const int extra = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
-    resize(std::max(width(), right + 8), std::max(height(), bottom + extra + 8));
+    const QSize needed(std::max(width(), right + 8), std::max(height(), bottom + extra + 8));
+    if (needed == size()) return;
+    resize(needed);
+    // Grown to the right or down, it stays on the screen.
+    keepInsideScreen(this, pos());
 }
 
 void TForm1::Timer2Timer() {
@@ -204,14 +232,59 @@ void TForm1::fitLabel(QLabel* label, int room, int pointSize) {
 }
 
 // The load message fills the line above the grid up to the close button, in
-// a smaller font when its text would not fit; the progress bar and its
-// percentage stand in the top line, right of the view buttons.
+// a smaller font when its text would not fit; the progress bar, its
+// percentage and "program running" stand in the top line, between the view
+// buttons and the port text.
 void TForm1::placeWaitMessages() {
     fitLabel(ui->Label3, ui->Button5->x() - 4 - ui->Label3->x(), 15);
-    const int left = ui->BitBtn2->x() + ui->BitBtn2->width() + 10;
-    ui->ProgressBar1->move(left, 1);
+    const int percent = std::max(ui->Label17->width(), neededWidth(ui->Label17, 0));
+    const int running = ui->Label20->fontMetrics().horizontalAdvance(ui->Label20->text()) + 8;
     // Above the close button's top edge.
-    ui->Label17->setGeometry(left + ui->ProgressBar1->width() + 6, 0, ui->Label17->width(), 15);
+    const mainlayout::TopLine line =
+        mainlayout::topLine(ui->BitBtn2->x() + ui->BitBtn2->width(), ui->Label2->x(), std::min(17, ui->Button5->y()),
+                            kProgressWidth, percent, running);
+    ui->ProgressBar1->setGeometry(line.progress);
+    ui->Label17->setGeometry(line.percent);
+    ui->Label20->setGeometry(line.running);
+}
+
+void TForm1::fitControlsToTexts() {
+    // The close and the store button side by side, as the layout has them.
+    const QList<QRect> closeAndStore =
+        mainlayout::row(ui->Button5->x(), ui->Button5->y(), ui->Button5->height(),
+                        {neededWidth(ui->Button5, kCloseWidth), neededWidth(ui->Button3, kStoreWidth)}, 3);
+    ui->Button5->setGeometry(closeAndStore[0]);
+    ui->Button3->setGeometry(closeAndStore[1]);
+    // The program buttons' column as wide as its widest text; the trace
+    // button's both texts, so that switching it leaves the column alone.
+    const QList<QPushButton*> column = {ui->Liste_Speichern, ui->Button4,  ui->Button1,
+                                        ui->Button2,         ui->Button16, ui->Button12};
+    int columnWidth = kProgramButtonWidth;
+    for (QPushButton* b : column) columnWidth = neededWidth(b, columnWidth);
+    for (int text : {155, 156}) columnWidth = neededWidth(ui->Button12, S.text(text), columnWidth);
+    for (QPushButton* b : column) b->resize(columnWidth, b->height());
+    ui->Button13->resize(neededWidth(ui->Button13, kTerminalCloseWidth), ui->Button13->height());
+    // The caret's line and column captions, their values after them.
+    const int captions =
+        std::max(neededWidth(ui->Label24, kCaretCaptionWidth), neededWidth(ui->Label25, kCaretCaptionWidth));
+    for (QLabel* caption : {ui->Label24, ui->Label25}) caption->resize(captions, caption->height());
+    ui->Label23->move(ui->Label24->x() + captions + 3, ui->Label23->y());
+    ui->Label26->move(ui->Label25->x() + captions + 3, ui->Label26->y());
+    placeWaitMessages();
+    placePositionDisplay();
+}
+
+void TForm1::placePositionDisplay() {
+    // The caption as wide as its text in the font shown, the value after it.
+    QLabel* caption = ui->Position;
+    caption->resize(neededWidth(caption, caption->width()), caption->height());
+    const int terminalRight =
+        ui->MemoRxD->isHidden() ? 0 : std::max(ui->MemoRxD->geometry().right(), ui->Button13->geometry().right());
+    const int left = mainlayout::positionLeft(kPositionLeft, ui->StringGrid2->geometry().right(), terminalRight);
+    caption->move(left, caption->y());
+    ui->Label5->move(left + caption->width() + 1, ui->Label5->y());
+    const int pictures = mainlayout::picturesLeft(picturesOwnLeft_, terminalRight);
+    for (QWidget* w : {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6}) w->move(pictures, w->y());
 }
 
 void TForm1::placeInterfaceStatus() {
@@ -225,6 +298,6 @@ void TForm1::placeInterfaceStatus() {
                             std::min(ui->Label2->height(), ui->Button3->y() - ui->Label2->y()));
     const int addressWidth = ui->Label6->fontMetrics().horizontalAdvance(QStringLiteral("200")) + 8;
     ui->Label6->setGeometry(ui->Label2->x() + textWidth, ui->Label6->y(), addressWidth, ui->Label6->height());
-    const int pictureLeft = std::max(ui->Image2->x(), ui->Label6->x() + addressWidth + 4);
-    for (QWidget* w : {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6}) w->move(pictureLeft, w->y());
+    picturesOwnLeft_ = std::max(ui->Image2->x(), ui->Label6->x() + addressWidth + 4);
+    for (QWidget* w : {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6}) w->move(picturesOwnLeft_, w->y());
 }
