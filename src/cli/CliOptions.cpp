@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "serial/RemoteAddress.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -13,8 +15,9 @@ struct OptionInfo {
 
 const OptionInfo kOptions[] = {
     {"port", "PORT",
-     "COMn, a device path (/dev/ttyUSB0) or a /dev/serial/by-id link; without it the drive is\n"
-     "                          found by searching"},
+     "COMn, a device path (/dev/ttyUSB0), a /dev/serial/by-id link, a device server\n"
+     "                          (rfc2217://host:port, tcp://host:port?baud=N); without it the drive\n"
+     "                          is found by searching"},
     {"baud", "N", "line speed, 19200 by default"},
     {"address", "A", "drive address 0 to 255; without it the drive is asked for its address"},
     {"rs485", nullptr, "the line is an RS-485 bus"},
@@ -205,10 +208,14 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
         const QString v = parser.value("port");
         if (v.startsWith('/')) {
             o.portPath = v;
+        } else if (IsRemotePortPath(v)) {
+            if (const RemoteAddress a = ParseRemoteAddress(v); !a.valid()) return usage("--port " + v + ": " + a.error);
+            o.portPath = v;
         } else {
             const auto m = com.match(v);
             if (!m.hasMatch() || m.captured(1).toInt() == 0)
-                return usage("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0");
+                return usage("--port takes COM1 to COM99, a device path such as /dev/ttyUSB0 or a device server "
+                             "such as rfc2217://host:4001");
             o.port = m.captured(1).toInt();
         }
     }

@@ -77,6 +77,14 @@ QString portProblemText(const PortProblem& p, int language) {
                                    "port. Close it there and try again.")
                         .arg(port));
     case PortFault::NoPermission: return permissionText(p, port, language);
+    case PortFault::Unreachable:
+        return pick(language,
+                    QStringLiteral("%1 ist nicht erreichbar: %2. Läuft der Server, und sind Adresse und "
+                                   "Portnummer richtig?")
+                        .arg(port, p.Detail),
+                    QStringLiteral("Cannot reach %1: %2. Is the server running, and are the address and port "
+                                   "number right?")
+                        .arg(port, p.Detail));
     case PortFault::Setting:
         return pick(language, QStringLiteral("%1 nimmt die Einstellung „%2“ nicht an.").arg(port, p.Detail),
                     QStringLiteral("%1 does not accept the setting \"%2\".").arg(port, p.Detail));
@@ -102,6 +110,10 @@ QString portProblemSummary(const PortProblem& p, int language) {
     case PortFault::Busy: what = pick(language, QStringLiteral("belegt"), QStringLiteral("busy")); break;
     case PortFault::NoPermission:
         what = pick(language, QStringLiteral("keine Berechtigung"), QStringLiteral("no permission"));
+        break;
+    case PortFault::Unreachable:
+        what = pick(language, QStringLiteral("nicht erreichbar (%1)"), QStringLiteral("cannot reach it (%1)"))
+                   .arg(p.Detail);
         break;
     case PortFault::Setting:
         what = pick(language, QStringLiteral("Einstellung „%1“ abgelehnt"), QStringLiteral("setting \"%1\" refused"))
