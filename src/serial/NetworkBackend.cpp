@@ -116,8 +116,7 @@ bool NetworkBackend::connectSocket() {
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->connectToHost(m_address.host, m_address.port);
         if (!m_socket->waitForConnected(kConnectTimeoutMs)) {
-            fail(PortFault::Unreachable,
-                 reasonOf(*m_socket, m_socket->error() == QAbstractSocket::SocketTimeoutError));
+            fail(PortFault::Unreachable, reasonOf(*m_socket, m_socket->error() == QAbstractSocket::SocketTimeoutError));
             m_socket->abort();
             m_socket.reset();
             return false;

@@ -36,8 +36,7 @@ RemoteAddress ParseRemoteAddress(const QString& path) {
         return a;
     };
     if (!url.isValid() || url.host().isEmpty()) return bad(QStringLiteral("no host name"));
-    if (!url.userInfo().isEmpty() || !(url.path().isEmpty() || url.path() == QLatin1String("/")) ||
-        url.hasFragment())
+    if (!url.userInfo().isEmpty() || !(url.path().isEmpty() || url.path() == QLatin1String("/")) || url.hasFragment())
         return bad(QStringLiteral("expected scheme://host:port"));
     if (url.port() <= 0) return bad(QStringLiteral("no TCP port number (host:port)"));
     a.host = url.host();

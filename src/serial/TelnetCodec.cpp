@@ -81,8 +81,7 @@ void TelnetCodec::negotiate(unsigned char verb, unsigned char option) {
 }
 
 void TelnetCodec::endSub() {
-    if (m_sub.size() >= 2 && uchar(m_sub[0]) == ComPort)
-        m_answers.append({uchar(m_sub[1]), m_sub.mid(2)});
+    if (m_sub.size() >= 2 && uchar(m_sub[0]) == ComPort) m_answers.append({uchar(m_sub[1]), m_sub.mid(2)});
     m_sub.clear();
 }
 
