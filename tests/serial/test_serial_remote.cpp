@@ -32,8 +32,8 @@ private slots:
         QTest::newRow("upper-case scheme") << "RFC2217://box:4001" << K::Rfc2217 << "box:4001" << 0 << "";
         QTest::newRow("tls") << "rfc2217+tls://gw.plant:3001" << K::Rfc2217Tls << "gw.plant:3001" << 0 << "";
         QTest::newRow("IPv6") << "rfc2217://[::1]:4001" << K::Rfc2217 << "[::1]:4001" << 0 << "";
-        QTest::newRow("raw with its rate") << "tcp://localhost:4002?baud=57600" << K::RawTcp << "localhost:4002"
-                                           << 57600 << "";
+        QTest::newRow("raw with its rate")
+            << "tcp://localhost:4002?baud=57600" << K::RawTcp << "localhost:4002" << 57600 << "";
         QTest::newRow("raw without a rate") << "tcp://localhost:4002" << K::RawTcp << "" << 0 << "line speed";
         QTest::newRow("raw, rate no number") << "tcp://h:1?baud=fast" << K::RawTcp << "" << 0 << "line speed";
         QTest::newRow("rate on rfc2217") << "rfc2217://h:1?baud=9600" << K::Rfc2217 << "" << 0 << "unknown setting";
@@ -87,14 +87,12 @@ private slots:
                                     << QByteArray();
         QTest::newRow("escaped 0xFF") << QByteArrayList{bytes({'a', IAC, IAC, 'b'})} << bytes({'a', 255, 'b'})
                                       << QByteArray() << QByteArray();
-        QTest::newRow("escaped 0xFF cut between its bytes")
-            << QByteArrayList{bytes({'a', IAC}), bytes({IAC, 'b'})} << bytes({'a', 255, 'b'}) << QByteArray()
-            << QByteArray();
-        QTest::newRow("offer cut in three")
-            << QByteArrayList{bytes({'x', IAC}), bytes({WILL}), bytes({3, 'y'})} << QByteArray("xy")
-            << bytes({IAC, DO, 3}) << QByteArray();
-        QTest::newRow("echo refused") << QByteArrayList{bytes({IAC, WILL, 1})} << QByteArray()
-                                      << bytes({IAC, DONT, 1}) << QByteArray();
+        QTest::newRow("escaped 0xFF cut between its bytes") << QByteArrayList{bytes({'a', IAC}), bytes({IAC, 'b'})}
+                                                            << bytes({'a', 255, 'b'}) << QByteArray() << QByteArray();
+        QTest::newRow("offer cut in three") << QByteArrayList{bytes({'x', IAC}), bytes({WILL}), bytes({3, 'y'})}
+                                            << QByteArray("xy") << bytes({IAC, DO, 3}) << QByteArray();
+        QTest::newRow("echo refused") << QByteArrayList{bytes({IAC, WILL, 1})} << QByteArray() << bytes({IAC, DONT, 1})
+                                      << QByteArray();
         QTest::newRow("unknown option asked of us")
             << QByteArrayList{bytes({IAC, DO, 24, 'k'})} << QByteArray("k") << bytes({IAC, WONT, 24}) << QByteArray();
         QTest::newRow("answers to our own offers are not answered")
@@ -103,18 +101,16 @@ private slots:
         QTest::newRow("a repeated agreement is not answered")
             << QByteArrayList{bytes({IAC, DO, 0, IAC, DO, 0, IAC, WILL, 3, IAC, WILL, 3})} << QByteArray()
             << bytes({IAC, DO, 3}) << QByteArray();
-        QTest::newRow("binary withdrawn is confirmed")
-            << QByteArrayList{bytes({IAC, DO, 0, IAC, DONT, 0})} << QByteArray() << bytes({IAC, WONT, 0})
-            << QByteArray();
+        QTest::newRow("binary withdrawn is confirmed") << QByteArrayList{bytes({IAC, DO, 0, IAC, DONT, 0})}
+                                                       << QByteArray() << bytes({IAC, WONT, 0}) << QByteArray();
         QTest::newRow("rate answer cut inside")
             << QByteArrayList{bytes({'o', IAC, SB, 44, 101, 0, 0}), bytes({0xE1, 0, IAC}), bytes({SE, 'k'})}
             << QByteArray("ok") << QByteArray() << bytes({0, 0, 0xE1, 0});
         QTest::newRow("0xFF inside a rate answer")
-            << QByteArrayList{bytes({IAC, SB, 44, 101, 0, 1, 0xC2, IAC, IAC, IAC, SE})} << QByteArray()
-            << QByteArray() << bytes({0, 1, 0xC2, 0xFF});
-        QTest::newRow("NOP and go-ahead carry nothing")
-            << QByteArrayList{bytes({'a', IAC, 241, 'b', IAC, 249, 'c'})} << QByteArray("abc") << QByteArray()
-            << QByteArray();
+            << QByteArrayList{bytes({IAC, SB, 44, 101, 0, 1, 0xC2, IAC, IAC, IAC, SE})} << QByteArray() << QByteArray()
+            << bytes({0, 1, 0xC2, 0xFF});
+        QTest::newRow("NOP and go-ahead carry nothing") << QByteArrayList{bytes({'a', IAC, 241, 'b', IAC, 249, 'c'})}
+                                                        << QByteArray("abc") << QByteArray() << QByteArray();
     }
     void decode() {
         QFETCH(QByteArrayList, reads);
