@@ -145,8 +145,8 @@ private slots:
         QFETCH(QStringList, timing);
         QTemporaryDir tmp;
         QDir().mkpath(tmp.filePath("eeprom"));
-        SimProcess sim(tmp.path(),
-                       timing + QStringList{"--baud", "38400", "--drives", "1", "--eeprom-dir", tmp.filePath("eeprom")});
+        SimProcess sim(tmp.path(), timing + QStringList{"--baud", "38400", "--drives", "1", "--eeprom-dir",
+                                                        tmp.filePath("eeprom")});
         Ser2NetProcess server(tmp.path(), sim.link, Ser2NetProcess::Rfc2217);
         QByteArrayList program{"L1 ON", "W=100", "D=2000", "E", "L2 OFF", "IF I3=1 GT 1", "GS 2", "END"};
         for (int i = 1; i <= 40; ++i) program << "W=" + QByteArray::number(i);

@@ -37,9 +37,11 @@ Ser2NetProcess::Ser2NetProcess(const QString& dir, const QString& device, Kind k
     if (!f.open(QIODevice::WriteOnly)) return;
     const QByteArray accepter = kind == Rfc2217 ? "telnet(rfc2217),tcp" : "tcp";
     f.write("connection: &drive\n"
-            "  accepter: " + accepter + ",127.0.0.1," + QByteArray::number(port) + "\n"
-            "  connector: serialdev," + QFile::encodeName(device) + "," + QByteArray::number(rawBaud) +
-            "n81,local\n");
+            "  accepter: " +
+            accepter + ",127.0.0.1," + QByteArray::number(port) +
+            "\n"
+            "  connector: serialdev," +
+            QFile::encodeName(device) + "," + QByteArray::number(rawBaud) + "n81,local\n");
     f.close();
     start();
 }
@@ -50,8 +52,7 @@ Ser2NetProcess::~Ser2NetProcess() {
 
 bool Ser2NetProcess::start() {
     if (process.state() != QProcess::NotRunning) return true;
-    const QString exe =
-        QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/bin", "/sbin"});
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/bin", "/sbin"});
     process.setProcessChannelMode(QProcess::MergedChannels);
     // -n: in the foreground, so that it ends with the test.
     process.start(exe, {"-n", "-c", m_config});
