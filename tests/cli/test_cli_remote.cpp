@@ -28,16 +28,17 @@ struct Run {
     QByteArray out, err;
 };
 
-QProcessEnvironment environment() {
+QProcessEnvironment environment(const QString& caFile = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DRIX_PORTS");
     env.insert("DRIX_ACCESS_VALUE", "12345678");
+    if (!caFile.isEmpty()) env.insert("DRIX_TLS_CA", caFile);
     return env;
 }
 
-Run cli(const QStringList& args, const QString& workDir) {
+Run cli(const QStringList& args, const QString& workDir, const QString& caFile = {}) {
     QProcess p;
-    p.setProcessEnvironment(environment());
+    p.setProcessEnvironment(environment(caFile));
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(DRIX_CLI_EXE), args);
     p.waitForFinished(60000);
@@ -58,6 +59,37 @@ QByteArrayList eepromProgram(const QString& eepromDir, int address) {
     QByteArrayList lines = file.mid(at + 10).split('\n');
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+// openssl with its arguments; true when it succeeded.
+bool openssl(const QStringList& args, const QString& dir) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A certificate authority (ca.pem) and a server certificate it signed for
+// 127.0.0.1 (server.key, server.pem), plus an authority that signed nothing
+// (stranger.pem).
+bool makeCertificates(const QString& dir) {
+    QFile ext(dir + "/ext");
+    if (!ext.open(QIODevice::WriteOnly)) return false;
+    ext.write("subjectAltName=IP:127.0.0.1\n");
+    ext.close();
+    const QStringList newKey{"-newkey", "rsa:2048", "-nodes", "-days", "2"};
+    return openssl(QStringList{"req", "-x509"} + newKey +
+                       QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-subj", "/CN=test authority"},
+                   dir) &&
+           openssl(QStringList{"req", "-x509"} + newKey +
+                       QStringList{"-keyout", "stranger.key", "-out", "stranger.pem", "-subj", "/CN=stranger"},
+                   dir) &&
+           openssl(QStringList{"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+                               "-subj", "/CN=127.0.0.1"},
+                   dir) &&
+           openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                    "server.pem", "-days", "2", "-extfile", "ext"},
+                   dir);
 }
 
 // Lines of a --log file sent to the line that hold `text`.
@@ -161,6 +193,26 @@ private slots:
         r = cli(QStringList{"program", "read", tmp.filePath("out.prg")} + line, work.path());
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QCOMPARE(readAll(tmp.filePath("out.prg")), program.join("\r\n") + "\r\n");
+    }
+
+    // Over TLS the server's certificate is checked: signed by the authority
+    // named, the drive is read; by any other, the connection is refused and
+    // the user learns why.
+    void tlsChecksTheServer() {
+        QTemporaryDir tmp;
+        if (!makeCertificates(tmp.path())) QSKIP("openssl could not make the test certificates");
+        SimProcess sim(tmp.path(), {"--baud", "19200", "--drives", "1"});
+        Ser2NetProcess server(tmp.path(), sim.link, Ser2NetProcess::Rfc2217Tls, 9600, tmp.filePath("server.key"),
+                              tmp.filePath("server.pem"));
+        const QStringList line{"--port", server.url(), "--baud", "19200", "--address", "1"};
+        Run r = cli(QStringList{"get", "P1010"} + line, work.path(), tmp.filePath("ca.pem"));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.out, QByteArray("1000 mA\n"));
+
+        r = cli(QStringList{"get", "P1010"} + line, work.path(), tmp.filePath("stranger.pem"));
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("Cannot reach COM") && r.err.contains("certificate was not accepted"),
+                 r.err.constData());
     }
 
     // The server killed and started again on the same port: status --watch

@@ -31,11 +31,15 @@ bool ser2netInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("ser2net"), {"/usr/sbin", "/usr/bin", "/sbin"}).isEmpty();
 }
 
-Ser2NetProcess::Ser2NetProcess(const QString& dir, const QString& device, Kind kind, int rawBaud)
+Ser2NetProcess::Ser2NetProcess(const QString& dir, const QString& device, Kind kind, int rawBaud, const QString& tlsKey,
+                               const QString& tlsCert)
     : port(freePort()), m_config(dir + QStringLiteral("/ser2net.yaml")), m_kind(kind), m_baud(rawBaud) {
     QFile f(m_config);
     if (!f.open(QIODevice::WriteOnly)) return;
-    const QByteArray accepter = kind == Rfc2217 ? "telnet(rfc2217),tcp" : "tcp";
+    QByteArray accepter = kind == RawTcp ? "tcp" : "telnet(rfc2217),tcp";
+    if (kind == Rfc2217Tls)
+        accepter =
+            "telnet(rfc2217),ssl(key=" + QFile::encodeName(tlsKey) + ",cert=" + QFile::encodeName(tlsCert) + "),tcp";
     f.write("connection: &drive\n"
             "  accepter: " +
             accepter + ",127.0.0.1," + QByteArray::number(port) +
@@ -68,6 +72,10 @@ void Ser2NetProcess::kill() {
 }
 
 QString Ser2NetProcess::url() const {
-    return m_kind == Rfc2217 ? QStringLiteral("rfc2217://127.0.0.1:%1").arg(port)
-                             : QStringLiteral("tcp://127.0.0.1:%1?baud=%2").arg(port).arg(m_baud);
+    switch (m_kind) {
+    case Rfc2217: return QStringLiteral("rfc2217://127.0.0.1:%1").arg(port);
+    case Rfc2217Tls: return QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(port);
+    case RawTcp: break;
+    }
+    return QStringLiteral("tcp://127.0.0.1:%1?baud=%2").arg(port).arg(m_baud);
 }
