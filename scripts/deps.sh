@@ -11,6 +11,8 @@ packages+=(dpkg-dev desktop-file-utils appstream)
 packages+=(udev)
 # CI checks the C++ style.
 packages+=(clang-format)
+# The tests of network ports put ser2net in front of the simulator (openssl: its TLS certificates).
+packages+=(ser2net openssl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

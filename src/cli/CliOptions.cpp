@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "serial/RemoteAddress.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -14,8 +16,9 @@ struct OptionInfo {
 
 const OptionInfo kOptions[] = {
     {"port", "PORT",
-     "COMn, a device path (/dev/ttyUSB0) or a /dev/serial/by-id link; without it the drive is\n"
-     "                          found by searching"},
+     "COMn, a device path (/dev/ttyUSB0), a /dev/serial/by-id link, a device server\n"
+     "                          (rfc2217://host:port, tcp://host:port?baud=N); without it the drive\n"
+     "                          is found by searching"},
     {"baud", "N", "line speed, 19200 by default"},
     {"address", "A", "drive address 0 to 255; without it the drive is asked for its address"},
     {"rs485", nullptr, "the line is an RS-485 bus"},
@@ -158,9 +161,18 @@ QString verbHelp(const QString& verb) {
            QString::fromLatin1(kExitCodes);
 }
 
-bool parsePort(const QString& text, Options& o) {
+bool parsePort(const QString& text, Options& o, QString* error) {
     static const QRegularExpression com("^(?:COM)?(\\d{1,2})$", QRegularExpression::CaseInsensitiveOption);
     if (text.startsWith('/')) {
+        o.portPath = text;
+        return true;
+    }
+    if (IsRemotePortPath(text)) {
+        const RemoteAddress a = ParseRemoteAddress(text);
+        if (!a.valid()) {
+            if (error) *error = a.error;
+            return false;
+        }
         o.portPath = text;
         return true;
     }
@@ -230,8 +242,11 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
             return usage(QStringLiteral("%1 takes no --%2; `drix-cli %1 --help` lists its options").arg(o.verb, name));
     }
 
-    if (parser.isSet("port") && !parsePort(parser.value("port"), o))
-        return usage(QStringLiteral("--port takes ") + kPortForms);
+    if (parser.isSet("port")) {
+        const QString v = parser.value("port");
+        if (QString error; !parsePort(v, o, &error))
+            return usage(error.isEmpty() ? QStringLiteral("--port takes ") + kPortForms : "--port " + v + ": " + error);
+    }
     if (parser.isSet("baud")) {
         bool ok = false;
         o.baud = parser.value("baud").toInt(&ok);

@@ -233,8 +233,9 @@ int readPlan(const QString& path, Plan& plan) {
         unknownKeys(l, kLineKeys, where, p);
         Options o;
         line.port = l.value("port").toString();
-        if (!parsePort(line.port, o))
-            p.add(where, QStringLiteral("\"port\" takes ") + kPortForms);
+        if (QString error; !parsePort(line.port, o, &error))
+            p.add(where, error.isEmpty() ? QStringLiteral("\"port\" takes ") + kPortForms
+                                         : QStringLiteral("\"port\" %1: %2").arg(line.port, error));
         else if (ports.contains(portIdentity(line.port)))
             p.add(where, QStringLiteral("port %1 is the port of another line as well").arg(line.port));
         ports << portIdentity(line.port);

@@ -23,6 +23,7 @@
 #include "parameters/editor/EditorValues.h"
 #include "parameters/editor/ValueInput.h"
 #include "serial/ById.h"
+#include "serial/RemoteAddress.h"
 #include "texts/Catalogue.h"
 #include "texts/DataFiles.h"
 #include "texts/Descriptions.h"
@@ -465,13 +466,14 @@ int runVerb(Options& o) {
 }
 
 int portOfPath(const QString& path) {
-    const QString device = QFileInfo(path).canonicalFilePath();
+    const bool remote = IsRemotePortPath(path);
+    const QString device = remote ? path : QFileInfo(path).canonicalFilePath();
     if (device.isEmpty()) return 0;
     TCOMManager& m = COMManager();
     m.ScanPorts(99);
     m.RefreshPorts();
     for (const TPortEntry& e : m.PortList())
-        if (QFileInfo(e.Path).canonicalFilePath() == device) return e.Number;
+        if ((remote ? e.Path : QFileInfo(e.Path).canonicalFilePath()) == device) return e.Number;
     const QMap<int, QString> table = m.TableEntries();
     for (int n = 1; n <= 99; ++n) {
         if (table.contains(n) || m.PortExists(n)) continue;
@@ -494,8 +496,9 @@ int main(int argc, char** argv) {
     if (!o.portPath.isEmpty()) {
         o.port = portOfPath(o.portPath);
         if (o.port == 0) {
-            CliLine::say(QStringLiteral("%1 is no serial device that can be opened, or every COM number is taken.")
-                             .arg(QFileInfo(o.portPath).absoluteFilePath()));
+            CliLine::say(
+                QStringLiteral("%1 is no serial device that can be opened, or every COM number is taken.")
+                    .arg(IsRemotePortPath(o.portPath) ? o.portPath : QFileInfo(o.portPath).absoluteFilePath()));
             return ExitNoController;
         }
     }

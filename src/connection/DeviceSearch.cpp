@@ -10,6 +10,7 @@
 #include "link/StatusPoll.h"
 #include "util/FileLookup.h"
 #include "serial/DeviceScan.h"
+#include "serial/RemoteAddress.h"
 #include "serial/Serial.h"
 
 #include <algorithm>
@@ -360,26 +361,33 @@ void DeviceSearch::scanStep() {
     s.RxText.clear();
     AlternateProbe = !AlternateProbe;
     if (s.PortNumberCount == 0) SearchExhausted = true;
+    // A port at a server's fixed rate is probed once, in the first round,
+    // at its own rate; the later rounds pass it by.
+    const auto passedBy = [&] { return RateStep > 0 && FixedBaudOfPort(COMManager().PathOfPort(serial_->COMPort())); };
     if (!AlternateProbe && !SearchExhausted) {
-        if (PortIndex < s.PortNumberCount) {
-            ++PortIndex;
-            serial_->setCOMPort(s.PortNumbers[PortIndex]);
-        } else {
-            PortIndex = 1;
-            serial_->setCOMPort(s.PortNumbers[1]);
-            const int next = ++RateStep < RateOrder.size() ? RateOrder[RateStep] : 0;
-            if (next == 0) {
-                SearchExhausted = true;
+        do {
+            if (PortIndex < s.PortNumberCount) {
+                ++PortIndex;
+                serial_->setCOMPort(s.PortNumbers[PortIndex]);
             } else {
-                serial_->setBaudrate(next);
-                scanTimer.setInterval(400);
+                PortIndex = 1;
+                serial_->setCOMPort(s.PortNumbers[1]);
+                const int next = ++RateStep < RateOrder.size() ? RateOrder[RateStep] : 0;
+                if (next == 0) {
+                    SearchExhausted = true;
+                } else {
+                    serial_->setBaudrate(next);
+                    scanTimer.setInterval(400);
+                }
             }
-        }
+        } while (!SearchExhausted && passedBy());
     }
     if (SearchExhausted) {
         searchExhausted();
         return;
     }
+    // The round's rate again: a fixed-rate port opened before may have set its own.
+    serial_->setBaudrate(RateOrder.value(RateStep, serial_->Baudrate()));
     view_->showInterface(QStringLiteral("COM%1:%2").arg(serial_->COMPort()).arg(serial_->Baudrate()));
     showProgress();
     openPorts();

@@ -1,8 +1,14 @@
 #include "connection/PortProblemText.h"
 
+#include "serial/RemoteAddress.h"
+
 namespace {
 // For the status bar: a long path by its last part ("…/usb-FTDI_…-port0").
 QString shortLabel(int port, const QString& path) {
+    if (IsRemotePortPath(path)) {
+        const RemoteAddress a = ParseRemoteAddress(path);
+        return portLabel(port, path.size() > 32 && a.valid() ? a.hostAndPort() : path);
+    }
     const int slash = int(path.lastIndexOf(QLatin1Char('/')));
     return portLabel(port, path.size() > 32 && slash > 0 ? QStringLiteral("…") + path.mid(slash) : path);
 }
@@ -77,6 +83,14 @@ QString portProblemText(const PortProblem& p, int language) {
                                    "port. Close it there and try again.")
                         .arg(port));
     case PortFault::NoPermission: return permissionText(p, port, language);
+    case PortFault::Unreachable:
+        return pick(language,
+                    QStringLiteral("%1 ist nicht erreichbar: %2. Läuft der Server, und sind Adresse und "
+                                   "Portnummer richtig?")
+                        .arg(port, p.Detail),
+                    QStringLiteral("Cannot reach %1: %2. Is the server running, and are the address and port "
+                                   "number right?")
+                        .arg(port, p.Detail));
     case PortFault::Setting:
         return pick(language, QStringLiteral("%1 nimmt die Einstellung „%2“ nicht an.").arg(port, p.Detail),
                     QStringLiteral("%1 does not accept the setting \"%2\".").arg(port, p.Detail));
@@ -102,6 +116,10 @@ QString portProblemSummary(const PortProblem& p, int language) {
     case PortFault::Busy: what = pick(language, QStringLiteral("belegt"), QStringLiteral("busy")); break;
     case PortFault::NoPermission:
         what = pick(language, QStringLiteral("keine Berechtigung"), QStringLiteral("no permission"));
+        break;
+    case PortFault::Unreachable:
+        what = pick(language, QStringLiteral("nicht erreichbar (%1)"), QStringLiteral("cannot reach it (%1)"))
+                   .arg(p.Detail);
         break;
     case PortFault::Setting:
         what = pick(language, QStringLiteral("Einstellung „%1“ abgelehnt"), QStringLiteral("setting \"%1\" refused"))
@@ -129,11 +147,22 @@ QString noAnswerText(int port, const QString& path, int baud, int language) {
 }
 
 QString deviceGoneSummary(int port, const QString& path, int language) {
+    if (IsRemotePortPath(path))
+        return shortLabel(port, path) + pick(language, QStringLiteral(": Verbindung verloren, warte auf den Server"),
+                                             QStringLiteral(": connection lost, waiting for the server"));
     return shortLabel(port, path) + pick(language, QStringLiteral(": entfernt, warte auf den Adapter"),
                                          QStringLiteral(": removed, waiting for the adapter"));
 }
 
 QString deviceGoneText(int port, const QString& path, int language) {
+    if (IsRemotePortPath(path))
+        return pick(language,
+                    QStringLiteral("Die Verbindung zu %1 ist abgerissen. Sie wird wieder aufgenommen, sobald der "
+                                   "Server erreichbar ist.")
+                        .arg(portLabel(port, path)),
+                    QStringLiteral("The connection to %1 has dropped. It is taken up again as soon as the server "
+                                   "can be reached.")
+                        .arg(portLabel(port, path)));
     return pick(language,
                 QStringLiteral("%1 ist nicht mehr vorhanden. Die Verbindung wird wieder aufgenommen, sobald der "
                                "Adapter zurück ist.")

@@ -99,6 +99,7 @@ void Link::advanceQueue() {
 
 void Link::headOnLine(const Command& head) {
     if (head.kind == rkProgramLine) {
+        if (!programLineTimeout.isActive()) allowForLatency(programLineTimeout);
         start(programLineTimeout);
         if (programWrite_) connectionWatchdog.stop();
     }
@@ -153,6 +154,7 @@ void Link::stopWatchdogs() {
 }
 
 void Link::armAddressProbeTimeout() {
+    if (!addressProbeTimeout.isActive()) allowForLatency(addressProbeTimeout);
     start(addressProbeTimeout);
 }
 
@@ -200,12 +202,23 @@ void Link::sendReconnectProbe() {
     send("#" + s_.SavedDriveAddress + "\r", rkReconnectProbe);
 }
 
+// On a network port a watchdog waits longer by the port's allowance. The
+// interval found is taken as the new base whenever someone set it since.
+void Link::allowForLatency(QTimer& timer) {
+    const int allowance = port_ ? port_->latencyAllowanceMs() : 0;
+    LatencyAllowance& a = allowances_[&timer];
+    if (timer.interval() != a.applied) a.base = timer.interval();
+    a.applied = a.base + allowance;
+    timer.setInterval(a.applied);
+}
+
 void Link::restartConnectionWatchdog() {
     // While a message is shown the queue waits for the user, not the drive.
     if (s_.DialogMessageMode) return;
     if (!Queue.empty() && Queue.Sent == watchdogHead_ && connectionWatchdog.isActive()) return;
     watchdogHead_ = Queue.Sent;
     connectionWatchdog.stop();
+    allowForLatency(connectionWatchdog);
     connectionWatchdog.start();
 }
 
@@ -260,6 +273,7 @@ void Link::sendUrgent(const QByteArray& command, const std::function<bool(const 
     rawWrite(command);
     urgent_.push_back({command, isBroadcast(command) ? std::max(1, s_.DriveCount) : 1});
     urgentHeardMark_ = BytesRead;
+    allowForLatency(UrgentReplyWait);
     UrgentReplyWait.start();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QTimer>
 #include <array>
+#include <map>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -197,6 +198,12 @@ private:
     bool pollHeldForMessage_ = false;
     void headWritten();
     void endProgramEntry();
+    struct LatencyAllowance {
+        int base = 0;
+        int applied = -1;
+    };
+    std::map<const QTimer*, LatencyAllowance> allowances_;
+    void allowForLatency(QTimer& timer);
     QByteArray takeUrgentReplies();
     void releaseHeldHead();
     void headOnLine(const Command& head);

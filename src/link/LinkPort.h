@@ -13,4 +13,7 @@ public:
     virtual void reopenIfVanished() = 0;
     // Bytes still waiting in the port's transmit queue.
     virtual int txCount() { return 0; }
+    // How much longer than on a cable an answer may take (a port across the
+    // network); 0 for a local port.
+    virtual int latencyAllowanceMs() { return 0; }
 };

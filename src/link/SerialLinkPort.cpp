@@ -1,6 +1,8 @@
 #include "link/SerialLinkPort.h"
 
 #include "link/Link.h"
+#include "serial/NetworkBackend.h"
+#include "serial/RemoteAddress.h"
 #include "serial/Serial.h"
 
 qint64 SerialLinkPort::write(const QByteArray& bytes) {
@@ -13,6 +15,10 @@ QByteArray SerialLinkPort::read() {
 
 int SerialLinkPort::txCount() {
     return serial_ && serial_->Active() ? serial_->TxCount() : 0;
+}
+
+int SerialLinkPort::latencyAllowanceMs() {
+    return serial_ && IsRemotePortPath(serial_->DevicePath()) ? NetworkBackend::kLatencyAllowanceMs : 0;
 }
 
 void SerialLinkPort::reopenIfVanished() {

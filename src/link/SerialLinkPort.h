@@ -21,6 +21,7 @@ public:
     QByteArray read() override;
     void reopenIfVanished() override;
     int txCount() override;
+    int latencyAllowanceMs() override;
 
 private:
     TSerial* serial_;

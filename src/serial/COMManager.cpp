@@ -5,6 +5,7 @@
 #include "serial/DeviceScan.h"
 #include "serial/DeviceWatch.h"
 #include "serial/InprocPort.h"
+#include "serial/RemoteAddress.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -82,7 +83,7 @@ void TCOMManager::updateWatchFolders() {
     QStringList folders;
     const QMap<int, QString> entries = m_table.entries();
     for (const QString& path : entries) {
-        if (path.startsWith(QLatin1String(InprocPort::kPrefix))) continue;
+        if (path.startsWith(QLatin1String(InprocPort::kPrefix)) || IsRemotePortPath(path)) continue;
         const QFileInfo info(path);
         folders << info.absolutePath();
         const QString target = info.canonicalFilePath();
@@ -120,6 +121,9 @@ bool TCOMManager::devicePresent(int number, const QString& path) const {
         if (c && c->Active() && c->HeldPort() == number && c->DeviceLost()) return false;
     if (path.startsWith(QLatin1String(InprocPort::kPrefix)))
         return InprocPort::find(path.mid(int(qstrlen(InprocPort::kPrefix)))) != nullptr;
+    // A network port is listed like a plugged-in adapter: whether its server
+    // answers is learnt by opening it, not by every rebuild of the list.
+    if (IsRemotePortPath(path)) return ParseRemoteAddress(path).valid();
     return IsSerialDevicePresent(path, m_config.SysDir);
 }
 

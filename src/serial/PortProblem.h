@@ -11,6 +11,7 @@ enum class PortFault {
     Busy,          // another program, or another port of this tool, holds it
     NoPermission,  // the user may not read and write the device
     Setting,       // the device refused a line setting (Detail names it)
+    Unreachable,   // a network port's server could not be reached (Detail says why)
     Other,         // anything else (Detail holds the system's reason)
 };
 
@@ -21,7 +22,7 @@ struct PortProblem {
     QString Group;             // NoPermission: the group that owns the device
     bool GroupIsRoot = false;  // NoPermission: owned by root's group
     bool GroupMayUse = false;  // NoPermission: that group may read and write it
-    QString Detail;            // Setting / Other: what failed, untranslated
+    QString Detail;            // Setting / Unreachable / Other: what failed, untranslated
 
     bool isError() const { return Fault != PortFault::None; }
 };

@@ -1,5 +1,7 @@
 #include "serial/PortTable.h"
 
+#include "serial/RemoteAddress.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -7,13 +9,15 @@
 namespace {
 
 QString normalisePath(const QString& path, const QString& deviceDir) {
-    if (path.startsWith(QLatin1String("inproc:")) || path.contains('/')) return path;
+    if (path.startsWith(QLatin1String("inproc:")) || IsRemotePortPath(path) || path.contains('/')) return path;
     return deviceDir + '/' + path;
 }
 
 // Symbolic links and the device they lead to count as one device.
 QString identity(const QString& path) {
     if (path.startsWith(QLatin1String("inproc:"))) return path;
+    if (const RemoteAddress a = ParseRemoteAddress(path); a.valid())
+        return QStringLiteral("net:") + a.host.toLower() + ':' + QString::number(a.port);
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }
@@ -51,6 +55,13 @@ bool parseEntry(const QString& entry, const QString& deviceDir, PortMapping& out
     if (m.captured(2).isEmpty() || m.captured(2) == QLatin1String("inproc:")) {
         reason = QStringLiteral("no device path");
         return false;
+    }
+    if (IsRemotePortPath(m.captured(2))) {
+        const RemoteAddress a = ParseRemoteAddress(m.captured(2));
+        if (!a.valid()) {
+            reason = a.error;
+            return false;
+        }
     }
     out.Number = number;
     out.Path = normalisePath(m.captured(2), deviceDir);

@@ -2,7 +2,8 @@
 // The table from port number ("COM" + n) to device path. Explicit entries
 // come from the DRIX_PORTS variable ("COM7=/dev/ttyUSB0,COM9=/tmp/drix/sim0")
 // and from ports.ini (one COMn=path a line); every other serial device present
-// gets the lowest free number, and keeps it for the rest of the run.
+// gets the lowest free number, and keeps it for the rest of the run. An
+// explicit entry may also name a network port (RemoteAddress.h).
 #include <QList>
 #include <QMap>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "serial/DeviceScan.h"
 #include "serial/InprocPort.h"
 #include "serial/ModemWatch.h"
+#include "serial/NetworkBackend.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 std::unique_ptr<SerialBackend> SerialBackend::create(const QString& path, const QString& sysDir) {
     if (path.startsWith(QLatin1String(InprocPort::kPrefix)))
         return std::make_unique<InprocBackend>(path.mid(int(qstrlen(InprocPort::kPrefix))));
+    if (IsRemotePortPath(path)) return std::make_unique<NetworkBackend>(path);
     return std::make_unique<QtSerialBackend>(path, sysDir);
 }
 

@@ -41,8 +41,9 @@ using ModemCallback = std::function<void(const ModemLines& lines, unsigned chang
 class SerialBackend : public QObject {
     Q_OBJECT
 public:
-    // Backend for a device path: "inproc:NAME" or a device file; sysDir is
-    // where sysfs is mounted.
+    // Backend for a device path: "inproc:NAME", a network port
+    // ("rfc2217://host:port", "tcp://host:port?baud=N") or a device file;
+    // sysDir is where sysfs is mounted.
     static std::unique_ptr<SerialBackend> create(const QString& path, const QString& sysDir);
 
     ~SerialBackend() override = default;

@@ -1,5 +1,6 @@
 #include "serial/Serial.h"
 
+#include "serial/RemoteAddress.h"
 #include "serial/SerialBackend.h"
 #include "serial/SerialSettingsText.h"
 
@@ -58,6 +59,9 @@ unsigned TSerial::eventMaskFromHandlers() const {
 
 bool TSerial::OpenPort() {
     if (Active() || COMPort() <= 0) return false;
+    // A port at a server's fixed rate runs at that rate whatever was asked,
+    // and says so, so that what is shown and stored is the line's true speed.
+    if (const int fixed = FixedBaudOfPort(COMManager().PathOfPort(COMPort()))) m_baudrate = fixed;
     SerialLineSettings s;
     s.Baudrate = m_baudrate;
     s.DataBits = m_dataBits;

@@ -382,7 +382,7 @@ QList<RefusedPlan> refusedPlans() {
                   "line 1 (COM1), drive 1: unknown field \"paramters\""});
     cases.append({"a port of no form",
                   QByteArray(R"({"lines": [{"port": "COM100", "drives": [{"address": 1, "expect": {"P1": 1}}]}]})"), 2,
-                  "line 1: \"port\" takes COM1 to COM99 or a device path"});
+                  "line 1: \"port\" takes COM1 to COM99, a device path"});
     cases.append(
         {"a rate that is a word",
          QByteArray(

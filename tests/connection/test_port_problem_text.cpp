@@ -76,6 +76,30 @@ private slots:
         }
     }
 
+    // A device server that cannot be reached or drops the connection is
+    // named by its address, with the reason and what happens next.
+    void networkPortWords() {
+        PortProblem p;
+        p.Fault = PortFault::Unreachable;
+        p.Port = 5;
+        p.Path = QStringLiteral("rfc2217://10.0.0.5:4001");
+        p.Detail = QStringLiteral("connection refused");
+        QCOMPARE(portProblemText(p, 2), QStringLiteral("Cannot reach COM5 (rfc2217://10.0.0.5:4001): connection "
+                                                       "refused. Is the server running, and are the address and "
+                                                       "port number right?"));
+        QVERIFY(portProblemText(p, 1).startsWith("COM5 (rfc2217://10.0.0.5:4001) ist nicht erreichbar: connection"));
+        QCOMPARE(portProblemSummary(p, 2),
+                 QStringLiteral("COM5 (rfc2217://10.0.0.5:4001): cannot reach it (connection refused)"));
+        // A long address is cut to host and port, not to its last slash.
+        const QString longPath = QStringLiteral("rfc2217+tls://gateway-hall-3.plant.example:3001");
+        QCOMPARE(deviceGoneSummary(5, longPath, 2),
+                 QStringLiteral("COM5 (gateway-hall-3.plant.example:3001): connection lost, waiting for the server"));
+        QVERIFY(deviceGoneText(5, p.Path, 2).contains("taken up again as soon as the server can be reached"));
+        QVERIFY(deviceGoneText(5, p.Path, 1).contains("Server erreichbar"));
+        // A device keeps its adapter wording.
+        QVERIFY(deviceGoneSummary(5, "/dev/ttyUSB0", 2).endsWith("waiting for the adapter"));
+    }
+
     void eachFaultItsOwnMessage() {
         const QList<PortProblem> all{problem(PortFault::Busy),
                                      problem(PortFault::Missing),

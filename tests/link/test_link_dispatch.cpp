@@ -658,6 +658,33 @@ private slots:
         QCOMPARE(f.view.calls, QStringList{"unanswered:#1s"});
     }
 
+    // A network port's allowance lengthens the watchdogs as they start; a
+    // local port leaves them as set, and an interval set anew is the new base.
+    void watchdogsAllowForANetworkPort_data() {
+        QTest::addColumn<int>("allowance");
+        QTest::newRow("local port") << 0;
+        QTest::newRow("network port") << 1000;
+    }
+    void watchdogsAllowForANetworkPort() {
+        QFETCH(int, allowance);
+        LinkFixture f;
+        f.port.latencyAllowance = allowance;
+        f.link.send("#1P1010?\r");
+        f.link.restartConnectionWatchdog();
+        QCOMPARE(f.link.connectionWatchdog.interval(), 2000 + allowance);
+        f.link.connectionWatchdog.stop();
+        f.link.restartConnectionWatchdog();
+        QCOMPARE(f.link.connectionWatchdog.interval(), 2000 + allowance);  // not added twice
+        f.link.connectionWatchdog.setInterval(6000);                       // a bus of three drives
+        f.link.connectionWatchdog.stop();
+        f.link.restartConnectionWatchdog();
+        QCOMPARE(f.link.connectionWatchdog.interval(), 6000 + allowance);
+        f.link.sendUrgent("#1s\r");
+        QCOMPARE(f.link.UrgentReplyWait.interval(), 500 + allowance);
+        f.link.armAddressProbeTimeout();
+        QCOMPARE(f.link.addressProbeTimeout.interval(), 1000 + allowance);
+    }
+
     // A watchdog that gives the queue up says what the user meant and did
     // not reach the drive; each command's handler hears of its own, and a
     // drive in program entry is taken out of it before anything else.

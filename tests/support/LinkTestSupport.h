@@ -15,6 +15,8 @@ struct RecordingPort : LinkPort {
     }
     QByteArray read() override { return std::exchange(pending, {}); }
     void reopenIfVanished() override {}
+    int latencyAllowanceMs() override { return latencyAllowance; }
+    int latencyAllowance = 0;  // a network port's
 };
 
 // What the link showed.
