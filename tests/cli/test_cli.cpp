@@ -124,16 +124,6 @@ QByteArray heardAfterLastSend(const QString& logPath) {
     return heard;
 }
 
-// The sequence program a drive keeps in its EEPROM file.
-QByteArrayList eepromProgram(const QString& eepromDir, int address) {
-    const QByteArray file = readAll(QStringLiteral("%1/drive%2.eeprom").arg(eepromDir).arg(address));
-    const qsizetype at = file.indexOf("[program]\n");
-    if (at < 0) return {};
-    QByteArrayList lines = file.mid(at + 10).split('\n');
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
 QJsonArray jsonRows(const QByteArray& out) {
     QJsonParseError e;
     const QJsonDocument d = QJsonDocument::fromJson(out, &e);

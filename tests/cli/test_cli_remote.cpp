@@ -5,6 +5,7 @@
 // goes and comes back must be found again without a restart.
 #include "Ser2NetProcess.h"
 #include "SimProcess.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,21 +45,6 @@ Run cli(const QStringList& args, const QString& workDir, const QString& caFile =
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The sequence program a drive keeps in its EEPROM file.
-QByteArrayList eepromProgram(const QString& eepromDir, int address) {
-    const QByteArray file = readAll(QStringLiteral("%1/drive%2.eeprom").arg(eepromDir).arg(address));
-    const qsizetype at = file.indexOf("[program]\n");
-    if (at < 0) return {};
-    QByteArrayList lines = file.mid(at + 10).split('\n');
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
 }
 
 // openssl with its arguments; true when it succeeded.

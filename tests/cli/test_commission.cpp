@@ -68,19 +68,6 @@ QStringList stepNames(const QJsonObject& drive, const QString& outcome) {
     return names;
 }
 
-// What a drive keeps in its EEPROM file: the text, and the program part.
-QByteArray eeprom(const QString& dir, int address) {
-    return readAll(QStringLiteral("%1/drive%2.eeprom").arg(dir).arg(address));
-}
-QByteArrayList eepromProgram(const QString& dir, int address) {
-    const QByteArray file = eeprom(dir, address);
-    const qsizetype at = file.indexOf("[program]\n");
-    if (at < 0) return {};
-    QByteArrayList lines = file.mid(at + 10).split('\n');
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
 // Lines of the traffic log sent that hold `text`.
 int sent(const QString& log, const QByteArray& text) {
     int n = 0;
