@@ -1,12 +1,15 @@
 #include "serial/NetworkBackend.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -15,6 +18,20 @@ namespace {
 QList<QPointer<NetworkBackend>>& openBackends() {
     static QList<QPointer<NetworkBackend>> list;
     return list;
+}
+
+// Ports whose connection was lost: opening them again is the reconnect
+// probing's, every second, from the window's own thread. A server that does
+// not answer at all must not hold the window for the connect time-out at
+// each try, so their connect goes on between the tries instead.
+struct PendingConnect {
+    // The application's child until taken, so that it never outlives it.
+    QPointer<QTcpSocket> socket;
+    QElapsedTimer started;
+};
+QHash<QString, PendingConnect>& reconnecting() {
+    static QHash<QString, PendingConnect> ports;
+    return ports;
 }
 
 // The socket's own reasons, in the words a user reads after "Cannot reach ...:".
@@ -112,6 +129,8 @@ bool NetworkBackend::connectSocket() {
             m_socket.reset();
             return false;
         }
+    } else if (reconnecting().contains(m_path)) {
+        if (!takeReconnection()) return false;
     } else {
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->connectToHost(m_address.host, m_address.port);
@@ -122,6 +141,7 @@ bool NetworkBackend::connectSocket() {
             return false;
         }
     }
+    reconnecting().remove(m_path);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     watchForDeadPeer(m_socket->socketDescriptor());
     connect(m_socket.get(), &QTcpSocket::readyRead, this, &NetworkBackend::onSocketData);
@@ -131,6 +151,38 @@ bool NetworkBackend::connectSocket() {
     });
     connect(m_socket.get(), &QTcpSocket::bytesWritten, this, &NetworkBackend::onBytesWritten);
     return true;
+}
+
+bool NetworkBackend::takeReconnection() {
+    PendingConnect& pending = reconnecting()[m_path];
+    if (!pending.socket) {
+        pending.socket = new QTcpSocket(QCoreApplication::instance());
+        pending.socket->connectToHost(m_address.host, m_address.port);
+        pending.started.start();
+    }
+    QTcpSocket& socket = *pending.socket;
+    // Qt's own wait would give the connect up when it times out; the socket
+    // is watched here instead, and handed to Qt only once it has an answer.
+    if (socket.state() == QAbstractSocket::ConnectingState && socket.socketDescriptor() >= 0) {
+        pollfd p{int(socket.socketDescriptor()), POLLOUT, 0};
+        if (::poll(&p, 1, kReconnectWaitMs) > 0) socket.waitForConnected(0);
+    }
+    if (socket.state() == QAbstractSocket::ConnectedState) {
+        socket.setParent(nullptr);
+        m_socket.reset(pending.socket.data());
+        pending.socket.clear();
+        return true;
+    }
+    const bool timedOut = pending.started.elapsed() >= kConnectTimeoutMs;
+    if (socket.state() == QAbstractSocket::UnconnectedState || timedOut) {
+        // Failed, or waited for long enough: the next try connects anew.
+        fail(PortFault::Unreachable, reasonOf(socket, timedOut));
+        socket.abort();
+        delete pending.socket.data();
+        return false;
+    }
+    fail(PortFault::Unreachable, QStringLiteral("no answer yet"));
+    return false;
 }
 
 bool NetworkBackend::negotiate(const SerialLineSettings& s) {
@@ -200,6 +252,7 @@ void NetworkBackend::onDisconnected() {
 
 void NetworkBackend::connectionLost() {
     markLost();
+    if (!m_modemLinesOnly && m_address.kind != RemoteAddress::Rfc2217Tls) reconnecting()[m_path];
     // The modem-line opening of the same port goes with it, as both ends of
     // an unplugged adapter do.
     for (const QPointer<NetworkBackend>& b : std::as_const(openBackends()))

@@ -26,6 +26,11 @@ public:
     // the line speed.
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kSettingsTimeoutMs = 2000;
+    // After a lost connection, how long each try to open the port again
+    // waits; the connect itself goes on between the tries, up to the
+    // connect time-out, so a server that does not answer never holds the
+    // window longer than this.
+    static constexpr int kReconnectWaitMs = 50;
     // Added to the link's reply time-outs on a network port: the round trip
     // and the server's own buffering.
     static constexpr int kLatencyAllowanceMs = 1000;
@@ -53,6 +58,8 @@ public:
 
 private:
     bool connectSocket();
+    // The connection to a port that was lost, when it is there by now.
+    bool takeReconnection();
     bool negotiate(const SerialLineSettings& s);
     bool control(unsigned char value);
     void onSocketData();
