@@ -10,6 +10,7 @@
 #include "ui_Unit1.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,7 +50,12 @@ struct MainWindowFixture {
     QList<QByteArray> written;  // everything the tool wrote, per write
     std::unique_ptr<SimBus> sim;
     std::unique_ptr<TForm1> form;
+    // The simulated drives keep the wall clock's time, as real drives do: a
+    // tick that comes late (a busy machine) advances them by the time that
+    // passed, not by its nominal 5 ms.
     QTimer simClock;
+    QElapsedTimer simElapsed;
+    qint64 simUs = 0;
     QStringList portNames;
 
     // ports: "COM1=inproc:a,COM3=inproc:b"; each inproc endpoint is created.
@@ -114,7 +120,13 @@ struct MainWindowFixture {
         };
         sim->onOutput = [port](const QByteArray& b) { port->deliver(b); };
         simClock.setInterval(5);
-        QObject::connect(&simClock, &QTimer::timeout, [this] { sim->advance(5); });
+        QObject::connect(&simClock, &QTimer::timeout, [this] {
+            const qint64 now = simElapsed.nsecsElapsed() / 1000;
+            sim->advanceUs(now - simUs);
+            simUs = now;
+        });
+        simElapsed.start();
+        simUs = 0;
         simClock.start();
     }
 
