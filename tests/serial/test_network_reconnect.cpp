@@ -69,7 +69,8 @@ private slots:
             clock.start();
             QVERIFY(!again.open(settings));
             // Far below the connect time-out that a first open waits.
-            QVERIFY2(clock.elapsed() < NetworkBackend::kConnectTimeoutMs / 2, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(clock.elapsed() < NetworkBackend::kConnectTimeoutMs / 2,
+                     qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(again.problem().Fault, PortFault::Unreachable);
             QCOMPARE(again.problem().Detail, QStringLiteral("no answer yet"));
         }
