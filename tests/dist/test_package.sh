@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The package and an installation into a temporary prefix: what is in them,
 # their metadata, and that the installed programs find their data from any
-# working folder. Usage: test_package.sh SOURCE_DIR BUILD_DIR CPACK CMAKE
+# working folder. Usage: test_package.sh SOURCE_DIR BUILD_DIR CPACK CMAKE [fortified|unfortified]
 set -euo pipefail
-source=$1 build=$2 cpack=$3 cmake=$4
+source=$1 build=$2 cpack=$3 cmake=$4 fortify=${5:-fortified}
 work=$(mktemp -d /tmp/drix-package-test.XXXXXX)
 sim_pid=
 cleanup() {
@@ -49,7 +49,7 @@ for exe in drix-tool drix-cli drix-sim; do
   grep -Eq "BIND_NOW|FLAGS_1.*NOW" <<<"$dynamic" || fail "$exe: symbols not bound at start"
   grep -q "DYN (" <<<"$headers" || fail "$exe: not position-independent"
   grep -q __stack_chk_fail <<<"$symbols" || fail "$exe: no stack protection"
-  if [ "$exe" = drix-tool ]; then
+  if [ "$exe" = drix-tool ] && [ "$fortify" = fortified ]; then
     grep -q "__[a-z]*_chk@" <<<"$symbols" || fail "drix-tool: no fortified calls"
   fi
 done
