@@ -4,6 +4,7 @@
 #include "connection/SearchView.h"
 #include "core/Shared.h"
 #include "app/WindowNotices.h"
+#include "app/pages/PageSwitch.h"
 #include "session/DriveSession.h"
 #include <QMainWindow>
 #include <QMessageBox>
@@ -40,7 +41,7 @@ class CloseGuard;
 class QLabel;
 class QWidget;
 
-class TForm1 : public QMainWindow, public LinkView, public SearchView, public WindowNotices {
+class TForm1 : public QMainWindow, public LinkView, public SearchView, public WindowNotices, public PageSwitch {
     Q_OBJECT
 public:
     // runFormCreate false leaves the start-up sequence to the caller (tests).
@@ -62,10 +63,12 @@ public:
     QTimer messageDialogOpener;  // Timer13: opens the controller-message dialog
     QTimer programReadDelay;     // Timer20, 100 ms: reads the program once connected
     // Starting a blink that runs does not restart its countdown.
-    void startBlinking() {
+    void startBlinking() override {
         if (!busyBlink.isActive()) busyBlink.start();
     }
-    void stopBlinking() { busyBlink.stop(); }
+    void stopBlinking() override { busyBlink.stop(); }
+    void setWindowEnabled(bool on) override { setEnabled(on); }
+    bool windowEnabled() const override { return isEnabled(); }
 
     TSerial* const Serial1 = &session.Serial1;
     TSerPort* const SerPort1 = &session.SerPort1;
@@ -187,7 +190,7 @@ public:
     void Fenster_Justieren();
     void Timer2Timer();
     void Timer20Timer();
-    void setMenusEnabled(bool on, bool includeMaster);
+    void setMenusEnabled(bool on, bool includeMaster) override;
     // The Stop buttons' hints name the key; after every change of language.
     void showStopKeyHints();
     // The drive answered again: the removal notice goes.
@@ -199,8 +202,8 @@ public:
     void connectedEntriesEnabled(bool on);
     void setViewButtonsVisible(bool on) override;
     void showSplash(bool on) override;
-    void traceStopSequence();
-    void fitWindowToControls();
+    void traceStopSequence() override;
+    void fitWindowToControls() override;
     void placeInterfaceStatus();
     // The top line: the progress bar, its percentage and the running-program notice.
     void placeWaitMessages();
@@ -208,7 +211,7 @@ public:
     void fitControlsToTexts();
     // The live position display and the drive pictures clear of the grid and
     // of an open terminal.
-    void placePositionDisplay();
+    void placePositionDisplay() override;
     // Gives the label the width of its text, at most `room`, in the largest
     // point size up to `pointSize` at which the text fits.
     static void fitLabel(QLabel* label, int room, int pointSize);
@@ -219,9 +222,9 @@ public:
     // The sequence program's side of the window (ProgramDisplay.cpp).
     std::unique_ptr<ProgramDisplay> Program;
     // The program editor view's controls, without the first read.
-    void showProgramEditorView();
+    void showProgramEditorView() override;
     // Closes the terminal view.
-    void closeTerminal();
+    void closeTerminal() override;
 
     // Terminal, master mode, help, version and about (TerminalDisplay.cpp,
     // MasterDisplay.cpp, HelpDisplay.cpp, AboutDisplay.cpp).
