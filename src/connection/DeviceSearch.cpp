@@ -2,6 +2,7 @@
 
 #include "connection/AccessValue.h"
 #include "connection/ConnectCommands.h"
+#include "texts/OwnTexts.h"
 #include "connection/LastSearch.h"
 #include "connection/PortProblemText.h"
 #include "connection/RateTables.h"
@@ -77,11 +78,11 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
     VersionGuard.setSingleShot(true);
     QObject::connect(&VersionGuard, &QTimer::timeout, [this] {
         link_.clearQueue();
-        endSearch(s_.Language == 2
-                      ? QStringLiteral("The drive found did not answer the version query. Please check the "
-                                       "cable and the power supply and search again.")
-                      : QStringLiteral("Die gefundene DRIX hat die Versionsabfrage nicht beantwortet. Bitte "
-                                       "Kabel und Spannungsversorgung prüfen und erneut suchen."),
+        endSearch(OwnText{"Die gefundene DRIX hat die Versionsabfrage nicht beantwortet. Bitte Kabel und "
+                          "Spannungsversorgung prüfen und erneut suchen.",
+                          "The drive found did not answer the version query. Please check the cable and the "
+                          "power supply and search again."}
+                      .in(s_.Language),
                   true);
     });
 
@@ -198,9 +199,9 @@ const QByteArray& DeviceSearch::accessValue() {
             s_.AccessValue = r.value;
         else if (r.missing)
             // Working without one is allowed: said once, in the status line.
-            view_->reportNotice(s_.Language == 2
-                                    ? QStringLiteral("No access value set up: P1716 not written")
-                                    : QStringLiteral("Kein Zugangswert eingerichtet: P1716 nicht geschrieben"));
+            view_->reportNotice(OwnText{"Kein Zugangswert eingerichtet: P1716 nicht geschrieben",
+                                        "No access value set up: P1716 not written"}
+                                    .in(s_.Language));
         else
             view_->reportError(r.error);
     }
@@ -334,7 +335,7 @@ void DeviceSearch::Button17Click() {
     // Cancelled at any step: said as such, not as "no drive found".
     if (!searchRunning()) return;
     link_.clearQueue();
-    endSearch(s_.Language == 2 ? QStringLiteral("Search cancelled.") : QStringLiteral("Suche abgebrochen."), false);
+    endSearch(OwnText{"Suche abgebrochen.", "Search cancelled."}.in(s_.Language), false);
 }
 
 bool DeviceSearch::searchRunning() const {
@@ -421,8 +422,7 @@ void DeviceSearch::showProgress() {
     const int ports = std::max(1, s_.PortNumberCount);
     const int total = int(RateOrder.size()) * ports * 2;
     const int step = (RateStep * ports + (PortIndex - 1)) * 2 + (AlternateProbe ? 2 : 1);
-    const QString searching =
-        s_.Language == 2 ? QStringLiteral("Searching for DRIX") : QStringLiteral("DRIX werden gesucht");
+    const QString searching = OwnText{"DRIX werden gesucht", "Searching for DRIX"}.in(s_.Language);
     view_->showSearching(QStringLiteral("%1  COM%2 %3 Bd  (%4/%5)")
                              .arg(searching)
                              .arg(serial_->COMPort())
@@ -541,10 +541,11 @@ void DeviceSearch::addressQueryStep() {
             start(addressQueryTimer);
             return;
         }
-        endSearch(s.Language == 2 ? QStringLiteral("A drive answered the search but not the address query. Please "
-                                                   "check the cable and search again.")
-                                  : QStringLiteral("Eine DRIX hat auf die Suche, aber nicht auf die Adressabfrage "
-                                                   "geantwortet. Bitte das Kabel prüfen und erneut suchen."),
+        endSearch(OwnText{"Eine DRIX hat auf die Suche, aber nicht auf die Adressabfrage geantwortet. Bitte das "
+                          "Kabel prüfen und erneut suchen.",
+                          "A drive answered the search but not the address query. Please check the cable and "
+                          "search again."}
+                      .in(s.Language),
                   true);
         return;
     }

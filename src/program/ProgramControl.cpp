@@ -2,6 +2,7 @@
 
 #include "program/ProgramFile.h"
 #include "program/ProgramText.h"
+#include "texts/OwnTexts.h"
 #include "program/ProgramTransfer.h"
 #include "program/TeachIn.h"
 #include "util/Cp1252.h"
@@ -31,9 +32,9 @@ void ProgramControl::registerReplyHandlers() {
 }
 
 QString ProgramControl::incompleteNote() const {
-    return s_.Language == 2 ? QStringLiteral("The DRIX may now hold an incomplete program.")
-                            : QStringLiteral("Die DRIX enth\u00e4lt jetzt m\u00f6glicherweise ein unvollst\u00e4ndiges "
-                                             "Programm.");
+    return OwnText{"Die DRIX enthält jetzt möglicherweise ein unvollständiges Programm.",
+                   "The DRIX may now hold an incomplete program."}
+        .in(s_.Language);
 }
 
 // ---- Editor and files ---------------------------------------------------------
@@ -195,11 +196,11 @@ void ProgramControl::ReadWatchdogTimer() {
         return;
     }
     abandonRead();
-    view_->reportProgramError(s_.Language == 2
-                                  ? QStringLiteral("The DRIX did not send its program. Please check the connection "
-                                                   "and read the program again.")
-                                  : QStringLiteral("Die DRIX hat ihr Programm nicht gesendet. Bitte die Verbindung "
-                                                   "pr\u00fcfen und das Programm erneut lesen."));
+    view_->reportProgramError(OwnText{"Die DRIX hat ihr Programm nicht gesendet. Bitte die Verbindung prüfen "
+                                      "und das Programm erneut lesen.",
+                                      "The DRIX did not send its program. Please check the connection and read "
+                                      "the program again."}
+                                  .in(s_.Language));
     // As the connection watchdog does: the queue goes, the reconnect probe
     // starts. The editor keeps nothing of a listing cut short.
     link_.declareConnectionLost();
@@ -383,12 +384,10 @@ ReplyUse ProgramControl::programEndReply(const Reply& r) {
 }
 
 QString ProgramControl::linesNotSentText() const {
-    return s_.Language == 2
-               ? QStringLiteral("The program was not written completely: %1 lines did not reach the DRIX.")
-                     .arg(linesNotSent_)
-               : QStringLiteral("Das Programm wurde nicht vollst\u00e4ndig geschrieben: %1 Zeilen haben die DRIX nicht "
-                                "erreicht.")
-                     .arg(linesNotSent_);
+    return OwnText{"Das Programm wurde nicht vollständig geschrieben: %1 Zeilen haben die DRIX nicht erreicht.",
+                   "The program was not written completely: %1 lines did not reach the DRIX."}
+        .in(s_.Language)
+        .arg(linesNotSent_);
 }
 
 void ProgramControl::lineTimedOut(const QString& message) {
@@ -427,9 +426,8 @@ void ProgramControl::executeCaretLine() {
     view_->selectText(start, int(lineText.size()));
     s_.TraceCaret = start;
     if (const LineCheck check = checkExecutedLine(lineText); !check.ok()) {
-        view_->reportProgramError(
-            (s_.Language == 2 ? QStringLiteral("Not sent: ") : QStringLiteral("Nicht gesendet: ")) +
-            refusedLinesText({{line, lineText, check}}, s_.Language));
+        view_->reportProgramError(OwnText{"Nicht gesendet: ", "Not sent: "}.in(s_.Language) +
+                                  refusedLinesText({{line, lineText, check}}, s_.Language));
         return;
     }
     queue(executeLineCommand(lineText));
