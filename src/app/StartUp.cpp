@@ -38,37 +38,13 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::init_daten() {
-    link.discardQueue();
-    S.RxText.clear();
-    S.LinkState = 0;
-    S.Connected = false;
-    Poll.hold();
-    S.TerminalOpen = S.TerminalTyping = S.MasterMode = S.ProgramReadActive = false;
-    link.setTerminalShown(false);
-    link.setRelay(false);
-    S.FirmwareVersion = 0;
-    S.P1028Text = "40";
-    link.resetReceive();
-
+    session.resetForSearch();
     Search->reset();
-    S.SaveSettingsPending = false;
+
     ui->StringGrid2->setRowCount(200);
-    S.ParamRowCount = kParamRows;
-    S.BasicViewSelected = true;
-    S.EditorItemCount = 0;
-    S.EditorWriteFailed = false;
-    S.ConfirmOverwrite = S.ProgramEdited = S.ProgramLoadedFromFile = false;
-    S.FirstProgramRead = true;
-    S.TraceMode = S.TraceEnded = S.JumpPending = S.ReturnPending = false;
-    S.ReturnStackUsed.fill(false);
-    S.MotionDone = true;
-    S.ManualAddressChanged = false;
-    S.MotionFrame = 0;
     ui->ON1->setVisible(true);
     ui->OFF1->setVisible(false);
-    S.ExtendedFirmware = false;
     SplashHidEditor = SplashHidParameters = SplashHidTerminal = false;
-    S.DialogMessageMode = false;
     ViewSwitchFlag = false;
     HeightAdjusted = false;
 

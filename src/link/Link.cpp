@@ -297,3 +297,20 @@ void Link::urgentReplyGivenUp() {
     // Only a line that stayed silent leaves the Stop in doubt.
     if (BytesRead == urgentHeardMark_) view_->urgentCommandUnanswered(command);
 }
+
+void Link::resetForSearch() {
+    discardQueue();
+    s_.RxText.clear();
+    s_.LinkState = 0;
+    s_.Connected = false;
+    poll_.hold();
+    s_.TerminalOpen = s_.TerminalTyping = s_.MasterMode = s_.ProgramReadActive = false;
+    setTerminalShown(false);
+    setRelay(false);
+    s_.FirmwareVersion = 0;
+    s_.ExtendedFirmware = false;
+    s_.P1028Text = "40";
+    s_.DialogMessageMode = false;
+    s_.SaveSettingsPending = false;
+    resetReceive();
+}

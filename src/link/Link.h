@@ -160,6 +160,10 @@ public:
     void takeValueLine(int lineEnd);
     // Forgets everything half-received (a new search, a new connection).
     void resetReceive();
+    // A new search: nothing queued or half-read stays, the line is not
+    // connected, no layer above holds it in a mode of its own, and what was
+    // learnt of the last drive is forgotten.
+    void resetForSearch();
 
     // The port was closed on purpose (manual configuration): the reconnect
     // probe must not open it again behind the user's back.

@@ -5,6 +5,12 @@
 #include "parameters/ParamGrid.h"
 
 namespace manual {
+
+void resetManualState(Shared& s) {
+    s.MotionDone = true;
+    s.ManualAddressChanged = false;
+    s.MotionFrame = 0;
+}
 namespace {
 
 using namespace params;

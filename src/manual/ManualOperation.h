@@ -17,6 +17,9 @@ class ParamGrid;
 
 namespace manual {
 
+// A new search: the drive stands, and the manual address is the drive's.
+void resetManualState(Shared& s);
+
 // One of the nine parameter fields.
 struct ManualField {
     int edit;                  // Edit1..Edit9

@@ -4,6 +4,13 @@
 
 namespace params {
 
+void resetParameterState(Shared& s) {
+    s.ParamRowCount = kParamRows;
+    s.BasicViewSelected = true;
+    s.EditorItemCount = 0;
+    s.EditorWriteFailed = false;
+}
+
 namespace {
 QString field(const QString& text) {
     return text.left(kFieldLength);

@@ -7,6 +7,9 @@
 
 namespace params {
 
+// A new search: the whole list's rows, the basic view, and no editor open.
+void resetParameterState(Shared& s);
+
 // Texts of the tables are at most this long.
 constexpr int kFieldLength = 50;
 // Rows a list may fill; row 201 stays as the catalogue left it, so that a

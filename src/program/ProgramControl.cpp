@@ -10,6 +10,13 @@
 
 namespace program {
 
+void resetProgramState(Shared& s) {
+    s.ConfirmOverwrite = s.ProgramEdited = s.ProgramLoadedFromFile = false;
+    s.FirstProgramRead = true;
+    s.TraceMode = s.TraceEnded = s.JumpPending = s.ReturnPending = false;
+    s.ReturnStackUsed.fill(false);
+}
+
 namespace {
 constexpr int kStepInterval = 250;
 }

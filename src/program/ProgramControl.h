@@ -13,6 +13,10 @@
 
 namespace program {
 
+// A new search: no program edited, loaded or traced, and the next connection
+// reads the drive's program first.
+void resetProgramState(Shared& s);
+
 class ProgramControl {
 public:
     ProgramControl(Shared& s, Link& link, StatusPoll& poll);

@@ -1,4 +1,7 @@
 #include "session/DriveSession.h"
+#include "manual/ManualOperation.h"
+#include "parameters/ParameterStore.h"
+#include "program/ProgramControl.h"
 
 DriveSession::DriveSession() {
     Serial1.setObjectName("Serial1");
@@ -13,4 +16,11 @@ DriveSession::~DriveSession() {
     link.discardQueue();
     Serial1.setActive(false);
     SerPort1.setActive(false);
+}
+
+void DriveSession::resetForSearch() {
+    link.resetForSearch();
+    program::resetProgramState(S);
+    params::resetParameterState(S);
+    manual::resetManualState(S);
 }

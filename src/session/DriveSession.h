@@ -23,6 +23,10 @@ public:
     TSerial Serial1;
     TSerPort SerPort1;
 
+    // Before a search from the menu: the link and each subsystem forget
+    // the last connection, each by its own rule.
+    void resetForSearch();
+
 private:
     SerialLinkPort port_{&Serial1, &SerPort1};
 };
