@@ -144,16 +144,6 @@ void TForm1::applyInitialVisibility(QWidget* top) {
     }
 }
 
-void TForm1::setLabelColour(QLabel* label, const QString& colour) {
-    if (!label) return;
-    // A style sheet would give the label the application's font instead of
-    // the window's, and its text would no longer fit its place.
-    const QFont font = label->font();
-    label->setStyleSheet(colourStyle(colour));
-    label->setFont(font);
-    label->setProperty("colourName", colour);
-}
-
 void TForm1::showError(const QString& text, const QString& title) {
     ShownMessages << text;
     // Without a parent, so that a box shown while the window is disabled

@@ -3,6 +3,7 @@
 // one forwards to the subsystem that owns the logic.
 #include "connection/SearchView.h"
 #include "core/Shared.h"
+#include "app/LabelStyle.h"
 #include "app/WindowNotices.h"
 #include "app/pages/PageSwitch.h"
 #include "session/DriveSession.h"
@@ -214,7 +215,7 @@ public:
     void placePositionDisplay() override;
     // Gives the label the width of its text, at most `room`, in the largest
     // point size up to `pointSize` at which the text fits.
-    static void fitLabel(QLabel* label, int room, int pointSize);
+    static void fitLabel(QLabel* label, int room, int pointSize) { ::fitLabel(label, room, pointSize); }
     // Height of each two-option group of the stacked parameter editors.
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
@@ -259,7 +260,7 @@ public:
     void setNotice(const QString& text, const QString& tip);
 
     // Label colours.
-    static void setLabelColour(QLabel* label, const QString& colour);
+    static void setLabelColour(QLabel* label, const QString& colour) { ::setLabelColour(label, colour); }
 
     // Controls hidden or disabled until their Part shows or enables them.
     void applyInitialVisibility(QWidget* top);

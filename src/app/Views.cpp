@@ -221,16 +221,6 @@ void TForm1::closeTerminal() {
     S.TerminalTyping = false;
 }
 
-void TForm1::fitLabel(QLabel* label, int room, int pointSize) {
-    QFont font = label->font();
-    font.setPointSize(pointSize);
-    while (font.pointSize() > 8 && QFontMetrics(font).horizontalAdvance(label->text()) + 8 > room)
-        font.setPointSize(font.pointSize() - 1);
-    label->setFont(font);
-    const int width = std::min(room, QFontMetrics(font).horizontalAdvance(label->text()) + 8);
-    label->setGeometry(label->x(), label->y(), width, label->height());
-}
-
 // The load message fills the line above the grid up to the close button, in
 // a smaller font when its text would not fit; the progress bar, its
 // percentage and "program running" stand in the top line, between the view

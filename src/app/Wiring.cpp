@@ -139,7 +139,17 @@ void TForm1::OFF1Click() {
 }
 
 void TForm1::wireMasterMode() {
-    auto* d = new MasterDisplay(this, session, *ui, *Form2, [this](bool on) { on ? startBlinking() : stopBlinking(); });
+    // A menu is switched as a widget, as the other menus are.
+    MasterDisplay::Controls controls{
+        ui->ON1,
+        ui->OFF1,
+        ui->Label19,
+        ui->Button5,
+        {ui->Achse1, ui->Manuell1, ui->DRIXffnen1, ui->neulesen1, ui->Automatisch1, ui->ManuellKonfigurieren1},
+        {ui->Sprache1, ui->Button18, ui->Liste_Speichern, ui->Button1, ui->Button4, ui->Button3, ui->Button8,
+         ui->Button2, ui->Button9, ui->BitBtn3}};
+    auto* d = new MasterDisplay(this, session, std::move(controls), *Form2,
+                                [this](bool on) { on ? startBlinking() : stopBlinking(); });
     Master = d;
     QObject::connect(ui->ON1, &QAction::triggered, d, [this] { ON1Click(); });
     QObject::connect(ui->OFF1, &QAction::triggered, d, [this] { OFF1Click(); });
