@@ -125,7 +125,7 @@ void transferBench(int baud, const QString& dir) {
         const quint64 w0 = line.link.BytesWritten, r0 = line.link.BytesRead;
         QElapsedTimer t;
         t.start();
-        sets.Button8Click();
+        sets.writeAllRows();
         const bool ok = waitFor([&] { return !sets.TransferActive; }, 120000);
         const double seconds = t.nsecsElapsed() / 1e9;
         report("transfer", baud,

@@ -144,7 +144,7 @@ void transferThroughTheLink(ParamGrid& grid, Shared& s, const QByteArray& addres
     ParameterSets sets(s, link, poll, grid, view);
     link.setHandler(rkParameterTransfer, [&](const Reply& r) { return sets.transferReply(r); });
 
-    sets.Button8Click();
+    sets.writeAllRows();
     const int bound = 2 * int(expected.commands.size()) + 8;
     for (int n = 0; !port.replies.isEmpty(); ++n) {
         FUZZ_CHECK(n < bound);

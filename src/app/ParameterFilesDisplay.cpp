@@ -105,11 +105,11 @@ void TForm1::wireParameterFiles() {
     auto* d = new ParameterFilesDisplay(*this);
     Files = d;
     ParameterSets& sets = d->Sets;
-    QObject::connect(ui->Button3, &QAbstractButton::clicked, d, [&sets] { sets.Button3Click(); });
-    QObject::connect(ui->Button8, &QAbstractButton::clicked, d, [&sets] { sets.Button8Click(); });
-    QObject::connect(ui->ResetParameter1, &QAction::triggered, d, [&sets] { sets.ResetParameter1Click(); });
-    QObject::connect(ui->ParameterSpeichern1, &QAction::triggered, d, [&sets] { sets.ParameterSpeichern1Click(); });
-    QObject::connect(ui->Parameterffnen1, &QAction::triggered, d, [&sets] { sets.Parameterffnen1Click(); });
+    QObject::connect(ui->Button3, &QAbstractButton::clicked, d, [&sets] { sets.storeInEeprom(); });
+    QObject::connect(ui->Button8, &QAbstractButton::clicked, d, [&sets] { sets.writeAllRows(); });
+    QObject::connect(ui->ResetParameter1, &QAction::triggered, d, [&sets] { sets.resetToDefaults(); });
+    QObject::connect(ui->ParameterSpeichern1, &QAction::triggered, d, [&sets] { sets.saveToFile(); });
+    QObject::connect(ui->Parameterffnen1, &QAction::triggered, d, [&sets] { sets.loadFromFile(); });
     // The last assignment of a full transfer (and the "quit" of a download).
     link.setHandler(rkParameterTransfer, [&sets](const Reply& r) { return sets.transferReply(r); });
 }

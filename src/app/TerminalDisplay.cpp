@@ -121,7 +121,7 @@ bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
         // Typed at the end, where the line being sent stands.
         f.ui->MemoTxD->moveCursor(QTextCursor::End);
         const bool secret = Logic.typingSecret();
-        if (!Logic.MemoTxDKeyPress(c)) return true;
+        if (!Logic.typeKey(c)) return true;
         // The access value goes out as typed but never stands in the input.
         if (secret && c != '\r' && c != '\b') {
             f.ui->MemoTxD->insertPlainText(QStringLiteral("*"));
@@ -144,9 +144,9 @@ bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         if (event->type() == QEvent::FocusIn)
-            Logic.MemoTxDEnter();
+            Logic.inputFocused();
         else
-            Logic.MemoTxDExit();
+            Logic.inputLeft();
         break;
     }
     default: break;
@@ -155,13 +155,13 @@ bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::Terminal1Click() {
-    Term->Logic.Terminal1Click();
+    Term->Logic.open();
 }
 void TForm1::Button13Click() {
-    Term->Logic.Button13Click();
+    Term->Logic.close();
 }
 void TForm1::Button18Click() {
-    Term->Logic.Button18Click();
+    Term->Logic.togglePolling();
 }
 
 void TForm1::wireTerminal() {

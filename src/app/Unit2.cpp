@@ -49,7 +49,7 @@ TForm2::TForm2(TForm1& main)
     Operation.setView(this);
     Operation.setGrid(&main_.Params->Grid);
     wireControls();
-    Operation.FormCreate();
+    Operation.windowCreated();
 }
 
 TForm2::~TForm2() {

@@ -26,27 +26,27 @@ public:
     int selectedAddressIndex() const;
 
     // Window events and handlers.
-    void FormActivate() { Operation.FormActivate(); }
-    void FormDeactivate() { Operation.FormDeactivate(); }
-    void FormClick() { Operation.FormClick(); }
-    void ComboBox1Click(int index) { Operation.ComboBox1Click(index); }
-    void TrackBar1Change(int position) { Operation.TrackBar1Change(position); }
-    void Timer1Timer() { Operation.Timer1Timer(); }
-    void Edit1KeyPress() { Operation.Edit1KeyPress(); }
-    void EditExit(int field) { Operation.EditExit(field); }
-    void Button1Click() { Operation.Button1Click(); }
-    void Button2Click() { Operation.ButtonClick(2); }
-    void Button4Click() { Operation.ButtonClick(4); }
-    void Button5Click() { Operation.ButtonClick(5); }
-    void Button6Click() { Operation.ButtonClick(6); }
-    void Button7Click() { Operation.ButtonClick(7); }
-    void Button8Click() { Operation.ButtonClick(8); }
-    void Button9Click() { Operation.ButtonClick(9); }
-    void Button10Click() { Operation.ButtonClick(10); }
-    void Button11Click() { Operation.ButtonClick(11); }
-    void Button12Click() { Operation.ButtonClick(12); }
-    void Button13Click() { Operation.ButtonClick(13); }
-    void Button14Click() { Operation.ButtonClick(14); }
+    void FormActivate() { Operation.windowActivated(); }
+    void FormDeactivate() { Operation.windowDeactivated(); }
+    void FormClick() { Operation.windowClicked(); }
+    void ComboBox1Click(int index) { Operation.chooseAddress(index); }
+    void TrackBar1Change(int position) { Operation.overrideMoved(position); }
+    void Timer1Timer() { Operation.sliderGuardElapsed(); }
+    void Edit1KeyPress() { Operation.fieldEntered(); }
+    void EditExit(int field) { Operation.fieldLeft(field); }
+    void Button1Click() { Operation.stopAndZeroPosition(); }
+    void Button2Click() { Operation.pressButton(2); }
+    void Button4Click() { Operation.pressButton(4); }
+    void Button5Click() { Operation.pressButton(5); }
+    void Button6Click() { Operation.pressButton(6); }
+    void Button7Click() { Operation.pressButton(7); }
+    void Button8Click() { Operation.pressButton(8); }
+    void Button9Click() { Operation.pressButton(9); }
+    void Button10Click() { Operation.pressButton(10); }
+    void Button11Click() { Operation.pressButton(11); }
+    void Button12Click() { Operation.pressButton(12); }
+    void Button13Click() { Operation.pressButton(13); }
+    void Button14Click() { Operation.pressButton(14); }
     void Out1Click() { Operation.toggleOutput("O1"); }
     void Out2Click() { Operation.toggleOutput("O2"); }
     void Out3Click() { Operation.toggleOutput("O3"); }

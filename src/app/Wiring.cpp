@@ -132,10 +132,10 @@ void TForm1::wireHelp() {
 }
 
 void TForm1::ON1Click() {
-    Master->Logic.ON1Click();
+    Master->Logic.switchOn();
 }
 void TForm1::OFF1Click() {
-    Master->Logic.OFF1Click();
+    Master->Logic.switchOff();
 }
 
 void TForm1::wireMasterMode() {

@@ -87,8 +87,8 @@ QString notSentReasonText(NotSentReason reason, int language) {
 }
 
 ManualOperation::ManualOperation(Shared& s, Link& link, StatusPoll& poll) : s_(s), link_(link), poll_(poll) {
-    Timer1.setInterval(150);
-    QObject::connect(&Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+    sliderGuard.setInterval(150);
+    QObject::connect(&sliderGuard, &QTimer::timeout, [this] { sliderGuardElapsed(); });
 }
 
 int ManualOperation::keyRow(KeyParameter key) const {
@@ -116,9 +116,9 @@ void ManualOperation::send(const QByteArray& body, ReplyKind kind) {
     link_.send("#" + s_.ManualAddress + body + "\r", kind);
 }
 
-void ManualOperation::FormCreate() {
+void ManualOperation::windowCreated() {
     firstActivation_ = true;
-    Timer1.start();
+    sliderGuard.start();
 }
 
 void ManualOperation::fillFields() {
@@ -139,7 +139,7 @@ void ManualOperation::fillFields() {
     }
 }
 
-void ManualOperation::FormActivate() {
+void ManualOperation::windowActivated() {
     if (!view_) return;
     view_->openPort();
     const bool rowsKnown = keyRow(KeyW) != 0;
@@ -181,11 +181,11 @@ void ManualOperation::takeMainAddress() {
     view_->setMainAddress(QString::fromLatin1(s_.ManualAddress));
 }
 
-void ManualOperation::FormClick() {
+void ManualOperation::windowClicked() {
     if (view_) takeMainAddress();
 }
 
-void ManualOperation::ComboBox1Click(int index) {
+void ManualOperation::chooseAddress(int index) {
     if (!view_ || index < 0 || index >= addresses_.size()) return;
     s_.ManualAddress = addresses_[index];
     if (s_.ManualAddress != "*") {
@@ -196,22 +196,22 @@ void ManualOperation::ComboBox1Click(int index) {
     view_->focusOnButton();
 }
 
-void ManualOperation::TrackBar1Change(int position) {
+void ManualOperation::overrideMoved(int position) {
     const QByteArray p = QByteArray::number(position);
     if (const int row = keyRow(KeyP108)) s_.ParameterDescriptions[1][row].Value = QString::fromLatin1(p);
     if (view_) view_->showOverride(QString::fromLatin1(p) + "%");
     // Within 150 ms of a change sent, further changes are only shown.
-    if (Timer1.isActive()) return;
+    if (sliderGuard.isActive()) return;
     if (view_ && refused(false)) return;
     send("P108=" + p);
-    Timer1.start();
+    sliderGuard.start();
 }
 
-void ManualOperation::Edit1KeyPress() {
-    if (s_.Connected) Edit1_KeyPress(0);
+void ManualOperation::fieldEntered() {
+    if (s_.Connected) sendField(0);
 }
 
-void ManualOperation::Edit1_KeyPress(int field) {
+void ManualOperation::sendField(int field) {
     if (!view_) return;
     const int n = field >= 1 && field <= 9 ? field : view_->focusedField();
     const ManualField* f = manualField(n);
@@ -235,7 +235,7 @@ void ManualOperation::Edit1_KeyPress(int field) {
     link_.send("#" + s_.DriveAddress + f->sent + "=" + text.toLatin1() + "\r", rkPlain);
 }
 
-void ManualOperation::ButtonClick(int button) {
+void ManualOperation::pressButton(int button) {
     const QByteArray command = buttonCommand(button);
     // Every button needs the open port: a command queued on a closed port
     // would hold the queue until the watchdog clears it.
@@ -259,7 +259,7 @@ void ManualOperation::sendStop(const QByteArray& body) {
     link_.sendUrgent("#" + s_.ManualAddress + body + "\r", startsMotion);
 }
 
-void ManualOperation::Button1Click() {
+void ManualOperation::stopAndZeroPosition() {
     if (!view_ || refusedForClosedPort()) return;
     if (!s_.ExtendedFirmware) sendStop("s");
     if (refused(false)) return;

@@ -60,27 +60,27 @@ public:
     void setGrid(ParamGrid* grid) { grid_ = grid; }
 
     // The slider guard: 150 ms, running once from the window's creation.
-    QTimer Timer1;
+    QTimer sliderGuard;
 
-    void FormCreate();
-    void FormActivate();
-    void FormDeactivate() { Edit1_KeyPress(10); }
-    void FormClick();
-    void ComboBox1Click(int index);
-    void TrackBar1Change(int position);
-    void Timer1Timer() { Timer1.stop(); }
+    void windowCreated();
+    void windowActivated();
+    void windowDeactivated() { sendField(10); }
+    void windowClicked();
+    void chooseAddress(int index);
+    void overrideMoved(int position);
+    void sliderGuardElapsed() { sliderGuard.stop(); }
 
     // Enter in any of the nine fields.
-    void Edit1KeyPress();
+    void fieldEntered();
     // Leaving field n.
-    void EditExit(int field) { Edit1_KeyPress(field); }
+    void fieldLeft(int field) { sendField(field); }
     // field 1..9, or 0 / 10 for the field that has the focus.
-    void Edit1_KeyPress(int field);
+    void sendField(int field);
 
     // Button2, Button4..Button14.
-    void ButtonClick(int button);
+    void pressButton(int button);
     // Button1 beside the position: stop, zero the position, reset the warning.
-    void Button1Click();
+    void stopAndZeroPosition();
     // Out1Click..Out4Click: "O1".."O4".
     void toggleOutput(const QByteArray& output);
 

@@ -5,7 +5,7 @@ MasterMode::MasterMode(Shared& s, StatusPoll& poll, std::function<void()> clearQ
     : s_(s), poll_(poll), clearQueue_(std::move(clearQueue)), write_(std::move(rawWrite)), relay_(std::move(relay)),
       view_(view) {}
 
-void MasterMode::ON1Click() {
+void MasterMode::switchOn() {
     if (s_.MasterMode) return;
     s_.MasterMode = true;
     relay_(true);
@@ -19,7 +19,7 @@ void MasterMode::ON1Click() {
     write_("#0RUN\r");
 }
 
-void MasterMode::OFF1Click() {
+void MasterMode::switchOff() {
     if (!s_.MasterMode) return;
     s_.MasterMode = false;
     relay_(false);

@@ -26,8 +26,8 @@ public:
     MasterMode(Shared& s, StatusPoll& poll, std::function<void()> clearQueue, Write rawWrite,
                std::function<void(bool)> relay, MasterModeView& view);
 
-    void ON1Click();
-    void OFF1Click();
+    void switchOn();
+    void switchOff();
 
 private:
     Shared& s_;

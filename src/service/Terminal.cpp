@@ -15,19 +15,19 @@ Terminal::Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()>
     : s_(s), poll_(poll), send_(std::move(send)), release_(std::move(release)), showReceived_(std::move(showReceived)),
       view_(view) {}
 
-void Terminal::Terminal1Click() {
+void Terminal::open() {
     view_.showTerminal();
     s_.TerminalOpen = true;
     showReceived_(true);
 }
 
-void Terminal::Button13Click() {
+void Terminal::close() {
     view_.hideTerminal();
     s_.TerminalOpen = false;
     showReceived_(false);
 }
 
-void Terminal::Button18Click() {
+void Terminal::togglePolling() {
     if (s_.PollingStopped) {
         poll_.resume();
         s_.PollingStopped = false;
@@ -46,7 +46,7 @@ void Terminal::sendChar(char c) {
     release_();
 }
 
-bool Terminal::MemoTxDKeyPress(char c) {
+bool Terminal::typeKey(char c) {
     if (recallIndex_ >= 0) {
         if (c == '\b') {
             recalled_.chop(1);
@@ -100,14 +100,14 @@ bool Terminal::typingSecret() const {
     return line.contains(QLatin1String("p1716="), Qt::CaseInsensitive);
 }
 
-void Terminal::MemoTxDEnter() {
+void Terminal::inputFocused() {
     poll_.hold();
     view_.stopWatchdog();
     s_.TerminalTyping = true;
     view_.clearOutput();
 }
 
-void Terminal::MemoTxDExit() {
+void Terminal::inputLeft() {
     s_.TerminalTyping = false;
     leftWhileTyping_ = false;
     if (!s_.PollingStopped && !s_.MasterMode) poll_.resume();
@@ -115,7 +115,7 @@ void Terminal::MemoTxDExit() {
 
 void Terminal::windowLeft() {
     if (!s_.TerminalTyping) return;
-    MemoTxDExit();
+    inputLeft();
     leftWhileTyping_ = true;
 }
 

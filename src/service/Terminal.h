@@ -47,14 +47,14 @@ public:
     Terminal(Shared& s, StatusPoll& poll, Send send, std::function<void()> release,
              std::function<void(bool)> showReceived, TerminalView& view);
 
-    void Terminal1Click();
-    void Button13Click();
-    void Button18Click();
+    void open();
+    void close();
+    void togglePolling();
     // A key character typed into MemoTxD (CR for Enter, 8 for Backspace).
     // False when the memo is full and the key is not taken.
-    bool MemoTxDKeyPress(char c);
-    void MemoTxDEnter();
-    void MemoTxDExit();
+    bool typeKey(char c);
+    void inputFocused();
+    void inputLeft();
     // The window was left (another window activated) while the input had
     // the focus: the poll runs meanwhile. Coming back holds it again and
     // keeps what the output shows.

@@ -186,11 +186,11 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", directIni({1}));
         TForm1& f = openManualWindow(fx);
         Ui::TForm2* m = f.Form2->ui;
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form2->Operation.Timer1.isActive(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form2->Operation.sliderGuard.isActive(), 1000);
         fx.written.clear();
         for (int p = 101; p <= 120; ++p) m->TrackBar1->setValue(p);
         QCOMPARE(m->Label26->text(), QStringLiteral("120%"));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.Form2->Operation.Timer1.isActive(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.Form2->Operation.sliderGuard.isActive(), 1000);
         QCOMPARE(count(fx.allWritten(), "P108="), 1);
         QVERIFY(fx.allWritten().contains("#1P108=101\r"));
         QTRY_COMPARE_WITH_TIMEOUT(fx.sim->drive(1)->valueText("P108"), QStringLiteral("101"), 3000);

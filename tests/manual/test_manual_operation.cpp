@@ -53,7 +53,7 @@ struct FakeManualView : ManualView {
     void setOverride(int p) override {
         if (p == override) return;
         override = p;
-        if (op) op->TrackBar1Change(p);
+        if (op) op->overrideMoved(p);
     }
     void showOverride(const QString& t) override { overrideText = t; }
     void setAnalogueVisible(bool on) override { analogueVisible = on; }
@@ -143,19 +143,19 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(QByteArray, command);
         s->ManualAddress = address;
-        op->ButtonClick(button);
+        op->pressButton(button);
         QCOMPARE(sent(), (QList<Command>{{command, rkPlain}}));
         // A closed port takes nothing, not even the jog that was once sent regardless.
         view.open = false;
-        op->ButtonClick(button);
+        op->pressButton(button);
         QVERIFY(link->Queue.empty());
     }
 
     void resetBesideThePosition() {
-        op->Button1Click();
+        op->stopAndZeroPosition();
         QCOMPARE(sentTexts(), (QByteArrayList{"#3s\r", "#3P51=0\r", "#3P12=0\r"}));
         s->ExtendedFirmware = true;
-        op->Button1Click();
+        op->stopAndZeroPosition();
         QCOMPARE(sentTexts(), (QByteArrayList{"#3P51=0\r", "#3P12=0\r"}));
     }
 
@@ -194,7 +194,7 @@ private slots:
         grid.setCell(ParamGrid::colName, 7, gridName);
         view.fields[field] = QStringLiteral("500");
         view.focused = field;
-        op->Edit1KeyPress();
+        op->fieldEntered();
         const QByteArray expected = "#1" + parameter + "=500\r";
         QCOMPARE(sent(), (QList<Command>{{expected, rkPlain}}));
         QCOMPARE(s->ParameterDescriptions[1][s->KeyParameterRows[key]].Value, QStringLiteral("500"));
@@ -202,8 +202,8 @@ private slots:
         QCOMPARE(view.gridShown, 1);
         // Leaving the field sends the same once more; so does deactivating
         // the window while the field has the focus.
-        op->EditExit(field);
-        op->FormDeactivate();
+        op->fieldLeft(field);
+        op->windowDeactivated();
         QCOMPARE(sentTexts(), (QByteArrayList{expected, expected}));
     }
 
@@ -212,20 +212,20 @@ private slots:
         view.fields[1] = QStringLiteral("500");
         // Another control has the focus.
         view.focused = 0;
-        op->Edit1KeyPress();
-        op->FormDeactivate();
+        op->fieldEntered();
+        op->windowDeactivated();
         // Empty field.
         view.fields[2].clear();
-        op->EditExit(2);
+        op->fieldLeft(2);
         // Not connected: Enter is ignored, leaving sends nothing.
         s->Connected = false;
         view.focused = 1;
-        op->Edit1KeyPress();
-        op->EditExit(1);
+        op->fieldEntered();
+        op->fieldLeft(1);
         s->Connected = true;
         // Port closed.
         view.open = false;
-        op->EditExit(1);
+        op->fieldLeft(1);
         QVERIFY(link->Queue.empty());
         QVERIFY(view.refused.isEmpty());
     }
@@ -250,13 +250,13 @@ private slots:
         giveKeyRows(*s);
         const QString before = s->ParameterDescriptions[1][s->KeyParameterRows[params::KeyW]].Value;
         view.fields[9] = text;
-        op->EditExit(9);
+        op->fieldLeft(9);
         QVERIFY(link->Queue.empty());
         QCOMPARE(view.refused, (QList<std::pair<int, Verdict>>{{9, verdict}}));
         QCOMPARE(s->ParameterDescriptions[1][s->KeyParameterRows[params::KeyW]].Value, before);
         // The same field with a number goes.
         view.fields[9] = QStringLiteral("-12.5");
-        op->EditExit(9);
+        op->fieldLeft(9);
         QCOMPARE(sentTexts(), (QByteArrayList{"#1w=-12.5\r"}));
     }
 
@@ -264,7 +264,7 @@ private slots:
         giveKeyRows(*s);
         s->ParameterDescriptions[1][s->KeyParameterRows[params::KeyP108]].Value = QStringLiteral("80");
         s->FirmwareVersion = 300;
-        op->FormActivate();
+        op->windowActivated();
         QCOMPARE(view.opened, 1);
         QCOMPARE(view.languageApplied, 1);
         QCOMPARE(view.fields[1], QStringLiteral("106"));  // P1019
@@ -278,7 +278,7 @@ private slots:
         // Setting the slider from the table is a change like any other.
         QCOMPARE(sentTexts(), (QByteArrayList{"#3P108=80\r"}));
         s->FirmwareVersion = 301;
-        op->FormActivate();
+        op->windowActivated();
         QVERIFY(view.analogueVisible);
     }
 
@@ -287,13 +287,13 @@ private slots:
         giveKeyRows(*s);
         s->KeyParameterRows[params::KeyP41] = 0;
         view.fields[5] = QStringLiteral("stale");
-        op->FormActivate();
+        op->windowActivated();
         sent();
         QVERIFY(view.unknown[5]);
         QVERIFY(view.fields[5].isEmpty());
         QVERIFY(!view.unknown[4]);
         view.fields[5] = QStringLiteral("300");
-        op->EditExit(5);
+        op->fieldLeft(5);
         QVERIFY(link->Queue.empty());
         QCOMPARE(s->ParameterDescriptions[1][0].Value, QString());
     }
@@ -301,26 +301,26 @@ private slots:
     // Without a list nothing is filled: the fields keep what they show.
     void noListNoFill() {
         view.fields[1] = QStringLiteral("7");
-        op->FormActivate();
+        op->windowActivated();
         QCOMPARE(view.fields[1], QStringLiteral("7"));
         QVERIFY(!view.unknown[1]);
     }
 
     void sliderGuard() {
         giveKeyRows(*s);
-        op->FormCreate();
+        op->windowCreated();
         // The guard runs from creation: the first moves are not sent.
-        op->TrackBar1Change(99);
+        op->overrideMoved(99);
         QVERIFY(link->Queue.empty());
-        QTRY_VERIFY_WITH_TIMEOUT(!op->Timer1.isActive(), 1000);
-        for (int p = 101; p <= 120; ++p) op->TrackBar1Change(p);
+        QTRY_VERIFY_WITH_TIMEOUT(!op->sliderGuard.isActive(), 1000);
+        for (int p = 101; p <= 120; ++p) op->overrideMoved(p);
         QCOMPARE(sentTexts(), (QByteArrayList{"#3P108=101\r"}));
         QCOMPARE(view.overrideText, QStringLiteral("120%"));
         QCOMPARE(s->ParameterDescriptions[1][s->KeyParameterRows[params::KeyP108]].Value, QStringLiteral("120"));
         // Nothing sends the last one later.
-        QTRY_VERIFY_WITH_TIMEOUT(!op->Timer1.isActive(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!op->sliderGuard.isActive(), 1000);
         QVERIFY(link->Queue.empty());
-        op->TrackBar1Change(121);
+        op->overrideMoved(121);
         QCOMPARE(sentTexts(), (QByteArrayList{"#3P108=121\r"}));
     }
 
@@ -344,7 +344,7 @@ private slots:
         s->DriveCount = int(drives.size());
         for (int i = 0; i < drives.size(); ++i) s->DriveAddresses[i + 1] = drives[i];
         view.mainIndex = mainIndex;
-        op->FormActivate();
+        op->windowActivated();
         QStringList entries;
         for (int d : drives) entries << QString::number(d);
         QCOMPARE(view.addressEntries, entries << "*");
@@ -357,23 +357,23 @@ private slots:
         s->DriveCount = 3;
         s->DriveAddresses[3] = 12;
         view.addressEntries.clear();
-        op->FormActivate();
+        op->windowActivated();
         QVERIFY(view.addressEntries.isEmpty());
 
         // Choosing "*" addresses all drives and leaves the main window's address.
         view.mainAddress.clear();
-        op->ComboBox1Click(int(drives.size()));
+        op->chooseAddress(int(drives.size()));
         QCOMPARE(s->ManualAddress, QByteArray("*"));
         QVERIFY(view.mainAddress.isEmpty());
         QCOMPARE(view.addressEntriesRun, 0);
         // Choosing a drive makes it the main window's as well.
-        op->ComboBox1Click(0);
+        op->chooseAddress(0);
         QCOMPARE(s->ManualAddress, QByteArray::number(drives[0]));
         QCOMPARE(view.mainAddress, QString::number(drives[0]));
         QCOMPARE(view.addressEntriesRun, 1);
         // A click on the background takes the main window's choice again, without the entry.
         view.mainIndex = int(drives.size());
-        op->FormClick();
+        op->windowClicked();
         QCOMPARE(s->ManualAddress, QByteArray("*"));
         QCOMPARE(view.addressEntriesRun, 1);
     }

@@ -51,7 +51,7 @@ struct TerminalFixture {
     // Types `text` as keys; the view's input grows as the memo's would.
     void type(const QByteArray& text) {
         for (char c : text)
-            if (t.MemoTxDKeyPress(c)) view.input += QChar::fromLatin1(c == '\r' ? '\n' : c);
+            if (t.typeKey(c)) view.input += QChar::fromLatin1(c == '\r' ? '\n' : c);
     }
 };
 
@@ -71,7 +71,7 @@ class TestTerminal : public QObject {
 private slots:
     void typedLineGoesOutCharacterByCharacter() {
         TerminalFixture fx;
-        fx.t.Terminal1Click();
+        fx.t.open();
         QVERIFY(fx.s.TerminalOpen && fx.view.shown);
         fx.type("#5ver\r");
         QCOMPARE(fx.sent.size(), 6);
@@ -82,7 +82,7 @@ private slots:
         // Each released at once: no answer is awaited.
         QCOMPARE(fx.released, 6);
         QCOMPARE(fx.t.history(), QStringList{"#5ver"});
-        fx.t.Button13Click();
+        fx.t.close();
         QVERIFY(!fx.s.TerminalOpen && !fx.view.shown);
     }
 
@@ -101,11 +101,11 @@ private slots:
         fx.t.recall(1);
         QCOMPARE(fx.view.recalled, QStringLiteral("#1p1010"));
         QVERIFY(fx.sent.isEmpty());
-        fx.t.MemoTxDKeyPress('\b');
+        fx.t.typeKey('\b');
         QCOMPARE(fx.view.recalled, QStringLiteral("#1p101"));
         QVERIFY(fx.sent.isEmpty());
-        fx.t.MemoTxDKeyPress('2');
-        fx.t.MemoTxDKeyPress('\r');
+        fx.t.typeKey('2');
+        fx.t.typeKey('\r');
         QCOMPARE(fx.sentText(), QByteArray("#1p1012\r"));
         QCOMPARE(fx.sent.size(), 8);
         QCOMPARE(fx.t.history().last(), QStringLiteral("#1p1012"));
@@ -114,16 +114,16 @@ private slots:
         fx.t.recall(-1);
         fx.t.recall(1);
         QVERIFY(!fx.t.recalling());
-        fx.t.MemoTxDKeyPress('\r');
+        fx.t.typeKey('\r');
         QCOMPARE(fx.sentText(), QByteArray("\r"));
     }
 
     void fullInputTakesOnlyEnterAndBackspace() {
         TerminalFixture fx;
         fx.view.input = QString(kTerminalInputLimit, QLatin1Char('x'));
-        QVERIFY(!fx.t.MemoTxDKeyPress('a'));
-        QVERIFY(fx.t.MemoTxDKeyPress('\b'));
-        QVERIFY(fx.t.MemoTxDKeyPress('\r'));
+        QVERIFY(!fx.t.typeKey('a'));
+        QVERIFY(fx.t.typeKey('\b'));
+        QVERIFY(fx.t.typeKey('\r'));
         QCOMPARE(fx.sentText(), QByteArray("\b\r"));
     }
 
@@ -143,7 +143,7 @@ private slots:
         QFETCH(int, clearAbove);
         QFETCH(bool, cleared);
         TerminalFixture fx;
-        fx.t.Terminal1Click();
+        fx.t.open();
         fx.view.output = QByteArray(length, 'x');
         fx.t.received("ok\r", clearAbove, false);
         QCOMPARE(fx.view.output, cleared ? QByteArray("ok\r") : QByteArray(length, 'x') + "ok\r");
@@ -156,7 +156,7 @@ private slots:
         fx.view.output = QByteArray(201, 'x');
         fx.t.received("abc", 200, true);
         QVERIFY(fx.view.output.isEmpty());
-        fx.t.Terminal1Click();
+        fx.t.open();
         QVERIFY(fx.linkShows);
         fx.t.received("abc", 200, true);
         QCOMPARE(fx.view.output, QByteArray("abc"));
@@ -179,18 +179,18 @@ private slots:
         TerminalFixture fx;
         fx.poll.resume();
         if (stoppedByButton) {
-            fx.t.Button18Click();
+            fx.t.togglePolling();
             QCOMPARE(fx.view.caption, QStringLiteral("RS232 Start"));
             QVERIFY(!fx.s.PollingActive && !fx.poll.cycleTimer.isActive());
         }
         fx.s.MasterMode = master;
         fx.poll.resume();
         fx.view.output = "last answer";
-        fx.t.MemoTxDEnter();
+        fx.t.inputFocused();
         QVERIFY(fx.s.TerminalTyping);
         QVERIFY(!fx.s.PollingActive && !fx.poll.cycleTimer.isActive());
         QVERIFY(fx.view.output.isEmpty());
-        fx.t.MemoTxDExit();
+        fx.t.inputLeft();
         QVERIFY(!fx.s.TerminalTyping);
         QCOMPARE(fx.s.PollingActive, resumed);
         QCOMPARE(fx.poll.cycleTimer.isActive(), resumed);
@@ -199,10 +199,10 @@ private slots:
     void pollingSwitch() {
         TerminalFixture fx;
         fx.poll.resume();
-        fx.t.Button18Click();
+        fx.t.togglePolling();
         QVERIFY(fx.s.PollingStopped && !fx.s.PollingActive);
         QCOMPARE(fx.view.watchdogStops, 1);
-        fx.t.Button18Click();
+        fx.t.togglePolling();
         QVERIFY(!fx.s.PollingStopped && fx.s.PollingActive && fx.poll.cycleTimer.isActive());
         QCOMPARE(fx.view.caption, QStringLiteral("RS232 Stop"));
     }
@@ -225,14 +225,14 @@ private slots:
             view);
         s.PollingStopped = stoppedByButton;
         if (!stoppedByButton) poll.resume();
-        m.ON1Click();
+        m.switchOn();
         QVERIFY(s.MasterMode && view.running && !view.lockedEnabled && view.manualHidden);
         QVERIFY(relay);
         QVERIFY(!s.PollingActive && !poll.cycleTimer.isActive());
         QCOMPARE(queueCleared, 1);
         QCOMPARE(written, QByteArray("#0RUN\r"));
         written.clear();
-        m.OFF1Click();
+        m.switchOff();
         QVERIFY(!s.MasterMode && !view.running && view.lockedEnabled);
         QVERIFY(!relay);
         QCOMPARE(written, QByteArray("#200S\r#200\r#*s\r#200\r"));

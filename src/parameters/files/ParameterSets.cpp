@@ -10,13 +10,13 @@ ParameterSets::ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid&
     QObject::connect(&TransferWatchdog, &QTimer::timeout, &TransferWatchdog, [this] { TransferWatchdogTimer(); });
 }
 
-void ParameterSets::Button3Click() {
+void ParameterSets::storeInEeprom() {
     if (!s_.Connected || !view_.portOpen()) return;
     const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("psave"));
     link_.send(c.text, c.kind);
 }
 
-void ParameterSets::ResetParameter1Click() {
+void ParameterSets::resetToDefaults() {
     if (!s_.MasterMode && view_.confirmReset(s_.text(102)) && view_.confirmResetWarning(s_.text(103))) {
         const Command c = params::framedCommand(s_.DriveAddress, QStringLiteral("P1004=3"));
         link_.send(c.text, c.kind);
@@ -25,13 +25,13 @@ void ParameterSets::ResetParameter1Click() {
     view_.reloadList();
 }
 
-void ParameterSets::ParameterSpeichern1Click() {
+void ParameterSets::saveToFile() {
     view_.showFullView();
     const QString path = view_.chooseSaveFile(params::parameterFileFilter(s_.text(75)));
     if (!path.isEmpty()) saveTo(path);
 }
 
-void ParameterSets::Parameterffnen1Click() {
+void ParameterSets::loadFromFile() {
     const QString path = view_.chooseOpenFile(params::parameterFileFilter(s_.text(75)));
     if (!path.isEmpty()) loadFrom(path);
 }
@@ -67,7 +67,7 @@ bool ParameterSets::loadFrom(const QString& path) {
     return true;
 }
 
-void ParameterSets::Button8Click() {
+void ParameterSets::writeAllRows() {
     if (!view_.portOpen()) return;
     const params::ParameterTransfer t = params::parameterTransferCommands(grid_, s_.ParamRowCount, s_.DriveAddress);
     startTransfer(t.commands, [&] {

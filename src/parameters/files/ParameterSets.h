@@ -45,11 +45,11 @@ class ParameterSets {
 public:
     ParameterSets(Shared& s, Link& link, StatusPoll& poll, ParamGrid& grid, ParameterSetsView& view);
 
-    void Button3Click();  // store in EEPROM
-    void ResetParameter1Click();
-    void ParameterSpeichern1Click();  // save to a file
-    void Parameterffnen1Click();      // load a file
-    void Button8Click();              // write all rows
+    void storeInEeprom();  // store in EEPROM
+    void resetToDefaults();
+    void saveToFile();    // save to a file
+    void loadFromFile();  // load a file
+    void writeAllRows();  // write all rows
     // Writes the given rows (the last one rkParameterTransfer) as Button8
     // writes all of them: the poll held, the trace stopped, the window held
     // until the last is answered, then the list read back. False when the
