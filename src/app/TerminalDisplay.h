@@ -1,15 +1,29 @@
 #pragma once
-// The main window's side of the terminal: MemoTxD, MemoRxD, Button13 and
-// Button18 beside the current view.
+// The terminal page: the input and output memos and their two buttons,
+// beside the current view.
 #include "service/Terminal.h"
 
 #include <QObject>
+#include <functional>
 
-class TForm1;
+class DriveSession;
+class PageSwitch;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
 
 class TerminalDisplay : public QObject, public TerminalView {
 public:
-    explicit TerminalDisplay(TForm1& form);
+    struct Controls {
+        QPushButton* closeButton;
+        QPushButton* pollingButton;
+        QPlainTextEdit* input;
+        QPlainTextEdit* output;
+    };
+    // `window` holds the page and grows to show it; `leftEdge` tells where
+    // the page stands beside the view shown.
+    TerminalDisplay(QWidget& window, DriveSession& session, Controls controls, std::function<int()> leftEdge,
+                    PageSwitch& pages);
 
     Terminal Logic;
 
@@ -25,9 +39,14 @@ public:
     void stopWatchdog() override;
 
 protected:
-    // Keys, focus in and focus out of MemoTxD.
+    // Keys, focus in and focus out of the input.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TForm1& f;
+    QList<QWidget*> controls() const;
+    QWidget& window_;
+    DriveSession& session_;
+    Controls c_;
+    std::function<int()> leftEdge_;
+    PageSwitch& pages_;
 };

@@ -273,6 +273,10 @@ private:
     // Every timer of the window and its subsystems stopped (closing).
     void stopAllTimers();
     void createSerialSettingsDialog();
+    // Manual, before the timers are named.
+    void makeInterfaceConfiguration();
+    // OKBottomDlg, the controller-message dialog.
+    void makeMessageDialog();
     void wireControls();
     // Each part of the window makes its display and connects its controls,
     // in the part's own file.
