@@ -30,7 +30,7 @@ class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
 class ProgramDisplay;
-class TerminalDisplay;
+class TerminalPage;
 class MasterDisplay;
 class HelpDisplay;
 class TrafficLogDisplay;
@@ -226,9 +226,9 @@ public:
     // Closes the terminal view.
     void closeTerminal() override;
 
-    // Terminal, master mode, help, version and about (TerminalDisplay.cpp,
+    // Terminal, master mode, help, version and about (pages/TerminalPage.cpp,
     // MasterDisplay.cpp, HelpDisplay.cpp, AboutDisplay.cpp).
-    TerminalDisplay* Term = nullptr;
+    TerminalPage* Term = nullptr;
     MasterDisplay* Master = nullptr;
     HelpDisplay* Help = nullptr;
     void Terminal1Click();

@@ -11,7 +11,7 @@
 #include "app/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
 #include "app/ProgramDisplay.h"
-#include "app/TerminalDisplay.h"
+#include "app/pages/TerminalPage.h"
 #include "app/MasterDisplay.h"
 #include "app/HelpDisplay.h"
 #include "app/TrafficLogDisplay.h"
@@ -178,8 +178,7 @@ void TForm1::wireTerminal() {
         if (!ui->Memo2->isHidden()) return ui->Button4->x() + ui->Button4->width() + 2;
         return ui->StringGrid2->x() + ui->StringGrid2->width();
     };
-    auto* d =
-        new TerminalDisplay(*this, session, {ui->Button13, ui->Button18, ui->MemoTxD, ui->MemoRxD}, leftEdge, *this);
+    auto* d = new TerminalPage(*this, session, {ui->Button13, ui->Button18, ui->MemoTxD, ui->MemoRxD}, leftEdge, *this);
     Term = d;
     QObject::connect(ui->Terminal1, &QAction::triggered, d, [this] { Terminal1Click(); });
     QObject::connect(ui->Button13, &QAbstractButton::clicked, d, [this] { Button13Click(); });

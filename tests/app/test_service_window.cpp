@@ -6,7 +6,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/ManualConfig.h"
 #include "app/MasterDisplay.h"
-#include "app/TerminalDisplay.h"
+#include "app/pages/TerminalPage.h"
 #include "app/TrafficLogDisplay.h"
 #include "app/Unit3.h"
 #include "app/Unit2.h"

@@ -1,4 +1,4 @@
-#include "app/TerminalDisplay.h"
+#include "app/pages/TerminalPage.h"
 
 #include "app/pages/PageSwitch.h"
 #include "session/DriveSession.h"
@@ -26,8 +26,8 @@ char keyCharacter(const QKeyEvent* e) {
 }
 }
 
-TerminalDisplay::TerminalDisplay(QWidget& window, DriveSession& session, Controls controls,
-                                 std::function<int()> leftEdge, PageSwitch& pages)
+TerminalPage::TerminalPage(QWidget& window, DriveSession& session, Controls controls, std::function<int()> leftEdge,
+                           PageSwitch& pages)
     : QObject(&window),
       Logic(
           session.S, session.Poll, [&session](const QByteArray& t, ReplyKind k) { session.link.send(t, k); },
@@ -39,11 +39,11 @@ TerminalDisplay::TerminalDisplay(QWidget& window, DriveSession& session, Control
     c_.input->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-QList<QWidget*> TerminalDisplay::controls() const {
+QList<QWidget*> TerminalPage::controls() const {
     return {c_.closeButton, c_.pollingButton, c_.input, c_.output};
 }
 
-void TerminalDisplay::showTerminal() {
+void TerminalPage::showTerminal() {
     const int left = leftEdge_();
     for (QWidget* w : controls()) {
         w->move(left, w->y());
@@ -61,24 +61,24 @@ void TerminalDisplay::showTerminal() {
     }
 }
 
-void TerminalDisplay::hideTerminal() {
+void TerminalPage::hideTerminal() {
     for (QWidget* w : controls()) w->hide();
     pages_.placePositionDisplay();
 }
 
-bool TerminalDisplay::outputVisible() const {
+bool TerminalPage::outputVisible() const {
     return !c_.output->isHidden();
 }
 
-int TerminalDisplay::outputLength() const {
+int TerminalPage::outputLength() const {
     return int(c_.output->toPlainText().size());
 }
 
-void TerminalDisplay::clearOutput() {
+void TerminalPage::clearOutput() {
     c_.output->clear();
 }
 
-void TerminalDisplay::appendOutput(const QByteArray& piece) {
+void TerminalPage::appendOutput(const QByteArray& piece) {
     QString text = cp1252::decode(piece);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     auto* memo = c_.output;
@@ -89,11 +89,11 @@ void TerminalDisplay::appendOutput(const QByteArray& piece) {
     memo->ensureCursorVisible();
 }
 
-int TerminalDisplay::inputLength() const {
+int TerminalPage::inputLength() const {
     return int(c_.input->toPlainText().size());
 }
 
-void TerminalDisplay::showRecalledLine(const QString& line) {
+void TerminalPage::showRecalledLine(const QString& line) {
     auto* memo = c_.input;
     QTextCursor c(memo->document());
     c.movePosition(QTextCursor::End);
@@ -102,15 +102,15 @@ void TerminalDisplay::showRecalledLine(const QString& line) {
     memo->setTextCursor(c);
 }
 
-void TerminalDisplay::setPollingCaption(const QString& caption) {
+void TerminalPage::setPollingCaption(const QString& caption) {
     c_.pollingButton->setText(caption);
 }
 
-void TerminalDisplay::stopWatchdog() {
+void TerminalPage::stopWatchdog() {
     session_.link.connectionWatchdog.stop();
 }
 
-bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
+bool TerminalPage::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);

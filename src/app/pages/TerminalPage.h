@@ -12,7 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-class TerminalDisplay : public QObject, public TerminalView {
+class TerminalPage : public QObject, public TerminalView {
 public:
     struct Controls {
         QPushButton* closeButton;
@@ -22,8 +22,8 @@ public:
     };
     // `window` holds the page and grows to show it; `leftEdge` tells where
     // the page stands beside the view shown.
-    TerminalDisplay(QWidget& window, DriveSession& session, Controls controls, std::function<int()> leftEdge,
-                    PageSwitch& pages);
+    TerminalPage(QWidget& window, DriveSession& session, Controls controls, std::function<int()> leftEdge,
+                 PageSwitch& pages);
 
     Terminal Logic;
 
