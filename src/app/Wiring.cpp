@@ -19,12 +19,12 @@
 #include "app/CompareWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "app/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 #include "ui_Unit4.h"
-#include "app/Unit4.h"
+#include "app/windows/Unit4.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

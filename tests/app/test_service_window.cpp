@@ -8,7 +8,7 @@
 #include "app/MasterDisplay.h"
 #include "app/pages/TerminalPage.h"
 #include "app/TrafficLogDisplay.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "app/Unit2.h"
 #include "app/ParameterEditorDisplay.h"
 #include "serial/InprocPort.h"

@@ -1,4 +1,4 @@
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 
 #include "app/pages/PageSwitch.h"
 #include "core/Shared.h"
