@@ -1,6 +1,6 @@
 #include "app/EncoderDisplay.h"
 
-#include "app/Unit4.h"
+#include "app/windows/Unit4.h"
 #include "session/DriveSession.h"
 #include "ui_Unit4.h"
 

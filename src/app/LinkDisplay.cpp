@@ -9,7 +9,7 @@
 #include "app/ParameterListForm.h"
 #include "service/VersionReader.h"
 #include "app/LanguageSwitch.h"
-#include "app/TerminalDisplay.h"
+#include "app/pages/TerminalPage.h"
 #include "app/ParameterEditorDisplay.h"
 #include "app/TrafficLogDisplay.h"
 #include "ui_Unit1.h"

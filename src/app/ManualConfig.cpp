@@ -1,25 +1,28 @@
 #include "app/ManualConfig.h"
 
-#include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/WindowNotices.h"
+#include "app/pages/PageSwitch.h"
 #include "connection/DeviceSearch.h"
 #include "serial/SerStdDlg.h"
+#include "session/DriveSession.h"
 #include "texts/OwnTexts.h"
-#include "ui_Unit1.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
-ManualConfig::ManualConfig(TForm1& form)
-    : Logic(form.S, form.link, form.Poll, *form.Search, form.Serial1, form.SerPort1), f(form) {
+ManualConfig::ManualConfig(DriveSession& session, DeviceSearch& search, Controls controls, WindowSteps steps)
+    : Logic(session.S, session.link, session.Poll, search, &session.Serial1, &session.SerPort1), S(session.S),
+      c_(controls), steps_(std::move(steps)) {
     Logic.setView(this);
 }
 
 void ManualConfig::ComboBox2Exit() {
-    const auto* box = f.ui->ComboBox2;
+    const auto* box = c_.portList;
     const int index = box->currentIndex();
     Logic.takePort(index >= 0 ? box->itemData(index).toInt() : 0);
 }
@@ -29,17 +32,17 @@ void ManualConfig::ComboBox1KeyPress(int key) {
 }
 
 void ManualConfig::showPortChoice(const QList<PortChoice>& ports, int current) {
-    auto* box = f.ui->ComboBox2;
+    auto* box = c_.portList;
     box->clear();
     for (const PortChoice& p : ports) box->addItem(p.text, p.port);
     box->setCurrentIndex(current);
     box->adjustSize();
-    box->resize(std::max(box->width(), f.ui->GroupBox1->width()), box->height());
-    // The port list lives in GroupBox1, which is otherwise an editor.
-    f.ui->GroupBox1->show();
+    box->resize(std::max(box->width(), c_.portFrame->width()), box->height());
+    // The port list lives in a frame that is otherwise an editor.
+    c_.portFrame->show();
     box->show();
     box->raise();
-    f.ui->Label21->show();
+    c_.portCaption->show();
     box->setFocus();
     // Opened once the menu that asked for it has closed; opened at once,
     // the menu's closing closed it again.
@@ -49,52 +52,52 @@ void ManualConfig::showPortChoice(const QList<PortChoice>& ports, int current) {
 }
 
 void ManualConfig::hidePortChoice() {
-    f.ui->ComboBox2->hide();
-    f.ui->ComboBox2->clear();
-    f.ui->GroupBox1->hide();
-    f.ui->Label21->hide();
+    c_.portList->hide();
+    c_.portList->clear();
+    c_.portFrame->hide();
+    c_.portCaption->hide();
 }
 
 void ManualConfig::showSettingsHint(bool on) {
-    f.ui->Label16->setVisible(on);
+    c_.settingsHint->setVisible(on);
 }
 
 void ManualConfig::editLineSettings() {
-    f.SerStdDlg1->Execute();
+    steps_.lineSettings.Execute();
 }
 
 void ManualConfig::closeTerminal() {
-    f.closeTerminal();
+    steps_.pages.closeTerminal();
 }
 
 void ManualConfig::closeEditor() {
-    f.Button5Click();
+    steps_.closeEditor();
 }
 
 void ManualConfig::showInterface(const QString& text) {
-    f.showInterface(text);
+    steps_.showInterface(text);
 }
 
 void ManualConfig::setInterfaceColour(const QString& colour) {
-    f.setInterfaceColour(colour);
+    steps_.setInterfaceColour(colour);
 }
 
 void ManualConfig::reportError(const QString& text) {
-    f.showError(text);
+    steps_.notices.showError(text);
 }
 
 void ManualConfig::offerFirstAddressOnly() {
-    f.ui->ListBox1->clear();
-    f.ui->ListBox1->addItem("1");
-    f.ui->ListBox1->resize(f.ui->ListBox1->width(), 17);
+    c_.addressList->clear();
+    c_.addressList->addItem("1");
+    c_.addressList->resize(c_.addressList->width(), 17);
 }
 
 void ManualConfig::setAddressEntryText(const QString& text) {
-    f.ui->ComboBox1->setCurrentText(text);
+    c_.addressEntry->setCurrentText(text);
 }
 
 void ManualConfig::showAddressList() {
-    QListWidget* list = f.ui->ListBox1;
+    QListWidget* list = c_.addressList;
     // Up to eight rows at once, each wide enough for "200" beside the scroll bar.
     const int rows = std::clamp(list->count(), 1, 8);
     const int frame = 2 * list->frameWidth();
@@ -106,59 +109,59 @@ void ManualConfig::showAddressList() {
         AddressListCaption = new QLabel(list->parentWidget());
         AddressListCaption->setObjectName(QStringLiteral("AddressListCaption"));
     }
-    AddressListCaption->setText(OwnText{"Antriebsadresse:", "Drive address:"}.in(f.S.Language));
+    AddressListCaption->setText(OwnText{"Antriebsadresse:", "Drive address:"}.in(S.Language));
     AddressListCaption->adjustSize();
     AddressListCaption->move(list->x() - AddressListCaption->width() - 4, list->y() + 2);
     AddressListCaption->show();
-    f.ui->Label15->move(list->x() + width + 6, f.ui->Label15->y());
+    c_.addressPrompt->move(list->x() + width + 6, c_.addressPrompt->y());
     list->show();
     list->raise();
 }
 
 bool ManualConfig::addressEntryEnabled() const {
-    return f.ui->ComboBox1->isEnabled();
+    return c_.addressEntry->isEnabled();
 }
 
 void ManualConfig::showAddressPrompt() {
-    f.ui->Label15->show();
+    c_.addressPrompt->show();
 }
 
 void ManualConfig::endAddressPrompt() {
-    f.ui->ComboBox1->hide();
-    f.ui->Label18->hide();
-    f.ui->Label15->hide();
-    f.ui->Label2->show();
-    f.ui->Label6->show();
+    c_.addressEntry->hide();
+    c_.versionNotice->hide();
+    c_.addressPrompt->hide();
+    c_.interfaceLine->show();
+    c_.driveAddress->show();
 }
 
 void ManualConfig::hideAddressChoice() {
-    f.ui->ComboBox1->hide();
-    f.ui->ListBox1->hide();
+    c_.addressEntry->hide();
+    c_.addressList->hide();
     if (AddressListCaption) AddressListCaption->hide();
-    f.ui->Label15->hide();
+    c_.addressPrompt->hide();
 }
 
 int ManualConfig::chosenAddressRow() const {
-    return f.ui->ListBox1->currentRow();
+    return c_.addressList->currentRow();
 }
 
 QString ManualConfig::chosenAddress() const {
-    const QListWidgetItem* item = f.ui->ListBox1->currentItem();
+    const QListWidgetItem* item = c_.addressList->currentItem();
     return item ? item->text() : QString();
 }
 
 void ManualConfig::chooseAddressRow(int row) {
-    f.ui->ListBox1->setCurrentRow(row);
+    c_.addressList->setCurrentRow(row);
 }
 
 int ManualConfig::manualWindowAddressRow() const {
-    return f.Form2->selectedAddressIndex();
+    return steps_.manualAddressRow();
 }
 
 void ManualConfig::chooseManualWindowAddressRow(int row) {
-    f.Form2->selectAddressIndex(row);
+    steps_.chooseManualAddressRow(row);
 }
 
 void ManualConfig::showManualAddress(const QString& address) {
-    f.Form2->showAddress(address);
+    steps_.showManualAddress(address);
 }

@@ -1,15 +1,53 @@
 #pragma once
 // The main window's side of setting the interface by hand and choosing the
 // drive address: its handlers forward to InterfaceConfiguration, and it
-// shows what that asks for with the window's controls.
+// shows what that asks for with the connection bar's controls.
 #include "connection/InterfaceConfiguration.h"
 
-class TForm1;
+#include <functional>
+
+class DriveSession;
+class PageSwitch;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QListWidget;
+class TSerStdDlg;
+class WindowNotices;
 
 class ManualConfig : public InterfaceView {
 public:
-    explicit ManualConfig(TForm1& form);
+    // The controls it shows: the port list, the address list and box, and
+    // the lines they stand in for while open (the interface, the drive's
+    // address, the firmware version shown for a while).
+    struct Controls {
+        QComboBox* portList;
+        // The port list stands in this frame, which is otherwise the editor's.
+        QGroupBox* portFrame;
+        QLabel* portCaption;
+        QLabel* settingsHint;
+        QListWidget* addressList;
+        QComboBox* addressEntry;
+        QLabel* addressPrompt;
+        QLabel* versionNotice;
+        QLabel* interfaceLine;
+        QLabel* driveAddress;
+    };
+    // What it asks of the window around it.
+    struct WindowSteps {
+        WindowNotices& notices;
+        PageSwitch& pages;
+        TSerStdDlg& lineSettings;
+        // The interface line, as the device search shows it too.
+        std::function<void(const QString&)> showInterface, setInterfaceColour;
+        // Closes the program editor or the parameter grid, whichever is open.
+        std::function<void()> closeEditor;
+        // The manual operation window's address box.
+        std::function<int()> manualAddressRow;
+        std::function<void(int)> chooseManualAddressRow;
+        std::function<void(const QString&)> showManualAddress;
+    };
+    ManualConfig(DriveSession& session, DeviceSearch& search, Controls controls, WindowSteps steps);
 
     InterfaceConfiguration Logic;
 
@@ -49,6 +87,8 @@ public:
     void showManualAddress(const QString& address) override;
 
 private:
-    TForm1& f;
+    const Shared& S;
+    Controls c_;
+    WindowSteps steps_;
     QLabel* AddressListCaption = nullptr;
 };

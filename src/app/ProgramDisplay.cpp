@@ -3,7 +3,7 @@
 #include "app/ProgramDisplay.h"
 
 #include "app/Unit1.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "serial/Serial.h"
 #include "texts/LinkTexts.h"
 #include "texts/OwnTexts.h"

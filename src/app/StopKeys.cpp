@@ -3,7 +3,7 @@
 #include "app/ProgramDisplay.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "manual/ManualOperation.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"

@@ -4,8 +4,8 @@
 #include "app/Colours.h"
 #include "app/TitlePicture.h"
 #include "app/Unit2.h"
-#include "app/Unit3.h"
-#include "app/Unit4.h"
+#include "app/windows/Unit3.h"
+#include "app/windows/Unit4.h"
 #include "connection/DeviceSearch.h"
 #include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
@@ -37,7 +37,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     Search = std::make_unique<DeviceSearch>(S, link, Poll, Serial1, SerPort1);
     Search->setView(this);
     Search->RememberLastSearch = true;
-    Manual = std::make_unique<ManualConfig>(*this);
+    makeInterfaceConfiguration();
     createTimers();
     titlePictureTimer.start();  // the title picture goes after four seconds
 
@@ -51,7 +51,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     // The other windows exist before start-up runs, so that nothing it
     // reaches is missing.
     Form2 = new TForm2(*this);
-    OKBottomDlg = new TOKBottomDlg(*this);
+    makeMessageDialog();
     Form4 = new TForm4();
 
     initPictureResources();

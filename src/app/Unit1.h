@@ -31,7 +31,7 @@ class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
 class ProgramDisplay;
-class TerminalDisplay;
+class TerminalPage;
 class MasterDisplay;
 class HelpDisplay;
 class TrafficLogDisplay;
@@ -227,9 +227,9 @@ public:
     // Closes the terminal view.
     void closeTerminal() override;
 
-    // Terminal, master mode, help, version and about (TerminalDisplay.cpp,
+    // Terminal, master mode, help, version and about (pages/TerminalPage.cpp,
     // MasterDisplay.cpp, HelpDisplay.cpp, AboutDisplay.cpp).
-    TerminalDisplay* Term = nullptr;
+    TerminalPage* Term = nullptr;
     MasterDisplay* Master = nullptr;
     HelpDisplay* Help = nullptr;
     void Terminal1Click();
@@ -274,6 +274,10 @@ private:
     // Every timer of the window and its subsystems stopped (closing).
     void stopAllTimers();
     void createSerialSettingsDialog();
+    // Manual, before the timers are named.
+    void makeInterfaceConfiguration();
+    // OKBottomDlg, the controller-message dialog.
+    void makeMessageDialog();
     void wireControls();
     // Each part of the window makes its display and connects its controls,
     // in the part's own file.

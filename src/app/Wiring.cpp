@@ -11,7 +11,7 @@
 #include "app/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
 #include "app/ProgramDisplay.h"
-#include "app/TerminalDisplay.h"
+#include "app/pages/TerminalPage.h"
 #include "app/MasterDisplay.h"
 #include "app/HelpDisplay.h"
 #include "app/TrafficLogDisplay.h"
@@ -19,11 +19,12 @@
 #include "app/CompareWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
+#include "app/windows/Unit3.h"
 #include "app/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 #include "ui_Unit4.h"
-#include "app/Unit4.h"
+#include "app/windows/Unit4.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -116,6 +117,72 @@ void TForm1::wireControls() {
     wireManualOperation();
     wireStopKeys();
     watchPortDevice();
+}
+
+void TForm1::makeInterfaceConfiguration() {
+    ManualConfig::Controls controls{.portList = ui->ComboBox2,
+                                    .portFrame = ui->GroupBox1,
+                                    .portCaption = ui->Label21,
+                                    .settingsHint = ui->Label16,
+                                    .addressList = ui->ListBox1,
+                                    .addressEntry = ui->ComboBox1,
+                                    .addressPrompt = ui->Label15,
+                                    .versionNotice = ui->Label18,
+                                    .interfaceLine = ui->Label2,
+                                    .driveAddress = ui->Label6};
+    Manual = std::make_unique<ManualConfig>(
+        session, *Search, controls,
+        ManualConfig::WindowSteps{
+            .notices = *this,
+            .pages = *this,
+            .lineSettings = *SerStdDlg1,
+            .showInterface = [this](const QString& text) { showInterface(text); },
+            .setInterfaceColour = [this](const QString& colour) { setInterfaceColour(colour); },
+            .closeEditor = [this] { Button5Click(); },
+            // The manual window is made after this; it exists when these are asked.
+            .manualAddressRow = [this] { return Form2->selectedAddressIndex(); },
+            .chooseManualAddressRow = [this](int row) { Form2->selectAddressIndex(row); },
+            .showManualAddress = [this](const QString& address) { Form2->showAddress(address); }});
+}
+
+void TForm1::makeMessageDialog() {
+    OKBottomDlg = new TOKBottomDlg(*this, S,
+                                   {.pages = *this,
+                                    .writingNoticeShown = [this] { return ui->Label4->isVisible(); },
+                                    .disableManualWindow = [this] { Form2->setEnabled(false); },
+                                    .applyQuestionTexts = [this] { Texts->Sprachauswahl_unit3(); },
+                                    .messageConfirmed =
+                                        [this] {
+                                            messageDialogConfirmed();
+                                            if (ui->Memo2->isVisible()) ui->Memo2->setFocus();
+                                        },
+                                    .overwriteConfirmed = [this] { Program->overwriteConfirmed(); },
+                                    .overwriteCancelled = [this] { Program->overwriteCancelled(); }});
+    applyInitialVisibility(OKBottomDlg);
+}
+
+void TForm1::Terminal1Click() {
+    Term->Logic.open();
+}
+void TForm1::Button13Click() {
+    Term->Logic.close();
+}
+void TForm1::Button18Click() {
+    Term->Logic.togglePolling();
+}
+
+void TForm1::wireTerminal() {
+    // Beside the parameter grid, or beside the program editor's buttons when
+    // the editor is shown.
+    const auto leftEdge = [this] {
+        if (!ui->Memo2->isHidden()) return ui->Button4->x() + ui->Button4->width() + 2;
+        return ui->StringGrid2->x() + ui->StringGrid2->width();
+    };
+    auto* d = new TerminalPage(*this, session, {ui->Button13, ui->Button18, ui->MemoTxD, ui->MemoRxD}, leftEdge, *this);
+    Term = d;
+    QObject::connect(ui->Terminal1, &QAction::triggered, d, [this] { Terminal1Click(); });
+    QObject::connect(ui->Button13, &QAbstractButton::clicked, d, [this] { Button13Click(); });
+    QObject::connect(ui->Button18, &QAbstractButton::clicked, d, [this] { Button18Click(); });
 }
 
 void TForm1::Hilfedatei1Click() {

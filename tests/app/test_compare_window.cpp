@@ -9,7 +9,7 @@
 #include "app/CompareWindow.h"
 #include "app/LanguageSwitch.h"
 #include "app/ParameterFilesDisplay.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "app/ParameterEditorDisplay.h"
 #include "app/LanguageSwitch.h"
 #include "app/ParameterListForm.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
 #include "ui_Unit3.h"
 

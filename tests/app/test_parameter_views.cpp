@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/Unit2.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "connection/DeviceSearch.h"
 #include "app/ParameterListForm.h"
 #include "serial/Serial.h"

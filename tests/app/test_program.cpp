@@ -10,7 +10,7 @@
 #include "app/CloseGuard.h"
 #include "app/LanguageSwitch.h"
 #include "app/ProgramDisplay.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "program/ProgramText.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"

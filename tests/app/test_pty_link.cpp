@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 #include "SimProcess.h"
 
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "serial/Serial.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"

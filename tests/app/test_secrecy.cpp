@@ -8,7 +8,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/TrafficLogDisplay.h"
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
 #include "ui_Unit3.h"
 

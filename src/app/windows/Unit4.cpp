@@ -1,4 +1,4 @@
-#include "app/Unit4.h"
+#include "app/windows/Unit4.h"
 
 #include "ui_Unit4.h"
 

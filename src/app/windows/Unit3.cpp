@@ -1,10 +1,7 @@
-#include "app/Unit3.h"
+#include "app/windows/Unit3.h"
 
-#include "app/LanguageSwitch.h"
-#include "app/ProgramDisplay.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "ui_Unit1.h"
+#include "app/pages/PageSwitch.h"
+#include "core/Shared.h"
 #include "ui_Unit3.h"
 
 #include <QCloseEvent>
@@ -42,9 +39,9 @@ QString breakableText(const QString& text) {
 // The main window is its parent, so that it always stands above it and
 // never hides behind a window that is disabled while it is shown. It stays
 // usable itself while the main window is disabled (see changeEvent).
-TOKBottomDlg::TOKBottomDlg(TForm1& main) : QDialog(&main), ui(new Ui::TOKBottomDlg), main_(main) {
+TOKBottomDlg::TOKBottomDlg(QWidget& main, const Shared& shared, WindowSteps steps)
+    : QDialog(&main), ui(new Ui::TOKBottomDlg), S(shared), steps_(std::move(steps)) {
     ui->setupUi(this);
-    main_.applyInitialVisibility(this);
     // A message taller than the screen allows scrolls inside the dialog.
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("MessageScroll"));
@@ -103,9 +100,9 @@ void TOKBottomDlg::showMessage(const QString& message, const QString& title) {
     ui->Image1->show();
     ui->CancelBtn->hide();
     ui->OKBtn->move(129, ui->OKBtn->y());
-    placeControls(message.size() > 45 ? kWideWidth : kWidth, main_.ui->Label4->isVisible() ? kWritingHeight : kHeight);
-    main_.setEnabled(false);
-    main_.Form2->setEnabled(false);
+    placeControls(message.size() > 45 ? kWideWidth : kWidth, steps_.writingNoticeShown() ? kWritingHeight : kHeight);
+    steps_.pages.setWindowEnabled(false);
+    steps_.disableManualWindow();
     // Stays usable while the main window is disabled.
     setEnabled(true);
     show();
@@ -114,7 +111,7 @@ void TOKBottomDlg::showMessage(const QString& message, const QString& title) {
 }
 
 void TOKBottomDlg::showQuestion() {
-    main_.Texts->Sprachauswahl_unit3();
+    steps_.applyQuestionTexts();
     ui->Label1->setStyleSheet(kYellow);
     ui->Image1->hide();
     ui->OKBtn->move(79, ui->OKBtn->y());
@@ -127,25 +124,24 @@ void TOKBottomDlg::showQuestion() {
 
 void TOKBottomDlg::OKBtnClick() {
     hide();
-    if (main_.S.DialogMessageMode) {
+    if (S.DialogMessageMode) {
         ui->Image1->hide();
         ui->OKBtn->move(79, ui->OKBtn->y());
         ui->Label1->setStyleSheet(kYellow);
-        main_.messageDialogConfirmed();
-        if (main_.ui->Memo2->isVisible()) main_.ui->Memo2->setFocus();
+        steps_.messageConfirmed();
     } else {
-        main_.Program->overwriteConfirmed();
+        steps_.overwriteConfirmed();
     }
 }
 
 void TOKBottomDlg::CancelBtnClick() {
     hide();
-    main_.Program->overwriteCancelled();
+    steps_.overwriteCancelled();
 }
 
 void TOKBottomDlg::closeBox() {
     if (isHidden()) return;
-    if (main_.S.DialogMessageMode)
+    if (S.DialogMessageMode)
         OKBtnClick();
     else
         CancelBtnClick();

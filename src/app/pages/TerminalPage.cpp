@@ -1,19 +1,17 @@
-#include "app/TerminalDisplay.h"
+#include "app/pages/TerminalPage.h"
 
-#include "app/Unit1.h"
-#include "ui_Unit1.h"
+#include "app/pages/PageSwitch.h"
+#include "session/DriveSession.h"
 #include "util/Cp1252.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
-QList<QWidget*> terminalControls(Ui::TForm1* ui) {
-    return {ui->Button13, ui->Button18, ui->MemoTxD, ui->MemoRxD};
-}
-
 // The character a key press sends: CR for Enter, 8 for Backspace, the
 // printable Latin-1 characters as typed; 0 for keys that send nothing.
 char keyCharacter(const QKeyEvent* e) {
@@ -28,28 +26,34 @@ char keyCharacter(const QKeyEvent* e) {
 }
 }
 
-TerminalDisplay::TerminalDisplay(TForm1& form)
-    : QObject(&form),
+TerminalPage::TerminalPage(QWidget& window, DriveSession& session, Controls controls, std::function<int()> leftEdge,
+                           PageSwitch& pages)
+    : QObject(&window),
       Logic(
-          form.S, form.Poll, [&form](const QByteArray& t, ReplyKind k) { form.link.send(t, k); },
-          [&form] { form.link.advanceQueue(); }, [&form](bool on) { form.link.setTerminalShown(on); }, *this),
-      f(form) {}
+          session.S, session.Poll, [&session](const QByteArray& t, ReplyKind k) { session.link.send(t, k); },
+          [&session] { session.link.advanceQueue(); }, [&session](bool on) { session.link.setTerminalShown(on); },
+          *this),
+      window_(window), session_(session), c_(controls), leftEdge_(std::move(leftEdge)), pages_(pages) {
+    c_.input->installEventFilter(this);
+    c_.input->setAcceptDrops(false);
+    c_.input->setContextMenuPolicy(Qt::NoContextMenu);
+}
 
-// Beside the parameter grid, or beside the program editor's buttons when the
-// editor is shown.
-void TerminalDisplay::showTerminal() {
-    auto* ui = f.ui;
-    int left = ui->StringGrid2->x() + ui->StringGrid2->width();
-    if (!ui->Memo2->isHidden()) left = ui->Button4->x() + ui->Button4->width() + 2;
-    for (QWidget* w : terminalControls(ui)) {
+QList<QWidget*> TerminalPage::controls() const {
+    return {c_.closeButton, c_.pollingButton, c_.input, c_.output};
+}
+
+void TerminalPage::showTerminal() {
+    const int left = leftEdge_();
+    for (QWidget* w : controls()) {
         w->move(left, w->y());
         w->show();
     }
     // The position display steps right of the terminal; the window grows to show it.
-    f.placePositionDisplay();
-    f.fitWindowToControls();
-    if (f.width() > 900) {
-        for (QWidget* w : {static_cast<QWidget*>(ui->MemoTxD), static_cast<QWidget*>(ui->MemoRxD)}) {
+    pages_.placePositionDisplay();
+    pages_.fitWindowToControls();
+    if (window_.width() > 900) {
+        for (QWidget* w : {static_cast<QWidget*>(c_.input), static_cast<QWidget*>(c_.output)}) {
             QFont font = w->font();
             font.setPointSize(9);
             w->setFont(font);
@@ -57,27 +61,27 @@ void TerminalDisplay::showTerminal() {
     }
 }
 
-void TerminalDisplay::hideTerminal() {
-    for (QWidget* w : terminalControls(f.ui)) w->hide();
-    f.placePositionDisplay();
+void TerminalPage::hideTerminal() {
+    for (QWidget* w : controls()) w->hide();
+    pages_.placePositionDisplay();
 }
 
-bool TerminalDisplay::outputVisible() const {
-    return !f.ui->MemoRxD->isHidden();
+bool TerminalPage::outputVisible() const {
+    return !c_.output->isHidden();
 }
 
-int TerminalDisplay::outputLength() const {
-    return int(f.ui->MemoRxD->toPlainText().size());
+int TerminalPage::outputLength() const {
+    return int(c_.output->toPlainText().size());
 }
 
-void TerminalDisplay::clearOutput() {
-    f.ui->MemoRxD->clear();
+void TerminalPage::clearOutput() {
+    c_.output->clear();
 }
 
-void TerminalDisplay::appendOutput(const QByteArray& piece) {
+void TerminalPage::appendOutput(const QByteArray& piece) {
     QString text = cp1252::decode(piece);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    auto* memo = f.ui->MemoRxD;
+    auto* memo = c_.output;
     QTextCursor c(memo->document());
     c.movePosition(QTextCursor::End);
     c.insertText(text);
@@ -85,12 +89,12 @@ void TerminalDisplay::appendOutput(const QByteArray& piece) {
     memo->ensureCursorVisible();
 }
 
-int TerminalDisplay::inputLength() const {
-    return int(f.ui->MemoTxD->toPlainText().size());
+int TerminalPage::inputLength() const {
+    return int(c_.input->toPlainText().size());
 }
 
-void TerminalDisplay::showRecalledLine(const QString& line) {
-    auto* memo = f.ui->MemoTxD;
+void TerminalPage::showRecalledLine(const QString& line) {
+    auto* memo = c_.input;
     QTextCursor c(memo->document());
     c.movePosition(QTextCursor::End);
     c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
@@ -98,15 +102,15 @@ void TerminalDisplay::showRecalledLine(const QString& line) {
     memo->setTextCursor(c);
 }
 
-void TerminalDisplay::setPollingCaption(const QString& caption) {
-    f.ui->Button18->setText(caption);
+void TerminalPage::setPollingCaption(const QString& caption) {
+    c_.pollingButton->setText(caption);
 }
 
-void TerminalDisplay::stopWatchdog() {
-    f.link.connectionWatchdog.stop();
+void TerminalPage::stopWatchdog() {
+    session_.link.connectionWatchdog.stop();
 }
 
-bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
+bool TerminalPage::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
@@ -119,12 +123,12 @@ bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
         const char c = keyCharacter(e);
         if (!c) break;
         // Typed at the end, where the line being sent stands.
-        f.ui->MemoTxD->moveCursor(QTextCursor::End);
+        c_.input->moveCursor(QTextCursor::End);
         const bool secret = Logic.typingSecret();
         if (!Logic.typeKey(c)) return true;
         // The access value goes out as typed but never stands in the input.
         if (secret && c != '\r' && c != '\b') {
-            f.ui->MemoTxD->insertPlainText(QStringLiteral("*"));
+            c_.input->insertPlainText(QStringLiteral("*"));
             return true;
         }
         break;
@@ -152,25 +156,4 @@ bool TerminalDisplay::eventFilter(QObject* watched, QEvent* event) {
     default: break;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void TForm1::Terminal1Click() {
-    Term->Logic.open();
-}
-void TForm1::Button13Click() {
-    Term->Logic.close();
-}
-void TForm1::Button18Click() {
-    Term->Logic.togglePolling();
-}
-
-void TForm1::wireTerminal() {
-    auto* d = new TerminalDisplay(*this);
-    Term = d;
-    QObject::connect(ui->Terminal1, &QAction::triggered, d, [this] { Terminal1Click(); });
-    QObject::connect(ui->Button13, &QAbstractButton::clicked, d, [this] { Button13Click(); });
-    QObject::connect(ui->Button18, &QAbstractButton::clicked, d, [this] { Button18Click(); });
-    ui->MemoTxD->installEventFilter(d);
-    ui->MemoTxD->setAcceptDrops(false);
-    ui->MemoTxD->setContextMenuPolicy(Qt::NoContextMenu);
 }
