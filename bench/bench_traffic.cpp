@@ -5,8 +5,8 @@
 // time per redraw against the rate at which a poll at 115200 baud brings
 // positions.
 #include "BenchSupport.h"
-#include "app/LivePlotWindow.h"
-#include "app/TrafficLogDisplay.h"
+#include "app/pages/LivePlotWindow.h"
+#include "app/pages/TrafficLogDisplay.h"
 #include "app/Unit1.h"
 #include "serial/Serial.h"
 #include "manual/PollCycle.h"

@@ -25,7 +25,7 @@ class TForm4;
 class DeviceSearch;
 class ManualConfig;
 class LanguageSwitch;
-class ParameterListForm;
+class ParameterPage;
 class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
@@ -81,7 +81,7 @@ public:
     std::unique_ptr<DeviceSearch> Search;
     std::unique_ptr<ManualConfig> Manual;
     std::unique_ptr<LanguageSwitch> Texts;
-    std::unique_ptr<ParameterListForm> Params;
+    std::unique_ptr<ParameterPage> Params;
     // The parameter editor beside the grid (Editor->editor() is its logic).
     std::unique_ptr<ParameterEditorDisplay> Editor;
     // Children of the window, made by wireParameterFiles and wireEncoderSetup.

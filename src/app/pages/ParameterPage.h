@@ -7,9 +7,9 @@
 
 class TForm1;
 
-class ParameterListForm : public ParameterListView {
+class ParameterPage : public ParameterListView {
 public:
-    explicit ParameterListForm(TForm1& form);
+    explicit ParameterPage(TForm1& form);
 
     ParameterList List;
     ParamGrid& Grid = List.Grid;

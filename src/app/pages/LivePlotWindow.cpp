@@ -1,4 +1,4 @@
-#include "app/LivePlotWindow.h"
+#include "app/pages/LivePlotWindow.h"
 
 #include "app/ScreenPlacement.h"
 #include "app/WindowNotices.h"

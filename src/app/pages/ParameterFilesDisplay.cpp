@@ -1,7 +1,7 @@
-#include "app/ParameterFilesDisplay.h"
+#include "app/pages/ParameterFilesDisplay.h"
 
 #include "app/LanguageSwitch.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/Unit1.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"

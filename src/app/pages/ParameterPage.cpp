@@ -1,4 +1,4 @@
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 
 #include "app/Unit1.h"
 #include "connection/DeviceSearch.h"
@@ -10,17 +10,17 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-ParameterListForm::ParameterListForm(TForm1& form) : List(form.S, form.link, form.Poll), f(form) {
+ParameterPage::ParameterPage(TForm1& form) : List(form.S, form.link, form.Poll), f(form) {
     List.setView(this);
     List.setLoadWatchdog(&f.Search->listLoadWatchdog);
 }
 
-void ParameterListForm::neulesen1Click() {
+void ParameterPage::neulesen1Click() {
     f.Texts->Sprachauswahl(f.S.Language, 1);
     DRIX_Parameter_Neu_Lesen();
 }
 
-void ParameterListForm::listingRequested() {
+void ParameterPage::listingRequested() {
     f.setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(f.ui->StringGrid1), static_cast<QWidget*>(f.ui->Shape1),
                        static_cast<QWidget*>(f.ui->Shape2), static_cast<QWidget*>(f.ui->Button5),
@@ -34,7 +34,7 @@ void ParameterListForm::listingRequested() {
     f.traceStopSequence();
 }
 
-void ParameterListForm::listingStarted() {
+void ParameterPage::listingStarted() {
     f.ui->Label17->setText("0%");
     f.ui->Label17->show();
     f.ui->Button5->show();
@@ -53,12 +53,12 @@ void ParameterListForm::listingStarted() {
         withAddressWord("DRIX-EEProm Parameter - address " + QString::fromLatin1(f.S.DriveAddress), f.S.Language));
 }
 
-void ParameterListForm::listingProgress(int percent) {
+void ParameterPage::listingProgress(int percent) {
     f.ui->Label17->setText(QString::number(percent) + "%");
     f.ui->ProgressBar1->setValue(std::min(percent, 100));
 }
 
-void ParameterListForm::listingFinished(bool truncated) {
+void ParameterPage::listingFinished(bool truncated) {
     Shared& s = f.S;
     endWait();
     showValuesLive(true);
@@ -80,7 +80,7 @@ void ParameterListForm::listingFinished(bool truncated) {
     if (listingEnded) listingEnded(true);
 }
 
-void ParameterListForm::listingFailed(const ListingFault& fault) {
+void ParameterPage::listingFailed(const ListingFault& fault) {
     endWait();
     showGrid();
     f.showError(
@@ -90,7 +90,7 @@ void ParameterListForm::listingFailed(const ListingFault& fault) {
     if (listingEnded) listingEnded(false);
 }
 
-void ParameterListForm::endWait() {
+void ParameterPage::endWait() {
     Shared& s = f.S;
     f.ui->Label3->hide();
     if (!f.ui->StringGrid2->isHidden()) f.ui->Label7->show();
@@ -112,18 +112,18 @@ void ParameterListForm::endWait() {
     ListAddress = s.DriveAddress;
 }
 
-void ParameterListForm::ffnen1Click() {
+void ParameterPage::ffnen1Click() {
     f.S.BasicViewSelected = false;
     Alle_Parameter_Anzeigen();
 }
 
-void ParameterListForm::nachFunktionSortieren1Click() {
+void ParameterPage::nachFunktionSortieren1Click() {
     f.S.BasicViewSelected = true;
     Alle_Parameter_Anzeigen();
     Grundparameter_Anzeigen();
 }
 
-void ParameterListForm::Alle_Parameter_Anzeigen() {
+void ParameterPage::Alle_Parameter_Anzeigen() {
     auto* ui = f.ui;
     for (QWidget* w :
          {static_cast<QWidget*>(ui->Memo2), static_cast<QWidget*>(ui->StringGrid1), static_cast<QWidget*>(ui->Shape1),
@@ -144,7 +144,7 @@ void ParameterListForm::Alle_Parameter_Anzeigen() {
         w->move(left, w->y());
 }
 
-void ParameterListForm::Grundparameter_Anzeigen() {
+void ParameterPage::Grundparameter_Anzeigen() {
     f.ui->Shape1->hide();
     f.ui->Shape2->hide();
     f.ui->Button8->hide();
@@ -152,7 +152,7 @@ void ParameterListForm::Grundparameter_Anzeigen() {
     showGrid();
 }
 
-void ParameterListForm::relabelDescriptions(int language) {
+void ParameterPage::relabelDescriptions(int language) {
     setHeaderTexts();
     // The grouped view's rows are not the list's rows: it is built again,
     // its headings in the new language too.
@@ -167,7 +167,7 @@ void ParameterListForm::relabelDescriptions(int language) {
     showGrid();
 }
 
-void ParameterListForm::setHeaderTexts() {
+void ParameterPage::setHeaderTexts() {
     auto* g = f.ui->StringGrid2;
     g->setColumnCount(ParamGrid::kColumns);
     QStringList headers;
@@ -176,7 +176,7 @@ void ParameterListForm::setHeaderTexts() {
     for (int c = 0; c < ParamGrid::kColumns; ++c) Grid.setCell(c, 0, headers.at(c));
 }
 
-void ParameterListForm::adjustGridToWindow() {
+void ParameterPage::adjustGridToWindow() {
     auto* g = f.ui->StringGrid2;
     QFont font = g->font();
     if (f.width() > 700) {
@@ -192,7 +192,7 @@ void ParameterListForm::adjustGridToWindow() {
 
 // The grid is as wide as its columns and its scroll bar, so that no blank
 // strip is left beside the values.
-void ParameterListForm::fitGridWidth() {
+void ParameterPage::fitGridWidth() {
     auto* g = f.ui->StringGrid2;
     int sum = 0;
     for (int c = 0; c < g->columnCount(); ++c) sum += g->columnWidth(c);
@@ -201,7 +201,7 @@ void ParameterListForm::fitGridWidth() {
     f.placePositionDisplay();
 }
 
-void ParameterListForm::showValuesLive(bool live) {
+void ParameterPage::showValuesLive(bool live) {
     auto* grid = f.ui->StringGrid2;
     QPalette p = grid->palette();
     p.setColor(QPalette::Text, live ? f.palette().color(QPalette::Text) : QColor(0x90, 0x90, 0x90));

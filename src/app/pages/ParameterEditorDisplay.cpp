@@ -1,9 +1,9 @@
 // Each role of the editor's view is shown by controls of the window layout,
 // placed here; the option groups get their radio buttons here, laid out
 // column by column.
-#include "app/ParameterEditorDisplay.h"
+#include "app/pages/ParameterEditorDisplay.h"
 
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "serial/Serial.h"

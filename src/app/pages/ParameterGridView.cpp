@@ -1,7 +1,7 @@
 // Mirrors the parameter grid model into StringGrid2 so that it reads like a
 // parameter table: group headings set apart, values in bold, columns as wide
 // as their content.
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 
 #include "app/Unit1.h"
 #include "ui_Unit1.h"
@@ -24,7 +24,7 @@ QTableWidgetItem* itemAt(QTableWidget* t, int row, int col) {
 }
 }
 
-void ParameterListForm::showGrid() {
+void ParameterPage::showGrid() {
     auto* t = f.ui->StringGrid2;
     const int rows = std::max(0, Grid.rowCount() - 1);
     t->setUpdatesEnabled(false);
