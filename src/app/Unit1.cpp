@@ -44,9 +44,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     link.setView(this);
 
     Texts = std::make_unique<LanguageSwitch>(*this);
-    Params = std::make_unique<ParameterPage>(*this);
-    Params->List.listRequestDelay.setObjectName(QStringLiteral("Timer15"));
-    Editor = std::make_unique<ParameterEditorDisplay>(*this);
+    wireParameterPage();
 
     // The other windows exist before start-up runs, so that nothing it
     // reaches is missing.

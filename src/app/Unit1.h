@@ -276,6 +276,7 @@ private:
     void wireControls();
     // Each part of the window makes its display and connects its controls,
     // in the part's own file.
+    void wireParameterPage();
     void wireParameterFiles();
     void wireEncoderSetup();
     void wireProgramDisplay();

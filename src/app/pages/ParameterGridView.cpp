@@ -3,10 +3,8 @@
 // as their content.
 #include "app/pages/ParameterPage.h"
 
-#include "app/Unit1.h"
-#include "ui_Unit1.h"
-
 #include <QHeaderView>
+#include <QTableWidget>
 
 namespace {
 bool isHeadingRow(const ParamGrid& g, int r) {
@@ -25,7 +23,7 @@ QTableWidgetItem* itemAt(QTableWidget* t, int row, int col) {
 }
 
 void ParameterPage::showGrid() {
-    auto* t = f.ui->StringGrid2;
+    auto* t = w_.grid;
     const int rows = std::max(0, Grid.rowCount() - 1);
     t->setUpdatesEnabled(false);
     t->clearSpans();
@@ -38,7 +36,7 @@ void ParameterPage::showGrid() {
     bold.setBold(true);
     const QBrush headingBack(QColor(0xDD, 0xE6, 0xF0));
     for (int r = 1; r <= rows; ++r) {
-        const bool heading = isHeadingRow(Grid, r) && !f.S.FullViewShown;
+        const bool heading = isHeadingRow(Grid, r) && !S.FullViewShown;
         for (int c = 0; c < ParamGrid::kColumns; ++c) {
             QTableWidgetItem* item = itemAt(t, r - 1, c);
             item->setText(Grid.cell(c, r));

@@ -1,15 +1,61 @@
 #pragma once
-// The main window's side of the parameter list: what a load shows, and the
-// full or the basic view in StringGrid2.
+// The parameter page of the main window: what a load shows, and the full
+// or the basic view of the list in its grid.
 #include "parameters/ParameterList.h"
 
+#include <QList>
 #include <functional>
 
-class TForm1;
+class DriveSession;
+class PageSwitch;
+class WindowNotices;
+class QLabel;
+class QProgressBar;
+class QTableWidget;
+class QTimer;
+class QWidget;
 
 class ParameterPage : public ParameterListView {
 public:
-    explicit ParameterPage(TForm1& form);
+    // The controls the page shows, hides or fills.
+    struct Widgets {
+        QTableWidget* grid = nullptr;
+        // Above the grid: the drive the list is from, and the "not live" note.
+        QLabel* title = nullptr;
+        // Closes the page; the title's room ends at it.
+        QWidget* close = nullptr;
+        QWidget* storeInDrive = nullptr;
+        // A loaded file's rows to the drive.
+        QWidget* transfer = nullptr;
+        // A load's progress: the wait notice, the percentage and the bar.
+        QLabel* loadNotice = nullptr;
+        QLabel* percent = nullptr;
+        QProgressBar* progress = nullptr;
+        // The program editor page's controls, hidden while this page shows.
+        QList<QWidget*> programFrames;
+        QWidget* programText = nullptr;
+        QList<QWidget*> programControls;
+        QList<QWidget*> traceButtons;
+        QList<QWidget*> traceNotes;
+        // Shown or enabled again when a load ends.
+        QList<QWidget*> positionDisplay;
+        QList<QWidget*> viewButtons;
+        // Hidden when a load ends.
+        QWidget* searchButton = nullptr;
+        // The terminal's controls stand beside the grid.
+        QList<QWidget*> terminal;
+    };
+    // What the page asks of the window around it beyond PageSwitch.
+    struct WindowSteps {
+        // The texts in the drive's language before the list is read again.
+        std::function<void()> textsForReading;
+        std::function<void()> placeWaitMessages;
+        std::function<void()> adjustWindow;
+    };
+    // `loadWatchdog` restarts with each piece of a load; `window` is the
+    // window the page lies in (its width picks the grid's font).
+    ParameterPage(DriveSession& session, QTimer& loadWatchdog, QWidget& window, Widgets widgets, PageSwitch& pages,
+                  WindowNotices& notices, WindowSteps steps);
 
     ParameterList List;
     ParamGrid& Grid = List.Grid;
@@ -50,8 +96,20 @@ public:
     // compare view waits on it).
     std::function<void(bool)> listingEnded;
 
+    // A parameter file shown instead of the drive's list, under `label`;
+    // `transferButton`: its rows may go to the drive.
+    void showLoadedFile(const QString& label, bool transferButton);
+    void setTitle(const QString& text);
+
 private:
-    TForm1& f;
+    Shared& S;
+    QWidget& window_;
+    Widgets w_;
+    PageSwitch& pages_;
+    WindowNotices& notices_;
+    WindowSteps steps_;
+    // The program page's controls, hidden while a list or a file is shown.
+    void hideProgramPage();
     // The load is over, whatever came: wait notice off, window and menus on.
     void endWait();
 };
