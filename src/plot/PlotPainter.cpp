@@ -161,7 +161,7 @@ void paintPlot(QPainter& p, QSize size, const PlotModel& model, bool english) {
         const QRectF label = s == 0 ? QRectF(px - 80, height - 18, 80, 16) : QRectF(px - 40, height - 18, 80, 16);
         p.drawText(label, s == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter,
                    s == 0 ? (model.frozen() ? (english ? QStringLiteral("frozen") : QStringLiteral("angehalten"))
-                                             : QStringLiteral("0 s"))
+                                            : QStringLiteral("0 s"))
                           : QStringLiteral("-%1 s").arg(axisNumber(s)));
     }
 }
