@@ -26,7 +26,7 @@
 namespace {
 // Below a panel, OK and Cancel stand this much lower; Cancel beside OK.
 constexpr int kButtonsBelowPanel = 8;
-constexpr int kButton9Indent = 10;
+constexpr int kOkIndent = 10;
 constexpr int kButtonGap = 5;
 // Check box widths: beside the right column, or across the group box.
 constexpr int kLeftColumnGap = 5;
@@ -40,7 +40,7 @@ constexpr int kNarrowWindow = 901;
 constexpr int kMaskLeftNarrow = 110;
 constexpr int kMaskLeftWide = 125;
 
-// Enter and Escape in Edit1; Enter in the grid.
+// Enter and Escape in the value field; Enter in the grid.
 class KeyFilter : public QObject {
 public:
     KeyFilter(QObject* parent, std::function<bool(QChar)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
@@ -205,7 +205,7 @@ void ParameterEditorDisplay::setShown(QWidget* w, bool on) {
     w->setVisible(on);
     if (on) {
         w->raise();
-        // OK and Cancel lie on Panel1.
+        // OK and Cancel lie on their panel.
         if (w == w_.actions) {
             w_.ok->raise();
             w_.cancel->raise();
@@ -216,7 +216,7 @@ void ParameterEditorDisplay::setShown(QWidget* w, bool on) {
             pages_.fitWindowToControls();
     }
     if (w == w_.valueBox && !on) placeEntryProblem(false);
-    // Every way of closing the editor hides Panel1.
+    // Every way of closing the editor hides the OK and Cancel panel.
     if (w == w_.actions && !on && backing_->isVisible()) {
         backing_->hide();
         if (sizeBeforeEditor_.isValid()) window_.resize(sizeBeforeEditor_);
@@ -307,9 +307,9 @@ void ParameterEditorDisplay::commonLayout() {
     w_.boxes->move(left, kEditorTop);
     for (QWidget* g : radioGroups()) g->move(left, g->y());
     for (QWidget* w : {static_cast<QWidget*>(w_.valueBox), static_cast<QWidget*>(w_.actions)}) w->move(left, w->y());
-    const int button9 = left + kButton9Indent;
-    w_.ok->move(button9, w_.ok->y());
-    w_.cancel->move(button9 + w_.ok->width() + kButtonGap, w_.cancel->y());
+    const int okLeft = left + kOkIndent;
+    w_.ok->move(okLeft, w_.ok->y());
+    w_.cancel->move(okLeft + w_.ok->width() + kButtonGap, w_.cancel->y());
     stackShown_ = false;
     mask_ = nullptr;
     maskedOption_ = -1;

@@ -1,4 +1,4 @@
-// Mirrors the parameter grid model into StringGrid2 so that it reads like a
+// Mirrors the parameter grid model into the page's grid so that it reads like a
 // parameter table: group headings set apart, values in bold, columns as wide
 // as their content.
 #include "app/pages/ParameterPage.h"

@@ -83,7 +83,7 @@ public:
     // Column 0 width and font by window width, then the grid's width.
     void adjustGridToWindow();
     void fitGridWidth();
-    // Copies the grid model into StringGrid2.
+    // Copies the grid model into the grid.
     void showGrid();
 
     void listingRequested() override;
