@@ -1,88 +1,110 @@
 // What the traffic log and the live plot cost. The link's commands through a
 // pseudo-terminal and drix-sim at the wire rate, with the log closed (no tap)
-// and open (recording, its view shown and ticking), rounds alternated; the
-// reader's cost per byte without and with the tap; and the live plot's CPU
-// time per redraw against the rate at which a poll at 115200 baud brings
-// positions.
+// and open (recording, and its view's tick taking in what came), rounds
+// alternated; the reader's cost per byte without and with the tap; and the
+// live plot's CPU time per redraw against the rate at which a poll at 115200
+// baud brings positions.
+//
+// No window: the line is the session drix-cli opens, the view's tick does
+// what the traffic view does each tick (filter, format, append to a text
+// document that keeps as many lines as the log) without the dock's own
+// painting, and the plot is painted into a picture with the painter the
+// window's canvas uses.
 #include "BenchSupport.h"
-#include "app/LivePlotWindow.h"
-#include "app/TrafficLogDisplay.h"
-#include "app/Unit1.h"
-#include "serial/Serial.h"
 #include "manual/PollCycle.h"
+#include "plot/PlotPainter.h"
+#include "traffic/TrafficFormat.h"
 #include "traffic/TrafficLog.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
-#include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cmath>
-#include <ctime>
 
 namespace {
 using namespace bench;
 
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
+// The view redraws at most this often; the link only records.
+constexpr int kTickMs = 100;
+// The plot's canvas in the window at its opening size (900 x 560).
+constexpr QSize kCanvas(880, 500);
 
-// The main window on COM1 at `baud`, connected to drive 1: the traffic
-// view and the plot measured here are its own.
-void prepare(TForm1& f, int baud) {
-    f.Serial1->setCOMPort(1);
-    f.Serial1->setBaudrate(baud);
-    f.Serial1->setActive(true);
-    f.S.DriveAddress = "1";
-    f.S.DriveCount = 1;
-    f.S.Connected = true;
-}
+// The traffic view's work at each tick, on a text document instead of its dock.
+class ViewTick {
+public:
+    explicit ViewTick(const TrafficLog& log) : log_(log) {
+        document_.setMaximumBlockCount(log.capacity());
+        tick_.setInterval(kTickMs);
+        QObject::connect(&tick_, &QTimer::timeout, [this] { refresh(); });
+    }
+    void start() {
+        refresh();
+        tick_.start();
+    }
+    void stop() { tick_.stop(); }
+    int lines() const { return document_.blockCount(); }
 
-// Works in `dir`, with the text and description files the window reads.
-void workIn(const QString& dir) {
-    QDir::setCurrent(dir);
-    QDir().mkpath(dir + "/nodev");
-    for (const char* name : {"DRIX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
-        QFile::copy(QStringLiteral(DRIX_DATA_DIR "/") + name, QDir(dir).filePath(name));
-}
+private:
+    void refresh() {
+        const auto& entries = log_.entries();
+        const quint64 first = entries.empty() ? log_.nextSeq() : entries.front().seq;
+        QStringList lines;
+        for (size_t i = shown_ > first ? size_t(shown_ - first) : 0; i < entries.size(); ++i)
+            if (filter_.matches(entries[i])) lines << entryText(entries[i]);
+        shown_ = log_.nextSeq();
+        if (lines.isEmpty()) return;
+        QTextCursor end(&document_);
+        end.movePosition(QTextCursor::End);
+        if (!document_.isEmpty()) end.insertBlock();
+        end.insertText(lines.join(QLatin1Char('\n')));
+    }
+    const TrafficLog& log_;
+    const TrafficFilter filter_;
+    QTextDocument document_;
+    QTimer tick_;
+    quint64 shown_ = 0;
+};
 
 // One round of commands; returns the seconds it took, negative when it did not finish.
-double commandRound(TForm1& f, int n) {
+double commandRound(CliLine& line, int n) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < n; ++i) {
-        f.link.send("#1P1010=" + QByteArray::number(1000 + i) + "\r");
-        f.link.send("#1P1017?\r", rkSettingQuery);
-        f.link.send("#1ver\r", rkVersion);
+        line.link.send("#1P1010=" + QByteArray::number(1000 + i) + "\r");
+        line.link.send("#1P1017?\r", rkSettingQuery);
+        line.link.send("#1ver\r", rkVersion);
     }
-    const bool ok = waitFor([&] { return f.Queue.empty(); }, 120000);
+    const bool ok = waitFor([&] { return line.link.Queue.empty(); }, 120000);
     return ok ? t.nsecsElapsed() / 1e9 : -1;
 }
 
 void logOpenAndClosed(int baud, const QString& dir) {
     Sim sim;
     if (!startSim(sim, baud, dir)) return;
-    TForm1 f(nullptr, false);
-    prepare(f, baud);
-    TrafficLogDisplay& view = *f.Traffic;
+    CliLine line;
+    if (!prepare(line, baud)) return;
+    TrafficLog log;
+    ViewTick view(log);
     const auto closed = [&] {
-        view.hide();
-        f.link.setTap(nullptr);
+        view.stop();
+        line.link.setTap(nullptr);
     };
     const auto open = [&] {
-        f.link.setTap([&view](bool sent, const QByteArray& b) {
-            view.Log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, b);
+        line.link.setTap([&log, &line](bool sent, const QByteArray& b) {
+            log.record(sent ? TrafficDirection::Sent : TrafficDirection::Received, b, line.S.AccessValue);
         });
-        view.show();
+        view.start();
     };
-    commandRound(f, 10);  // warm up
+    commandRound(line, 10);  // warm up
     double without = 0, with = 0;
     const int rounds = 4, n = 40;
     for (int r = 0; r < rounds; ++r) {
         for (const bool logOpen : {r % 2 == 0, r % 2 != 0}) {
             logOpen ? open() : closed();
-            const double s = commandRound(f, n);
+            const double s = commandRound(line, n);
             if (s < 0) {
                 std::printf("log %d baud: DID NOT FINISH\n", baud);
                 return;
@@ -91,9 +113,9 @@ void logOpenAndClosed(int baud, const QString& dir) {
         }
     }
     std::printf("commands %6d baud, %d x %d commands each way: log closed %.3f s, log open %.3f s, open/closed %.4f "
-                "(%llu entries kept)\n",
+                "(%llu entries kept, %d lines in the view)\n",
                 baud, rounds, 3 * n, without, with, with / without,
-                static_cast<unsigned long long>(view.Log.entries().size()));
+                static_cast<unsigned long long>(log.entries().size()), view.lines());
 }
 
 // The reader alone: the same replies with and without the tap.
@@ -137,27 +159,26 @@ double positionsPerSecond(int baud) {
 }
 
 void plotCost() {
-    TForm1 f(nullptr, false);
-    LivePlotWindow& plot = *f.Plot;
-    plot.show();
+    PlotModel model;
     const double rate = positionsPerSecond(115200);
     // Ten minutes of polling at that rate, all lanes switching now and then.
     const qint64 span = 10 * 60 * 1000;
     const int samples = int(rate * span / 1000);
     for (int i = 0; i < samples; ++i) {
         const qint64 ms = qint64(i * 1000.0 / rate);
-        plot.Model.addPosition(ms, 5000 * std::sin(ms / 3000.0));
-        plot.Model.setLane(i % kPlotLanes, ms, (i / 50) % 2);
+        model.addPosition(ms, 5000 * std::sin(ms / 3000.0));
+        model.setLane(i % kPlotLanes, ms, (i / 50) % 2);
     }
+    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
     for (const qint64 shown : {qint64(60 * 1000), span}) {
-        plot.Model.setSpan(shown);
+        model.setSpan(shown);
         const int frames = 100;
-        const double c0 = processCpuSeconds();
-        // Drawn into a picture of the canvas's size: the same paint, whether
-        // or not the platform shows the window.
-        QImage frame(plot.canvas()->size(), QImage::Format_ARGB32_Premultiplied);
-        for (int i = 0; i < frames; ++i) plot.canvas()->render(&frame);
-        const double perFrame = (processCpuSeconds() - c0) / frames;
+        const double c0 = cpuSeconds();
+        for (int i = 0; i < frames; ++i) {
+            QPainter p(&frame);
+            paintPlot(p, frame.size(), model, false);
+        }
+        const double perFrame = (cpuSeconds() - c0) / frames;
         const double drawn = std::min(rate, 10.0);  // the window draws at most 10 times a second
         std::printf(
             "plot redraw %dx%d, %lld s shown (%d samples kept): %.2f ms CPU per frame; a redraw per position at %.1f "
@@ -170,11 +191,15 @@ void plotCost() {
 }
 
 int main(int argc, char* argv[]) {
+    // The plot's text needs fonts; no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DRIX_ACCESS_VALUE", "12345678");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    workIn(dir.path());
+    QDir::setCurrent(dir.path());
+    QDir().mkpath(dir.path() + "/nodev");
+    for (const char* name : {"DRIX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
+        QFile::copy(QStringLiteral(DRIX_DATA_DIR "/") + name, dir.filePath(name));
     for (int baud : {19200, 115200}) logOpenAndClosed(baud, dir.path());
     readerCost();
     plotCost();

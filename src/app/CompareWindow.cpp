@@ -1,7 +1,7 @@
 #include "app/CompareWindow.h"
 
-#include "app/ParameterFilesDisplay.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterFilesDisplay.h"
+#include "app/pages/ParameterPage.h"
 #include "app/SavePath.h"
 #include "core/Shared.h"
 #include "connection/DeviceSearch.h"
@@ -32,7 +32,7 @@ const QColor kNotTaken(255, 176, 176);
 
 }
 
-CompareWindow::CompareWindow(QWidget& parent, Shared& S, ParameterListForm& list, DeviceSearch& search,
+CompareWindow::CompareWindow(QWidget& parent, Shared& S, ParameterPage& list, DeviceSearch& search,
                              ParameterSets& parameterSets)
     : QDialog(&parent, Qt::Window), S(S), list_(list), search_(search), parameterSets_(parameterSets) {
     setObjectName(QStringLiteral("CompareWindow"));

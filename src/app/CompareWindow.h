@@ -13,7 +13,7 @@
 #include <optional>
 
 class DeviceSearch;
-class ParameterListForm;
+class ParameterPage;
 class ParameterSets;
 struct Shared;
 class QCheckBox;
@@ -27,8 +27,7 @@ class CompareWindow : public QDialog {
 public:
     // Reads the drive's lists through `list` (the search's load watchdog
     // guards them) and writes chosen rows through `parameterSets`.
-    CompareWindow(QWidget& parent, Shared& S, ParameterListForm& list, DeviceSearch& search,
-                  ParameterSets& parameterSets);
+    CompareWindow(QWidget& parent, Shared& S, ParameterPage& list, DeviceSearch& search, ParameterSets& parameterSets);
     ~CompareWindow() override;
 
     // What is compared now, and what the drive was last told.
@@ -91,7 +90,7 @@ private:
     QString otherTitle(bool inSentence = false) const;
 
     Shared& S;
-    ParameterListForm& list_;
+    ParameterPage& list_;
     DeviceSearch& search_;
     ParameterSets& parameterSets_;
     State state_ = State::Idle;

@@ -2,7 +2,7 @@
 // poll's timers and reply readers, the menu item that opens the window, and
 // what the poll shows in both windows.
 #include "app/ManualDisplay.h"
-#include "app/LivePlotWindow.h"
+#include "app/pages/LivePlotWindow.h"
 
 #include "app/ProgramDisplay.h"
 #include "app/Unit1.h"

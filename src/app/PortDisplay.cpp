@@ -1,6 +1,6 @@
 // The line's device in the main window: when it goes away while connected,
 // the status bar says so until the drive answers again.
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/Unit1.h"
 #include "connection/PortProblemText.h"
 #include "serial/Serial.h"

@@ -2,7 +2,7 @@
 #include "app/Unit1.h"
 
 #include "app/LanguageSwitch.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"

@@ -4,7 +4,7 @@
 #include "app/CloseGuard.h"
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"

@@ -10,9 +10,9 @@
 #include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
 #include "app/ManualDisplay.h"
-#include "app/ParameterListForm.h"
-#include "app/ParameterEditorDisplay.h"
-#include "app/ParameterFilesDisplay.h"
+#include "app/pages/ParameterPage.h"
+#include "app/pages/ParameterEditorDisplay.h"
+#include "app/pages/ParameterFilesDisplay.h"
 #include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
@@ -44,9 +44,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
     link.setView(this);
 
     Texts = std::make_unique<LanguageSwitch>(*this);
-    Params = std::make_unique<ParameterListForm>(*this);
-    Params->List.listRequestDelay.setObjectName(QStringLiteral("Timer15"));
-    Editor = std::make_unique<ParameterEditorDisplay>(*this);
+    wireParameterPage();
 
     // The other windows exist before start-up runs, so that nothing it
     // reaches is missing.

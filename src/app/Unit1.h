@@ -26,7 +26,7 @@ class TForm4;
 class DeviceSearch;
 class ManualConfig;
 class LanguageSwitch;
-class ParameterListForm;
+class ParameterPage;
 class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
@@ -82,7 +82,7 @@ public:
     std::unique_ptr<DeviceSearch> Search;
     std::unique_ptr<ManualConfig> Manual;
     std::unique_ptr<LanguageSwitch> Texts;
-    std::unique_ptr<ParameterListForm> Params;
+    std::unique_ptr<ParameterPage> Params;
     // The parameter editor beside the grid (Editor->editor() is its logic).
     std::unique_ptr<ParameterEditorDisplay> Editor;
     // Children of the window, made by wireParameterFiles and wireEncoderSetup.
@@ -281,6 +281,7 @@ private:
     void wireControls();
     // Each part of the window makes its display and connects its controls,
     // in the part's own file.
+    void wireParameterPage();
     void wireParameterFiles();
     void wireEncoderSetup();
     void wireProgramDisplay();

@@ -2,7 +2,7 @@
 
 #include "app/LanguageSwitch.h"
 #include "app/ManualConfig.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/Unit1.h"
 #include "serial/Serial.h"
 #include "texts/OwnTexts.h"

@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 
 #include "app/MainLayout.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/ScreenPlacement.h"
 #include "app/ProgramDisplay.h"
 #include "ui_Unit1.h"

@@ -5,17 +5,17 @@
 
 #include "connection/DeviceSearch.h"
 #include "app/ManualConfig.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/LanguageSwitch.h"
-#include "app/ParameterEditorDisplay.h"
-#include "app/ParameterFilesDisplay.h"
+#include "app/pages/ParameterEditorDisplay.h"
+#include "app/pages/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
 #include "app/ProgramDisplay.h"
 #include "app/pages/TerminalPage.h"
 #include "app/MasterDisplay.h"
 #include "app/HelpDisplay.h"
-#include "app/TrafficLogDisplay.h"
-#include "app/LivePlotWindow.h"
+#include "app/pages/TrafficLogDisplay.h"
+#include "app/pages/LivePlotWindow.h"
 #include "app/CompareWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
@@ -183,6 +183,85 @@ void TForm1::wireTerminal() {
     QObject::connect(ui->Terminal1, &QAction::triggered, d, [this] { Terminal1Click(); });
     QObject::connect(ui->Button13, &QAbstractButton::clicked, d, [this] { Button13Click(); });
     QObject::connect(ui->Button18, &QAbstractButton::clicked, d, [this] { Button18Click(); });
+}
+
+// The parameter page and its editor, before the other windows: what they
+// reach of those is looked up when it is used.
+void TForm1::wireParameterPage() {
+    ParameterPage::Widgets page;
+    page.grid = ui->StringGrid2;
+    page.title = ui->Label7;
+    page.close = ui->Button5;
+    page.storeInDrive = ui->Button3;
+    page.transfer = ui->Button8;
+    page.loadNotice = ui->Label3;
+    page.percent = ui->Label17;
+    page.progress = ui->ProgressBar1;
+    page.programFrames = {ui->Shape1, ui->Shape2};
+    page.programText = ui->Memo2;
+    page.programControls = {ui->StringGrid1, ui->Liste_Speichern, ui->Button4, ui->Button1,
+                            ui->Button2,     ui->Button16,        ui->Label11};
+    page.traceButtons = {ui->Button12, ui->Button14};
+    page.traceNotes = {ui->Label9, ui->Label10};
+    page.positionDisplay = {ui->Position, ui->Label5};
+    page.viewButtons = {ui->BitBtn1, ui->BitBtn2, ui->BitBtn3};
+    page.searchButton = ui->Button11;
+    page.terminal = {ui->MemoTxD, ui->MemoRxD, ui->Button13, ui->Button18};
+    Params = std::make_unique<ParameterPage>(session, Search->listLoadWatchdog, *this, std::move(page), *this, *this,
+                                             ParameterPage::WindowSteps{
+                                                 [this] { Texts->Sprachauswahl(S.Language, 1); },
+                                                 [this] { placeWaitMessages(); },
+                                                 [this] { Fenster_Justieren(); },
+                                             });
+    Params->List.listRequestDelay.setObjectName(QStringLiteral("Timer15"));
+
+    ParameterEditorDisplay::Widgets editor;
+    editor.grid = ui->StringGrid2;
+    editor.area = centralWidget();
+    editor.valueBox = ui->GroupBox2;
+    editor.valueField = ui->Edit1;
+    editor.list = ui->RadioGroup1;
+    editor.boxes = ui->GroupBox1;
+    // The left column's boxes, then the right one's.
+    editor.bitBoxes = {ui->CheckBox1,  ui->CheckBox2,  ui->CheckBox3,  ui->CheckBox4,  ui->CheckBox5,  ui->CheckBox6,
+                       ui->CheckBox7,  ui->CheckBox8,  ui->CheckBox10, ui->CheckBox11, ui->CheckBox12, ui->CheckBox13,
+                       ui->CheckBox14, ui->CheckBox15, ui->CheckBox16, ui->CheckBox17};
+    editor.radioGroups = {ui->RadioGroup1, ui->RadioGroup2, ui->RadioGroup3, ui->RadioGroup4, ui->RadioGroup5,
+                          ui->RadioGroup7, ui->RadioGroup8, ui->RadioGroup9, ui->RadioGroup10};
+    editor.maskPanels = {ui->Panel2, ui->Panel3};
+    editor.actions = ui->Panel1;
+    editor.ok = ui->Button9;
+    editor.cancel = ui->Button10;
+    editor.besideGrid = {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6, ui->Label6};
+    editor.lockedControls = {ui->Button3, ui->Button5, ui->Button8};
+    // Menus of the menu bar are switched through their entry there.
+    editor.lockedEntries = {ui->Sprache1->menuAction(),
+                            ui->Datei1->menuAction(),
+                            ui->Parameter1->menuAction(),
+                            ui->Manuell1,
+                            ui->Achse1,
+                            ui->Terminal1,
+                            ui->Beenden2};
+    Editor = std::make_unique<ParameterEditorDisplay>(*this, session, *Params, std::move(editor), *this, *this,
+                                                      ShownMessages, SmallGroupHeight, [this](bool on) {
+                                                          if (Form2) Form2->setEnabled(on);
+                                                      });
+}
+
+void TForm1::wireParameterFiles() {
+    auto* d = new ParameterFilesDisplay(
+        *this, session, *Params,
+        {ui->ParameterSpeichern1, ui->Parameterffnen1, ui->Label8, ui->Label4, {ui->Label9, ui->Label10}}, *this, *this,
+        ShownMessages, [this] { Texts->Sprachauswahl(S.Language, 0); });
+    Files = d;
+    ParameterSets& sets = d->Sets;
+    QObject::connect(ui->Button3, &QAbstractButton::clicked, d, [&sets] { sets.storeInEeprom(); });
+    QObject::connect(ui->Button8, &QAbstractButton::clicked, d, [&sets] { sets.writeAllRows(); });
+    QObject::connect(ui->ResetParameter1, &QAction::triggered, d, [&sets] { sets.resetToDefaults(); });
+    QObject::connect(ui->ParameterSpeichern1, &QAction::triggered, d, [&sets] { sets.saveToFile(); });
+    QObject::connect(ui->Parameterffnen1, &QAction::triggered, d, [&sets] { sets.loadFromFile(); });
+    // The last assignment of a full transfer (and the "quit" of a download).
+    link.setHandler(rkParameterTransfer, [&sets](const Reply& r) { return sets.transferReply(r); });
 }
 
 void TForm1::Hilfedatei1Click() {

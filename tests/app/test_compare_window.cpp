@@ -8,7 +8,7 @@
 
 #include "app/CompareWindow.h"
 #include "app/LanguageSwitch.h"
-#include "app/ParameterFilesDisplay.h"
+#include "app/pages/ParameterFilesDisplay.h"
 #include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
 

@@ -5,7 +5,7 @@
 
 #include "connection/DeviceSearch.h"
 #include "app/ManualConfig.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "serial/Serial.h"
 #include "serial/SerialSettingsDialog.h"
 #include "texts/OwnTexts.h"

@@ -4,9 +4,9 @@
 // text that would add a command of its own.
 #include "MainWindowFixture.h"
 
-#include "app/ParameterEditorDisplay.h"
+#include "app/pages/ParameterEditorDisplay.h"
 #include "app/LanguageSwitch.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
 #include "ui_Unit3.h"

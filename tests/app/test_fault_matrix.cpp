@@ -11,8 +11,8 @@
 
 #include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
-#include "app/ParameterEditorDisplay.h"
-#include "app/ParameterFilesDisplay.h"
+#include "app/pages/ParameterEditorDisplay.h"
+#include "app/pages/ParameterFilesDisplay.h"
 #include "app/ProgramDisplay.h"
 #include "app/windows/Unit3.h"
 #include "app/windows/Unit4.h"

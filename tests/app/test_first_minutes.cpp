@@ -4,7 +4,7 @@
 
 #include "app/LanguageSwitch.h"
 #include "app/ManualConfig.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "connection/DeviceSearch.h"
 #include "connection/LastSearch.h"
 #include "connection/SettingsFile.h"

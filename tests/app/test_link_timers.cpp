@@ -1,7 +1,7 @@
 // The link watchdogs: program-line time-out, address probe, connection
 // watchdog and reconnect probe.
 #include "MainWindowFixture.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 
 #include "serial/Serial.h"
 #include "ui_Unit1.h"

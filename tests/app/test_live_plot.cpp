@@ -5,8 +5,8 @@
 #include "MainWindowFixture.h"
 #include "ui_Unit1.h"
 
-#include "app/LivePlotWindow.h"
-#include "app/TrafficLogDisplay.h"
+#include "app/pages/LivePlotWindow.h"
+#include "app/pages/TrafficLogDisplay.h"
 #include "link/ReplyRules.h"
 #include "manual/StatusReply.h"
 #include "ui_Unit2.h"

@@ -8,8 +8,8 @@
 #include "SmuggledParameterFile.h"
 
 #include "app/EncoderDisplay.h"
-#include "app/ParameterFilesDisplay.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterFilesDisplay.h"
+#include "app/pages/ParameterPage.h"
 #include "app/windows/Unit3.h"
 #include "app/windows/Unit4.h"
 #include "parameters/ParameterAliases.h"

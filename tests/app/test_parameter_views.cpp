@@ -5,7 +5,7 @@
 #include "app/Unit2.h"
 #include "app/windows/Unit3.h"
 #include "connection/DeviceSearch.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"

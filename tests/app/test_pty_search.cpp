@@ -2,7 +2,7 @@
 // executable on another, named in the port table as an installation would.
 #include "MainWindowFixture.h"
 
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 

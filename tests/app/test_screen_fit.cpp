@@ -9,7 +9,7 @@
 
 #include "app/LanguageSwitch.h"
 #include "app/MainLayout.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/ProgramDisplay.h"
 #include "app/Unit2.h"
 #include "connection/PortProblemText.h"

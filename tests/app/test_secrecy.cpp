@@ -7,7 +7,7 @@
 // tool wrote.
 #include "MainWindowFixture.h"
 
-#include "app/TrafficLogDisplay.h"
+#include "app/pages/TrafficLogDisplay.h"
 #include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
 #include "ui_Unit3.h"

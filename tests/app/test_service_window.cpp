@@ -7,10 +7,10 @@
 #include "app/ManualConfig.h"
 #include "app/MasterDisplay.h"
 #include "app/pages/TerminalPage.h"
-#include "app/TrafficLogDisplay.h"
+#include "app/pages/TrafficLogDisplay.h"
 #include "app/windows/Unit3.h"
 #include "app/Unit2.h"
-#include "app/ParameterEditorDisplay.h"
+#include "app/pages/ParameterEditorDisplay.h"
 #include "serial/InprocPort.h"
 #include "ui_Unit1.h"
 

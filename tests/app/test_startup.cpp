@@ -3,7 +3,7 @@
 #include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
 #include "app/ManualDisplay.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "app/ProgramDisplay.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"

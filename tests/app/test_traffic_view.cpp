@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ScreenPlacement.h"
-#include "app/TrafficLogDisplay.h"
+#include "app/pages/TrafficLogDisplay.h"
 #include "traffic/TrafficFormat.h"
 #include "ui_Unit1.h"
 

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/LanguageSwitch.h"
-#include "app/ParameterListForm.h"
+#include "app/pages/ParameterPage.h"
 #include "ui_Unit1.h"
 
 #include <QHeaderView>

@@ -9,8 +9,8 @@
 
 #include "app/EncoderDisplay.h"
 #include "app/ManualDisplay.h"
-#include "app/ParameterEditorDisplay.h"
-#include "app/ParameterFilesDisplay.h"
+#include "app/pages/ParameterEditorDisplay.h"
+#include "app/pages/ParameterFilesDisplay.h"
 #include "app/ProgramDisplay.h"
 #include "app/Unit2.h"
 #include "app/windows/Unit3.h"

@@ -1,26 +1,12 @@
-#include "app/LivePlotWindow.h"
+#include "plot/PlotPainter.h"
 
-#include "app/ScreenPlacement.h"
-#include "app/WindowNotices.h"
-#include "core/Shared.h"
-#include "app/SavePath.h"
-#include "plot/PlotFeed.h"
-#include "util/AtomicWrite.h"
-
-#include <QBuffer>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QHBoxLayout>
+#include <QList>
 #include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-constexpr int kRedrawMs = 100;
-const qint64 kSpans[] = {10'000, 30'000, 60'000, 5 * 60'000, 10 * 60'000};
-
 // A round step for about `wanted` grid lines over `range`.
 double niceStep(double range, int wanted) {
     if (range <= 0) return 1;
@@ -101,30 +87,25 @@ void drawGraph(QPainter& p, const QRect& box, qint64 t0, qint64 t1, const std::v
 }
 }
 
-PlotCanvas::PlotCanvas(const PlotModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    setMinimumSize(600, 420);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void PlotCanvas::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const qint64 t1 = model_.viewEnd(), t0 = model_.viewStart();
-    const int left = 80, right = width() - 10;
+void paintPlot(QPainter& p, QSize size, const PlotModel& model, bool english) {
+    const int width = size.width(), height = size.height();
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    const qint64 t1 = model.viewEnd(), t0 = model.viewStart();
+    const int left = 80, right = width - 10;
     const int laneHeight = 14;
-    const int lanesTop = height() - 24 - kPlotLanes * laneHeight;
+    const int lanesTop = height - 24 - kPlotLanes * laneHeight;
     const int graphs = lanesTop - 16;
     const QRect posBox(left, 8, right - left, graphs * 3 / 5 - 8);
     const QRect speedBox(left, posBox.bottom() + 12, right - left, graphs - posBox.height() - 12);
 
     std::vector<PlotPoint> positions;
-    const auto& all = model_.positions();
+    const auto& all = model.positions();
     auto it = std::lower_bound(all.begin(), all.end(), t0, [](const PlotPoint& a, qint64 t) { return a.ms < t; });
     if (it != all.begin()) --it;  // the line enters the window from the left
     for (; it != all.end() && it->ms <= t1; ++it) positions.push_back(*it);
     drawGraph(p, posBox, t0, t1, positions, english ? QStringLiteral("Position") : QStringLiteral("Position"),
               QColor(0x1F, 0x5F, 0xBF));
-    drawGraph(p, speedBox, t0, t1, model_.speeds(t0, t1),
+    drawGraph(p, speedBox, t0, t1, model.speeds(t0, t1),
               english ? QStringLiteral("Speed (per second)") : QStringLiteral("Geschwindigkeit (pro Sekunde)"),
               QColor(0xD0, 0x60, 0x10));
 
@@ -139,7 +120,7 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(0, top, left - 4, laneHeight), Qt::AlignRight | Qt::AlignVCenter,
                    n < kPlotInputs ? QStringLiteral("I%1").arg(n + 1) : QStringLiteral("O%1").arg(n - kPlotInputs + 1));
         p.fillRect(laneBox, QColor(0xF2, 0xF2, 0xF2));
-        const auto& changes = model_.lane(n);
+        const auto& changes = model.lane(n);
         const QColor on = n < kPlotInputs ? QColor(0x2E, 0x9E, 0x4E) : QColor(0xC8, 0x3C, 0x3C);
         // From the change in force at t0; bars that meet on a pixel are drawn as one.
         auto i = size_t(std::upper_bound(changes.begin(), changes.end(), t0,
@@ -155,7 +136,7 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
         for (; i < changes.size() && changes[i].ms <= t1; ++i) {
             if (!changes[i].on) continue;
             const qint64 from = std::max(changes[i].ms, t0);
-            const qint64 to = std::min(i + 1 < changes.size() ? changes[i + 1].ms : model_.newestMs(), t1);
+            const qint64 to = std::min(i + 1 < changes.size() ? changes[i + 1].ms : model.newestMs(), t1);
             if (to < from) continue;
             const int a = int(x(from)), b = int(std::ceil(x(to)));
             if (barStart >= 0 && a <= barEnd) {
@@ -177,118 +158,10 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(px, lanesTop + kPlotLanes * laneHeight),
                    QPointF(px, lanesTop + kPlotLanes * laneHeight + 4));
         // The newest label ends at the right edge, the others are centred.
-        const QRectF label = s == 0 ? QRectF(px - 80, height() - 18, 80, 16) : QRectF(px - 40, height() - 18, 80, 16);
+        const QRectF label = s == 0 ? QRectF(px - 80, height - 18, 80, 16) : QRectF(px - 40, height - 18, 80, 16);
         p.drawText(label, s == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter,
-                   s == 0 ? (model_.frozen() ? (english ? QStringLiteral("frozen") : QStringLiteral("angehalten"))
-                                             : QStringLiteral("0 s"))
+                   s == 0 ? (model.frozen() ? (english ? QStringLiteral("frozen") : QStringLiteral("angehalten"))
+                                            : QStringLiteral("0 s"))
                           : QStringLiteral("-%1 s").arg(axisNumber(s)));
     }
-}
-
-LivePlotWindow::LivePlotWindow(QWidget& parent, const Shared& S, WindowNotices& notices)
-    : QWidget(&parent, Qt::Window), S(S), notices_(notices) {
-    setObjectName(QStringLiteral("LivePlot"));
-    auto* column = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    span_ = new QComboBox(this);
-    for (qint64 s : kSpans)
-        span_->addItem(s < 60'000 ? QStringLiteral("%1 s").arg(s / 1000) : QStringLiteral("%1 min").arg(s / 60'000), s);
-    span_->setCurrentIndex(2);
-    freeze_ = new QCheckBox(this);
-    zoomIn_ = new QPushButton(QStringLiteral("+"), this);
-    zoomOut_ = new QPushButton(QStringLiteral("-"), this);
-    png_ = new QPushButton(this);
-    csv_ = new QPushButton(this);
-    clear_ = new QPushButton(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{span_, freeze_, zoomIn_, zoomOut_, png_, csv_, clear_})
-        bar->addWidget(w);
-    bar->addStretch(1);
-    canvas_ = new PlotCanvas(Model, this);
-    column->addLayout(bar);
-    column->addWidget(canvas_, 1);
-    Model.setSpan(span_->currentData().toLongLong());
-
-    connect(span_, QOverload<int>::of(&QComboBox::activated), this, [this] {
-        Model.setSpan(span_->currentData().toLongLong());
-        canvas_->update();
-    });
-    connect(freeze_, &QCheckBox::toggled, this, [this](bool on) {
-        Model.setFrozen(on);
-        canvas_->update();
-    });
-    // Zoom steps through the spans of the list, so that the list shows the span.
-    const auto zoom = [this](int step) {
-        span_->setCurrentIndex(std::clamp(span_->currentIndex() + step, 0, span_->count() - 1));
-        Model.setSpan(span_->currentData().toLongLong());
-        canvas_->update();
-    };
-    connect(zoomIn_, &QPushButton::clicked, this, [zoom] { zoom(-1); });
-    connect(zoomOut_, &QPushButton::clicked, this, [zoom] { zoom(1); });
-    connect(png_, &QPushButton::clicked, this, [this] { exportAs(false); });
-    connect(csv_, &QPushButton::clicked, this, [this] { exportAs(true); });
-    connect(clear_, &QPushButton::clicked, this, [this] {
-        Model.clear();
-        clock_.restart();
-        canvas_->update();
-    });
-    // However fast the poll brings samples, the plot is drawn at most this often.
-    redraw_.setSingleShot(true);
-    redraw_.setInterval(kRedrawMs);
-    connect(&redraw_, &QTimer::timeout, canvas_, [this] { canvas_->update(); });
-    clock_.start();
-    resize(900, 560);
-    applyLanguage();
-}
-
-void LivePlotWindow::feed(const manual::StatusDisplay& d) {
-    if (feedStatus(Model, clock_.elapsed(), d)) scheduleRedraw();
-}
-
-void LivePlotWindow::addPosition(qint64 ms, double position) {
-    Model.addPosition(ms, position);
-    scheduleRedraw();
-}
-
-void LivePlotWindow::scheduleRedraw() {
-    if (isVisible() && !Model.frozen() && !redraw_.isActive()) redraw_.start();
-}
-
-bool LivePlotWindow::exportPng(const QString& path) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    canvas_->grab().save(&buffer, "PNG");
-    const QString error = writeFileAtomically(path, bytes);
-    if (!error.isEmpty()) notices_.showError(error);
-    return error.isEmpty();
-}
-
-bool LivePlotWindow::exportCsv(const QString& path) {
-    const QString error = writeFileAtomically(path, Model.toCsv().toUtf8());
-    if (!error.isEmpty()) notices_.showError(error);
-    return error.isEmpty();
-}
-
-void LivePlotWindow::exportAs(bool csv) {
-    const bool english = S.Language == 2;
-    const QString filter =
-        csv ? (english ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("CSV-Dateien (*.csv)"))
-            : (english ? QStringLiteral("PNG pictures (*.png)") : QStringLiteral("PNG-Bilder (*.png)"));
-    const QString path =
-        chooseSavePath(this, windowTitle(), filter, csv ? QStringLiteral("csv") : QStringLiteral("png"));
-    if (path.isEmpty()) return;
-    csv ? exportCsv(path) : exportPng(path);
-}
-
-void LivePlotWindow::applyLanguage() {
-    const bool english = S.Language == 2;
-    canvas_->english = english;
-    setWindowTitle(english ? QStringLiteral("DRIX live plot") : QStringLiteral("DRIX Verlauf"));
-    freeze_->setText(english ? QStringLiteral("Freeze") : QStringLiteral("Anhalten"));
-    zoomIn_->setToolTip(english ? QStringLiteral("Shorter span") : QStringLiteral("Kürzere Zeitspanne"));
-    zoomOut_->setToolTip(english ? QStringLiteral("Longer span") : QStringLiteral("Längere Zeitspanne"));
-    png_->setText(english ? QStringLiteral("Save as PNG...") : QStringLiteral("Als PNG speichern..."));
-    csv_->setText(english ? QStringLiteral("Save as CSV...") : QStringLiteral("Als CSV speichern..."));
-    clear_->setText(english ? QStringLiteral("Clear") : QStringLiteral("Leeren"));
-    canvas_->update();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's side of the parameter editor: which controls of the
-// window layout show each role of ParameterEditorView, and where they go.
+// The parameter page's editor beside the grid: which controls of the window
+// layout show each role of ParameterEditorView, and where they go.
 #include "parameters/editor/ParameterEditor.h"
 #include "parameters/editor/ParameterEditorView.h"
 
@@ -9,14 +9,22 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
-class TForm1;
+class DriveSession;
+class PageSwitch;
+class ParameterPage;
+class WindowNotices;
 class QAbstractButton;
+class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
+class QTableWidget;
 class QWidget;
 
 class ParameterEditorDisplay : public editor::ParameterEditorView {
@@ -45,7 +53,40 @@ public:
     };
     static Layout layoutFor(int parameter);
 
-    explicit ParameterEditorDisplay(TForm1& form);
+    // The controls the editor shows and places.
+    struct Widgets {
+        QTableWidget* grid = nullptr;
+        // Where the editors lie (the window's central area).
+        QWidget* area = nullptr;
+        // A typed value: the field and its group.
+        QGroupBox* valueBox = nullptr;
+        QLineEdit* valueField = nullptr;
+        // A choice: the option list.
+        QGroupBox* list = nullptr;
+        // Bits: the box group and its boxes, in the order of the bits.
+        QGroupBox* boxes = nullptr;
+        QList<QCheckBox*> bitBoxes;
+        // Every option group, the list first; the layout names them.
+        QList<QGroupBox*> radioGroups;
+        // The blank panels that cover a masked option; the layout names them.
+        QList<QWidget*> maskPanels;
+        // OK and Cancel, on their panel.
+        QWidget* actions = nullptr;
+        QAbstractButton* ok = nullptr;
+        QAbstractButton* cancel = nullptr;
+        // The address and the drive pictures beside the grid: no editor covers them.
+        QList<QWidget*> besideGrid;
+        // What an open editor disables besides the grid and the manual window.
+        QList<QWidget*> lockedControls;
+        QList<QAction*> lockedEntries;
+    };
+    // `window` is the window the editor lies in: it grows to show an
+    // editor and takes its help context. Every question and notice shown
+    // joins `shownMessages`; stacked groups are `stackGroupHeight` high, as
+    // the window's layout sets it.
+    ParameterEditorDisplay(QWidget& window, DriveSession& session, ParameterPage& page, Widgets widgets,
+                           PageSwitch& pages, WindowNotices& notices, QStringList& shownMessages,
+                           const int& stackGroupHeight, std::function<void(bool)> manualWindowEnabled);
     ~ParameterEditorDisplay() override;
 
     editor::ParameterEditor& editor() { return *editor_; }
@@ -109,7 +150,15 @@ private:
     void showList(bool list);
     void showRightColumn(bool on);
 
-    TForm1& f;
+    QWidget& window_;
+    DriveSession& session_;
+    ParameterPage& page_;
+    Widgets w_;
+    PageSwitch& pages_;
+    WindowNotices& notices_;
+    QStringList& shownMessages_;
+    const int& stackGroupHeight_;
+    std::function<void(bool)> manualWindowEnabled_;
     QLabel* entryProblem_ = nullptr;
     int entryShift_ = 0;  // how far OK and Cancel moved down for it
     void placeEntryProblem(bool shown);

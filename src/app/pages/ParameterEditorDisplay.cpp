@@ -1,13 +1,12 @@
 // Each role of the editor's view is shown by controls of the window layout,
 // placed here; the option groups get their radio buttons here, laid out
 // column by column.
-#include "app/ParameterEditorDisplay.h"
+#include "app/pages/ParameterEditorDisplay.h"
 
-#include "app/ParameterListForm.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "serial/Serial.h"
-#include "ui_Unit1.h"
+#include "app/WindowNotices.h"
+#include "app/pages/PageSwitch.h"
+#include "app/pages/ParameterPage.h"
+#include "session/DriveSession.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,17 +16,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTableWidget>
 
 #include <algorithm>
 
 namespace {
 // Below a panel, OK and Cancel stand this much lower; Cancel beside OK.
 constexpr int kButtonsBelowPanel = 8;
-constexpr int kButton9Indent = 10;
+constexpr int kOkIndent = 10;
 constexpr int kButtonGap = 5;
 // Check box widths: beside the right column, or across the group box.
 constexpr int kLeftColumnGap = 5;
@@ -41,13 +40,7 @@ constexpr int kNarrowWindow = 901;
 constexpr int kMaskLeftNarrow = 110;
 constexpr int kMaskLeftWide = 125;
 
-const char* const kRadioGroups[] = {"RadioGroup1", "RadioGroup2", "RadioGroup3", "RadioGroup4", "RadioGroup5",
-                                    "RadioGroup7", "RadioGroup8", "RadioGroup9", "RadioGroup10"};
-// What an open editor disables besides the grid and the manual window.
-const char* const kLockedControls[] = {"Button3",    "Button5",  "Button8", "Sprache1",  "Datei1",
-                                       "Parameter1", "Manuell1", "Achse1",  "Terminal1", "Beenden2"};
-
-// Enter and Escape in Edit1; Enter in the grid.
+// Enter and Escape in the value field; Enter in the grid.
 class KeyFilter : public QObject {
 public:
     KeyFilter(QObject* parent, std::function<bool(QChar)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
@@ -68,6 +61,14 @@ private:
     std::function<bool(QChar)> onKey_;
 };
 
+// The layout names the groups and panels an editor uses.
+template <class W>
+W* named(const QList<W*>& widgets, const QString& name) {
+    for (W* w : widgets)
+        if (w->objectName() == name) return w;
+    return nullptr;
+}
+
 QString noticeText(editor::EditorNotice notice, bool german) {
     switch (notice) {
     case editor::EditorNotice::LineClosed:
@@ -83,19 +84,25 @@ QString noticeText(editor::EditorNotice notice, bool german) {
 }
 }
 
-ParameterEditorDisplay::ParameterEditorDisplay(TForm1& form) : f(form) {
+ParameterEditorDisplay::ParameterEditorDisplay(QWidget& window, DriveSession& session, ParameterPage& page,
+                                               Widgets widgets, PageSwitch& pages, WindowNotices& notices,
+                                               QStringList& shownMessages, const int& stackGroupHeight,
+                                               std::function<void(bool)> manualWindowEnabled)
+    : window_(window), session_(session), page_(page), w_(std::move(widgets)), pages_(pages), notices_(notices),
+      shownMessages_(shownMessages), stackGroupHeight_(stackGroupHeight),
+      manualWindowEnabled_(std::move(manualWindowEnabled)) {
     editor_ = std::make_unique<editor::ParameterEditor>(
-        f.S, f.Params->Grid, *this, [this](const Command& c) { f.link.send(c.text, c.kind); },
-        [this] { return f.Serial1 && f.Serial1->Active(); });
+        session.S, page.Grid, *this, [&session](const Command& c) { session.link.send(c.text, c.kind); },
+        [&session] { return session.Serial1.Active(); });
 
     // Why a typed value is refused, shown under the field.
-    entryProblem_ = new QLabel(f.ui->GroupBox2->parentWidget());
+    entryProblem_ = new QLabel(w_.valueBox->parentWidget());
     entryProblem_->setObjectName(QStringLiteral("EntryProblem"));
     entryProblem_->setStyleSheet(QStringLiteral("color: #b00000;"));
     entryProblem_->setWordWrap(true);
     entryProblem_->hide();
 
-    backing_ = new QWidget(f.ui->GroupBox2->parentWidget());
+    backing_ = new QWidget(w_.valueBox->parentWidget());
     backing_->setObjectName(QStringLiteral("EditorBacking"));
     backing_->setAutoFillBackground(true);
     backing_->hide();
@@ -151,37 +158,35 @@ ParameterEditorDisplay::Layout ParameterEditorDisplay::layoutFor(int parameter) 
 
 void ParameterEditorDisplay::wire() {
     auto& e = *editor_;
-    QObject::connect(f.ui->StringGrid2, &QTableWidget::cellClicked, &f, [this, &e](int row, int col) {
+    QObject::connect(w_.grid, &QTableWidget::cellClicked, &window_, [this, &e](int row, int col) {
         e.rowClicked(col, row + 1);
         if (e.isOpen()) fitOpenEditor();
     });
-    f.ui->StringGrid2->installEventFilter(new KeyFilter(&f, [this, &e](QChar key) {
-        const int row = f.ui->StringGrid2->currentRow();
+    w_.grid->installEventFilter(new KeyFilter(&window_, [this, &e](QChar key) {
+        const int row = w_.grid->currentRow();
         if (row < 0) return false;
         e.gridKey(row + 1, key);
         return key == QLatin1Char('\r');
     }));
-    f.ui->Edit1->installEventFilter(new KeyFilter(&f, [&e](QChar key) { return e.valueFieldKey(key); }));
-    QObject::connect(f.ui->Edit1, &QLineEdit::textEdited, &f, [this] { placeEntryProblem(false); });
-    QObject::connect(f.ui->Button9, &QAbstractButton::clicked, &f, [&e] { e.confirm(); });
-    QObject::connect(f.ui->Button10, &QAbstractButton::clicked, &f, [&e] { e.cancel(); });
+    w_.valueField->installEventFilter(new KeyFilter(&window_, [&e](QChar key) { return e.valueFieldKey(key); }));
+    QObject::connect(w_.valueField, &QLineEdit::textEdited, &window_, [this] { placeEntryProblem(false); });
+    QObject::connect(w_.ok, &QAbstractButton::clicked, &window_, [&e] { e.confirm(); });
+    QObject::connect(w_.cancel, &QAbstractButton::clicked, &window_, [&e] { e.cancel(); });
     for (int k = 0; k < editor::kBoxCount; ++k)
-        if (QCheckBox* b = bitBox(k)) QObject::connect(b, &QAbstractButton::clicked, &f, [&e, k] { e.boxClicked(k); });
+        if (QCheckBox* b = bitBox(k))
+            QObject::connect(b, &QAbstractButton::clicked, &window_, [&e, k] { e.boxClicked(k); });
 }
 
 // ---------------------------------------------------------------- controls
 
 QCheckBox* ParameterEditorDisplay::bitBox(int bit) const {
     if (bit < 0 || bit >= editor::kBoxCount) return nullptr;
-    // CheckBox1..CheckBox8, then CheckBox10..CheckBox17.
-    const int number = bit < kBoxesPerColumn ? bit + 1 : bit + 2;
-    return f.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
+    return w_.bitBoxes.value(bit);
 }
 
 QList<QWidget*> ParameterEditorDisplay::radioGroups() const {
     QList<QWidget*> list;
-    for (const char* name : kRadioGroups)
-        if (auto* w = f.findChild<QWidget*>(QLatin1String(name))) list << w;
+    for (QGroupBox* g : w_.radioGroups) list << g;
     return list;
 }
 
@@ -200,22 +205,21 @@ void ParameterEditorDisplay::setShown(QWidget* w, bool on) {
     w->setVisible(on);
     if (on) {
         w->raise();
-        // OK and Cancel lie on Panel1.
-        if (w == f.ui->Panel1) {
-            f.ui->Button9->raise();
-            f.ui->Button10->raise();
+        // OK and Cancel lie on their panel.
+        if (w == w_.actions) {
+            w_.ok->raise();
+            w_.cancel->raise();
         }
         // The window grows to show the editor beside a wide grid.
         QWidget* area = w->parentWidget();
-        if (area == f.centralWidget() &&
-            (w->geometry().right() >= area->width() || w->geometry().bottom() >= area->height()))
-            f.fitWindowToControls();
+        if (area == w_.area && (w->geometry().right() >= area->width() || w->geometry().bottom() >= area->height()))
+            pages_.fitWindowToControls();
     }
-    if (w == f.ui->GroupBox2 && !on) placeEntryProblem(false);
-    // Every way of closing the editor hides Panel1.
-    if (w == f.ui->Panel1 && !on && backing_->isVisible()) {
+    if (w == w_.valueBox && !on) placeEntryProblem(false);
+    // Every way of closing the editor hides the OK and Cancel panel.
+    if (w == w_.actions && !on && backing_->isVisible()) {
         backing_->hide();
-        if (sizeBeforeEditor_.isValid()) f.resize(sizeBeforeEditor_);
+        if (sizeBeforeEditor_.isValid()) window_.resize(sizeBeforeEditor_);
         sizeBeforeEditor_ = QSize();
     }
 }
@@ -256,7 +260,7 @@ void ParameterEditorDisplay::addOption(QWidget* w, const QString& text) {
     auto* b = new QRadioButton(text, w);
     g.buttons->addButton(b, int(g.items.size()));
     g.items << b;
-    QObject::connect(b, &QAbstractButton::clicked, &f, [this] { editor_->optionClicked(); });
+    QObject::connect(b, &QAbstractButton::clicked, &window_, [this] { editor_->optionClicked(); });
     layOut(w);
     b->show();
 }
@@ -296,46 +300,45 @@ QList<QRadioButton*> ParameterEditorDisplay::options(const QWidget* w) const {
 
 // Every editor opens beside the grid, OK and Cancel at its left.
 void ParameterEditorDisplay::commonLayout() {
-    auto* list = f.ui->RadioGroup1;
+    auto* list = w_.list;
     setColumns(list, 1);
     list->setGeometry(list->x(), kEditorTop, list->width(), kListHeight);
-    const int left = f.ui->StringGrid2->x() + f.ui->StringGrid2->width();
-    f.ui->GroupBox1->move(left, kEditorTop);
+    const int left = w_.grid->x() + w_.grid->width();
+    w_.boxes->move(left, kEditorTop);
     for (QWidget* g : radioGroups()) g->move(left, g->y());
-    for (QWidget* w : {static_cast<QWidget*>(f.ui->GroupBox2), static_cast<QWidget*>(f.ui->Panel1)})
-        w->move(left, w->y());
-    const int button9 = left + kButton9Indent;
-    f.ui->Button9->move(button9, f.ui->Button9->y());
-    f.ui->Button10->move(button9 + f.ui->Button9->width() + kButtonGap, f.ui->Button10->y());
+    for (QWidget* w : {static_cast<QWidget*>(w_.valueBox), static_cast<QWidget*>(w_.actions)}) w->move(left, w->y());
+    const int okLeft = left + kOkIndent;
+    w_.ok->move(okLeft, w_.ok->y());
+    w_.cancel->move(okLeft + w_.ok->width() + kButtonGap, w_.cancel->y());
     stackShown_ = false;
     mask_ = nullptr;
     maskedOption_ = -1;
 }
 
 void ParameterEditorDisplay::showActions() {
-    setShown(f.ui->Button9, true);
-    setShown(f.ui->Button10, true);
-    setShown(f.ui->Panel1, true);
+    setShown(w_.ok, true);
+    setShown(w_.cancel, true);
+    setShown(w_.actions, true);
 }
 
 void ParameterEditorDisplay::placeActionsAt(int panelTop) {
-    f.ui->Panel1->move(f.ui->Panel1->x(), panelTop);
-    f.ui->Button9->move(f.ui->Button9->x(), panelTop + kButtonsBelowPanel);
-    f.ui->Button10->move(f.ui->Button10->x(), panelTop + kButtonsBelowPanel);
+    w_.actions->move(w_.actions->x(), panelTop);
+    w_.ok->move(w_.ok->x(), panelTop + kButtonsBelowPanel);
+    w_.cancel->move(w_.cancel->x(), panelTop + kButtonsBelowPanel);
 }
 
 // The option list or the box group, with the focus, and OK and Cancel.
 void ParameterEditorDisplay::showList(bool list) {
-    setShown(f.ui->RadioGroup1, list);
-    setShown(f.ui->GroupBox1, !list);
-    focusEditor(list ? static_cast<QWidget*>(f.ui->RadioGroup1) : static_cast<QWidget*>(f.ui->GroupBox1));
+    setShown(w_.list, list);
+    setShown(w_.boxes, !list);
+    focusEditor(list ? static_cast<QWidget*>(w_.list) : static_cast<QWidget*>(w_.boxes));
     showActions();
 }
 
 // The right column of boxes (bits 8..15) and boxes 7 and 8 beside it, or
 // the left column alone across the group box.
 void ParameterEditorDisplay::showRightColumn(bool on) {
-    const int width = on ? f.ui->CheckBox10->x() - kLeftColumnGap : f.ui->GroupBox1->width() - kBoxMargin;
+    const int width = on ? bitBox(kBoxesPerColumn)->x() - kLeftColumnGap : w_.boxes->width() - kBoxMargin;
     for (int k = 0; k < kBoxesPerColumn; ++k)
         if (QCheckBox* b = bitBox(k)) b->resize(width, b->height());
     for (int k = kBoxesShownAtRest; k < editor::kBoxCount; ++k) setShown(bitBox(k), on);
@@ -346,23 +349,23 @@ void ParameterEditorDisplay::showRightColumn(bool on) {
 void ParameterEditorDisplay::showValueField(const QString& text) {
     commonLayout();
     parameter_ = 0;
-    auto* box = f.ui->GroupBox2;
+    auto* box = w_.valueBox;
     box->move(box->x(), kValueFieldTop);
-    f.ui->Edit1->setText(text);
+    w_.valueField->setText(text);
     placeEntryProblem(false);
     setShown(box, true);
     placeActionsAt(box->y() + box->height());
-    setShown(f.ui->Panel1, true);
-    setShown(f.ui->Button9, true);
-    setShown(f.ui->Button10, true);
-    f.ui->Edit1->setFocus();
+    setShown(w_.actions, true);
+    setShown(w_.ok, true);
+    setShown(w_.cancel, true);
+    w_.valueField->setFocus();
 }
 
 void ParameterEditorDisplay::showChoices(const editor::ChoiceList& choices) {
     commonLayout();
     parameter_ = choices.parameter;
     const Layout layout = layoutFor(choices.parameter);
-    auto* list = f.ui->RadioGroup1;
+    auto* list = w_.list;
     showList(true);
     list->setTitle(choices.caption);
     list->setToolTip(choices.hint);
@@ -373,9 +376,9 @@ void ParameterEditorDisplay::showChoices(const editor::ChoiceList& choices) {
     for (const QString& option : choices.options) addOption(list, option);
     select(list, choices.selected);
     if (choices.maskedOption >= 0 && !layout.maskPanel.isEmpty()) {
-        mask_ = f.findChild<QWidget*>(layout.maskPanel);
+        mask_ = named(w_.maskPanels, layout.maskPanel);
         maskedOption_ = choices.maskedOption;
-        const bool narrow = f.width() < kNarrowWindow;
+        const bool narrow = window_.width() < kNarrowWindow;
         if (mask_) {
             mask_->move(list->x() + (narrow ? kMaskLeftNarrow : kMaskLeftWide), list->y() + layout.maskTopOffset);
             setShown(mask_, true);
@@ -388,14 +391,14 @@ void ParameterEditorDisplay::showBitBoxes(const editor::BitBoxes& boxes) {
     commonLayout();
     parameter_ = boxes.parameter;
     const Layout layout = layoutFor(boxes.parameter);
-    auto* box = f.ui->GroupBox1;
+    auto* box = w_.boxes;
     showList(false);
     box->move(box->x(), layout.boxesTop);
     box->setTitle(boxes.caption);
     if (boxes.help) box->setProperty("helpContext", *boxes.help);
     const int count = std::clamp(boxes.count(), 0, int(editor::kBoxCount));
     const int rows = std::min(count, kBoxesPerColumn);
-    box->resize(box->width(), f.ui->CheckBox1->height() * rows + kBoxRowsExtra);
+    box->resize(box->width(), bitBox(0)->height() * rows + kBoxRowsExtra);
     const int width = box->width() - kBoxMargin;
     for (int k = 0; k < editor::kBoxCount; ++k) {
         QCheckBox* b = bitBox(k);
@@ -420,11 +423,11 @@ void ParameterEditorDisplay::showChoiceStack(const editor::ChoiceStack& stack) {
     showList(true);
     stackShown_ = true;
     stack_.clear();
-    const int height = f.SmallGroupHeight;
+    const int height = stackGroupHeight_;
     int top = layout.stackTop;
     QRect first;
     for (int i = 0; i < stack.groups.size() && i < layout.stackGroups.size(); ++i) {
-        auto* w = f.findChild<QGroupBox*>(layout.stackGroups[i]);
+        QGroupBox* w = named(w_.radioGroups, layout.stackGroups[i]);
         if (!w) continue;
         if (i == 0) first = w->geometry();
         const editor::TwoChoices& g = stack.groups[i];
@@ -447,25 +450,23 @@ void ParameterEditorDisplay::showChoiceStack(const editor::ChoiceStack& stack) {
 }
 
 void ParameterEditorDisplay::hideEditor(bool written) {
-    for (QWidget* w : {static_cast<QWidget*>(f.ui->Button9), static_cast<QWidget*>(f.ui->Button10),
-                       static_cast<QWidget*>(f.ui->Panel1), static_cast<QWidget*>(f.ui->Panel2),
-                       static_cast<QWidget*>(f.ui->Panel3)})
-        setShown(w, false);
+    for (QWidget* w : {static_cast<QWidget*>(w_.ok), static_cast<QWidget*>(w_.cancel), w_.actions}) setShown(w, false);
+    for (QWidget* w : w_.maskPanels) setShown(w, false);
     for (QWidget* g : radioGroups()) setShown(g, false);
-    setShown(f.ui->GroupBox1, false);
-    setShown(f.ui->GroupBox2, false);
+    setShown(w_.boxes, false);
+    setShown(w_.valueBox, false);
     placeEntryProblem(false);
     showRightColumn(false);
     for (QWidget* g : radioGroups()) removeOptions(g);
     if (stackShown_) {
         placeActionsAt(kPanel1RestTop);
-        f.ui->Button9->move(f.ui->Button9->x(), kButtonRestTop);
-        f.ui->Button10->move(f.ui->Button10->x(), kButtonRestTop);
+        w_.ok->move(w_.ok->x(), kButtonRestTop);
+        w_.cancel->move(w_.cancel->x(), kButtonRestTop);
         stackShown_ = false;
     }
     const Layout layout = layoutFor(parameter_);
     if (written && layout.listTopAfterWrite >= 0) {
-        auto* list = f.ui->RadioGroup1;
+        auto* list = w_.list;
         list->setGeometry(list->x(), layout.listTopAfterWrite, list->width(), layout.listHeightAfterWrite);
     }
     mask_ = nullptr;
@@ -473,11 +474,11 @@ void ParameterEditorDisplay::hideEditor(bool written) {
 }
 
 QString ParameterEditorDisplay::valueFieldText() const {
-    return f.ui->Edit1->text();
+    return w_.valueField->text();
 }
 
 int ParameterEditorDisplay::chosenOption() const {
-    return selected(f.ui->RadioGroup1);
+    return selected(w_.list);
 }
 
 int ParameterEditorDisplay::chosenInStack(int index) const {
@@ -495,30 +496,22 @@ void ParameterEditorDisplay::setBoxEnabled(int bit, bool on) {
 
 void ParameterEditorDisplay::setRestOfWindowEnabled(bool on) {
     setGridEnabled(on);
-    if (f.Form2) f.Form2->setEnabled(on);
-    for (const char* name : kLockedControls) {
-        const QLatin1String n(name);
-        // Menus of the menu bar are switched through their entry there.
-        if (auto* menu = f.findChild<QMenu*>(n))
-            menu->menuAction()->setEnabled(on);
-        else if (auto* action = f.findChild<QAction*>(n))
-            action->setEnabled(on);
-        else if (auto* w = f.findChild<QWidget*>(n))
-            w->setEnabled(on);
-    }
-    f.setMasterEnabled(on);
+    manualWindowEnabled_(on);
+    for (QWidget* w : w_.lockedControls) w->setEnabled(on);
+    for (QAction* a : w_.lockedEntries) a->setEnabled(on);
+    pages_.setMasterEnabled(on);
 }
 
 void ParameterEditorDisplay::setGridEnabled(bool on) {
-    f.ui->StringGrid2->setEnabled(on);
+    w_.grid->setEnabled(on);
 }
 
 void ParameterEditorDisplay::setWindowHelp(int context) {
-    f.setProperty("helpContext", context);
+    window_.setProperty("helpContext", context);
 }
 
 void ParameterEditorDisplay::setGridHelp(int context) {
-    f.ui->StringGrid2->setProperty("helpContext", context);
+    w_.grid->setProperty("helpContext", context);
 }
 
 void ParameterEditorDisplay::showEntryProblem(const valueinput::Check& check) {
@@ -526,22 +519,22 @@ void ParameterEditorDisplay::showEntryProblem(const valueinput::Check& check) {
         placeEntryProblem(false);
         return;
     }
-    entryProblem_->setText(valueinput::reasonText(check.verdict, f.S.Language));
+    entryProblem_->setText(valueinput::reasonText(check.verdict, session_.S.Language));
     placeEntryProblem(true);
-    if (check.position >= 0) f.ui->Edit1->setSelection(check.position, 1);
-    f.ui->Edit1->setFocus();
+    if (check.position >= 0) w_.valueField->setSelection(check.position, 1);
+    w_.valueField->setFocus();
 }
 
 // The reason stands under the field, as high as its text; OK and Cancel
 // move down to make room for it and come back when it goes.
 void ParameterEditorDisplay::placeEntryProblem(bool shown) {
-    QWidget* const below[] = {f.ui->Panel1, f.ui->Button9, f.ui->Button10};
+    QWidget* const below[] = {w_.actions, w_.ok, w_.cancel};
     int shift = -entryShift_;
     if (shown) {
-        const QRect box = f.ui->GroupBox2->geometry();
+        const QRect box = w_.valueBox->geometry();
         const int height = std::max(entryProblem_->fontMetrics().height(), entryProblem_->heightForWidth(box.width()));
         entryProblem_->setGeometry(box.x(), box.bottom() + 3, box.width(), height);
-        shift = std::max(0, entryProblem_->geometry().bottom() + 3 - (f.ui->Panel1->y() - entryShift_)) - entryShift_;
+        shift = std::max(0, entryProblem_->geometry().bottom() + 3 - (w_.actions->y() - entryShift_)) - entryShift_;
         entryProblem_->show();
         entryProblem_->raise();
     } else {
@@ -552,46 +545,46 @@ void ParameterEditorDisplay::placeEntryProblem(bool shown) {
 }
 
 void ParameterEditorDisplay::setGridCell(int col, int row, const QString& text) {
-    if (QTableWidgetItem* item = f.ui->StringGrid2->item(row - 1, col)) item->setText(text);
+    if (QTableWidgetItem* item = w_.grid->item(row - 1, col)) item->setText(text);
 }
 
 void ParameterEditorDisplay::selectGridRow(int row) {
-    auto* t = f.ui->StringGrid2;
+    auto* t = w_.grid;
     if (row >= 1 && row <= t->rowCount()) t->setCurrentCell(row - 1, std::max(0, t->currentColumn()));
 }
 
 void ParameterEditorDisplay::showFullView() {
-    f.Params->ffnen1Click();
+    page_.ffnen1Click();
 }
 
 void ParameterEditorDisplay::ask(editor::EditorQuestion kind, const QString& text, std::function<void(bool)> answer) {
-    f.ShownMessages << text;
+    shownMessages_ << text;
     const bool yesNo = kind == editor::EditorQuestion::YesNo;
-    auto* box = new QMessageBox(yesNo ? QMessageBox::Question : QMessageBox::Warning, f.windowTitle(), text,
+    auto* box = new QMessageBox(yesNo ? QMessageBox::Question : QMessageBox::Warning, window_.windowTitle(), text,
                                 yesNo ? (QMessageBox::Yes | QMessageBox::No) : (QMessageBox::Ok | QMessageBox::Cancel));
     box->setObjectName(QStringLiteral("EditorQuestion"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
-    QObject::connect(&f, &QObject::destroyed, box, &QWidget::close);
-    QObject::connect(box, &QMessageBox::finished, &f, [answer = std::move(answer)](int result) {
+    QObject::connect(&window_, &QObject::destroyed, box, &QWidget::close);
+    QObject::connect(box, &QMessageBox::finished, &window_, [answer = std::move(answer)](int result) {
         answer(result == QMessageBox::Yes || result == QMessageBox::Ok);
     });
     box->open();
 }
 
 void ParameterEditorDisplay::showNotice(editor::EditorNotice notice) {
-    const QString text = noticeText(notice, f.S.Language != 2);
+    const QString text = noticeText(notice, session_.S.Language != 2);
     if (notice == editor::EditorNotice::LineClosed)
-        f.showError(text);
+        notices_.showError(text);
     else {
-        f.ShownMessages << text;
-        f.reportNotice(text);
+        shownMessages_ << text;
+        notices_.reportNotice(text);
     }
 }
 
 void ParameterEditorDisplay::fitOpenEditor() {
     QList<QWidget*> editors = radioGroups();
-    editors << f.ui->GroupBox1 << f.ui->GroupBox2;
+    editors << w_.boxes << w_.valueBox;
     QList<QWidget*> shown;
     for (QWidget* w : editors)
         if (w->isVisible()) shown << w;
@@ -600,18 +593,16 @@ void ParameterEditorDisplay::fitOpenEditor() {
 
     // Nothing of the editor above the grid's top, nor over the address and
     // the drive picture beside it.
-    int lowest = f.ui->StringGrid2->y();
+    int lowest = w_.grid->y();
     const int left = shown.first()->x();
-    for (QWidget* w : {static_cast<QWidget*>(f.ui->Image2), static_cast<QWidget*>(f.ui->Image3),
-                       static_cast<QWidget*>(f.ui->Image4), static_cast<QWidget*>(f.ui->Image5),
-                       static_cast<QWidget*>(f.ui->Image6), static_cast<QWidget*>(f.ui->Label6)})
+    for (QWidget* w : w_.besideGrid)
         if (w->isVisible() && w->geometry().right() >= left) lowest = std::max(lowest, w->geometry().bottom() + 4);
     int shift = std::max(0, lowest - shown.first()->y());
     int previousBottom = -1;
     for (QWidget* w : shown) {
         if (auto* layout = w->layout()) layout->activate();
         int need = w->minimumSizeHint().height();
-        if (w == f.ui->GroupBox1) {
+        if (w == w_.boxes) {
             need = 0;
             for (auto* box : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (!box->isHidden()) need = std::max(need, box->geometry().bottom() + 6);
@@ -627,15 +618,15 @@ void ParameterEditorDisplay::fitOpenEditor() {
         w->setGeometry(w->x(), top, width, height);
         previousBottom = top + height;
     }
-    if (shift > 0 && f.ui->Panel1->isVisible()) {
-        f.ui->Panel1->move(f.ui->Panel1->x(), std::max(f.ui->Panel1->y() + shift, previousBottom));
-        for (QWidget* b : {static_cast<QWidget*>(f.ui->Button9), static_cast<QWidget*>(f.ui->Button10)})
-            b->move(b->x(), f.ui->Panel1->y() + 8);
+    if (shift > 0 && w_.actions->isVisible()) {
+        w_.actions->move(w_.actions->x(), std::max(w_.actions->y() + shift, previousBottom));
+        for (QWidget* b : {static_cast<QWidget*>(w_.ok), static_cast<QWidget*>(w_.cancel)})
+            b->move(b->x(), w_.actions->y() + 8);
     }
 
     // The mask panel covers exactly the option it hides.
     if (mask_) {
-        const auto& items = group(f.ui->RadioGroup1).items;
+        const auto& items = group(w_.list).items;
         QWidget* mask = mask_;
         if (maskedOption_ >= 0 && maskedOption_ < items.size()) {
             QWidget* hidden = items[maskedOption_];
@@ -646,16 +637,16 @@ void ParameterEditorDisplay::fitOpenEditor() {
     }
     QRect all;
     for (QWidget* w : shown) all |= w->geometry();
-    if (f.ui->Panel1->isVisible()) all |= f.ui->Panel1->geometry();
+    if (w_.actions->isVisible()) all |= w_.actions->geometry();
     backing_->setGeometry(all);
     backing_->show();
     backing_->stackUnder(shown.first());
     for (QWidget* w : shown) w->raise();
-    for (QWidget* w : {static_cast<QWidget*>(f.ui->Panel1), static_cast<QWidget*>(f.ui->Button9),
-                       static_cast<QWidget*>(f.ui->Button10), static_cast<QWidget*>(f.ui->Panel2),
-                       static_cast<QWidget*>(f.ui->Panel3)})
+    QList<QWidget*> onTop{w_.actions, w_.ok, w_.cancel};
+    onTop << w_.maskPanels;
+    for (QWidget* w : onTop)
         if (w->isVisible()) w->raise();
 
-    if (!sizeBeforeEditor_.isValid()) sizeBeforeEditor_ = f.size();
-    f.fitWindowToControls();
+    if (!sizeBeforeEditor_.isValid()) sizeBeforeEditor_ = window_.size();
+    pages_.fitWindowToControls();
 }

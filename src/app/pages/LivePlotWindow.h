@@ -17,7 +17,7 @@ namespace manual {
 struct StatusDisplay;
 }
 
-// Draws a PlotModel's view with QPainter: position on top, speed below, lanes at the bottom.
+// The window's picture of a PlotModel, painted by paintPlot.
 class PlotCanvas : public QWidget {
 public:
     PlotCanvas(const PlotModel& model, QWidget* parent);

@@ -1,12 +1,10 @@
-// Mirrors the parameter grid model into StringGrid2 so that it reads like a
+// Mirrors the parameter grid model into the page's grid so that it reads like a
 // parameter table: group headings set apart, values in bold, columns as wide
 // as their content.
-#include "app/ParameterListForm.h"
-
-#include "app/Unit1.h"
-#include "ui_Unit1.h"
+#include "app/pages/ParameterPage.h"
 
 #include <QHeaderView>
+#include <QTableWidget>
 
 namespace {
 bool isHeadingRow(const ParamGrid& g, int r) {
@@ -24,8 +22,8 @@ QTableWidgetItem* itemAt(QTableWidget* t, int row, int col) {
 }
 }
 
-void ParameterListForm::showGrid() {
-    auto* t = f.ui->StringGrid2;
+void ParameterPage::showGrid() {
+    auto* t = w_.grid;
     const int rows = std::max(0, Grid.rowCount() - 1);
     t->setUpdatesEnabled(false);
     t->clearSpans();
@@ -38,7 +36,7 @@ void ParameterListForm::showGrid() {
     bold.setBold(true);
     const QBrush headingBack(QColor(0xDD, 0xE6, 0xF0));
     for (int r = 1; r <= rows; ++r) {
-        const bool heading = isHeadingRow(Grid, r) && !f.S.FullViewShown;
+        const bool heading = isHeadingRow(Grid, r) && !S.FullViewShown;
         for (int c = 0; c < ParamGrid::kColumns; ++c) {
             QTableWidgetItem* item = itemAt(t, r - 1, c);
             item->setText(Grid.cell(c, r));

@@ -1,4 +1,4 @@
-#include "app/TrafficLogDisplay.h"
+#include "app/pages/TrafficLogDisplay.h"
 
 #include "app/ScreenPlacement.h"
 #include "app/SavePath.h"
