@@ -7,7 +7,7 @@
 // whole text.
 #include "BenchSupport.h"
 #include "app/LanguageSwitch.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
 #include "program/ProgramText.h"
 

@@ -4,7 +4,7 @@
 #include "app/ManualDisplay.h"
 #include "app/LivePlotWindow.h"
 
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "ui_Unit1.h"

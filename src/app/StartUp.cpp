@@ -5,7 +5,7 @@
 #include "app/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "app/ParameterListForm.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"

@@ -1,6 +1,6 @@
 #include "app/StopKeys.h"
 
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"

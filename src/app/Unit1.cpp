@@ -13,7 +13,7 @@
 #include "app/ParameterListForm.h"
 #include "app/ParameterEditorDisplay.h"
 #include "app/ParameterFilesDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "texts/OwnTexts.h"

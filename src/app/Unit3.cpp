@@ -1,7 +1,7 @@
 #include "app/Unit3.h"
 
 #include "app/LanguageSwitch.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "ui_Unit1.h"

@@ -10,7 +10,7 @@
 #include "app/ParameterEditorDisplay.h"
 #include "app/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/TerminalDisplay.h"
 #include "app/MasterDisplay.h"
 #include "app/HelpDisplay.h"

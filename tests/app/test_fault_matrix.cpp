@@ -13,7 +13,7 @@
 #include "app/ManualConfig.h"
 #include "app/ParameterEditorDisplay.h"
 #include "app/ParameterFilesDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit3.h"
 #include "app/Unit4.h"
 #include "ui_Unit1.h"

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ManualDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit2.h"
 #include "manual/ManualOperation.h"
 #include "serial/InprocPort.h"

@@ -9,7 +9,7 @@
 
 #include "app/CloseGuard.h"
 #include "app/LanguageSwitch.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit3.h"
 #include "program/ProgramText.h"
 #include "serial/Serial.h"

@@ -10,7 +10,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/MainLayout.h"
 #include "app/ParameterListForm.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit2.h"
 #include "connection/PortProblemText.h"
 #include "ui_Unit1.h"

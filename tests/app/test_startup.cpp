@@ -4,7 +4,7 @@
 #include "app/ManualConfig.h"
 #include "app/ManualDisplay.h"
 #include "app/ParameterListForm.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 

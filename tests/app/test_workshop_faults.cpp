@@ -11,7 +11,7 @@
 #include "app/ManualDisplay.h"
 #include "app/ParameterEditorDisplay.h"
 #include "app/ParameterFilesDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "app/Unit4.h"

@@ -1,6 +1,6 @@
 // The sequence program in the main window: the editor, its lamps and
 // labels, the program buttons, and the reply handlers of the program.
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 
 #include "app/Unit1.h"
 #include "app/Unit3.h"
