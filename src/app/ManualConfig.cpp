@@ -1,7 +1,7 @@
 #include "app/ManualConfig.h"
 
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "serial/SerStdDlg.h"
 #include "texts/OwnTexts.h"

@@ -5,7 +5,7 @@
 
 #include "app/ParameterListForm.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 

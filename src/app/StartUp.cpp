@@ -2,7 +2,7 @@
 #include "app/Unit1.h"
 
 #include "app/CloseGuard.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "app/ParameterListForm.h"
 #include "app/pages/ProgramPage.h"

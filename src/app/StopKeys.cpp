@@ -2,7 +2,7 @@
 
 #include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/Unit3.h"
 #include "manual/ManualOperation.h"
 #include "serial/Serial.h"

@@ -3,7 +3,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "ui_Unit1.h"
 #include "ui_Unit3.h"
 

@@ -19,7 +19,7 @@
 #include "app/CompareWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 #include "ui_Unit4.h"

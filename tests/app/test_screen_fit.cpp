@@ -11,7 +11,7 @@
 #include "app/MainLayout.h"
 #include "app/ParameterListForm.h"
 #include "app/pages/ProgramPage.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "connection/PortProblemText.h"
 #include "ui_Unit1.h"
 

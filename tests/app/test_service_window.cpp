@@ -9,7 +9,7 @@
 #include "app/TerminalDisplay.h"
 #include "app/TrafficLogDisplay.h"
 #include "app/Unit3.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/ParameterEditorDisplay.h"
 #include "serial/InprocPort.h"
 #include "ui_Unit1.h"

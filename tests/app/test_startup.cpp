@@ -2,7 +2,7 @@
 
 #include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
-#include "app/ManualDisplay.h"
+#include "app/windows/ManualDisplay.h"
 #include "app/ParameterListForm.h"
 #include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"

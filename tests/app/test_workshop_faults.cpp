@@ -8,11 +8,11 @@
 #include "MainWindowFixture.h"
 
 #include "app/EncoderDisplay.h"
-#include "app/ManualDisplay.h"
+#include "app/windows/ManualDisplay.h"
 #include "app/ParameterEditorDisplay.h"
 #include "app/ParameterFilesDisplay.h"
 #include "app/pages/ProgramPage.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/Unit3.h"
 #include "app/Unit4.h"
 #include "program/ProgramText.h"

@@ -1,12 +1,12 @@
 // The status poll and the manual operation window in the main window: the
 // poll's timers and reply readers, the menu item that opens the window, and
 // what the poll shows in both windows.
-#include "app/ManualDisplay.h"
+#include "app/windows/ManualDisplay.h"
 #include "app/LivePlotWindow.h"
 
 #include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 

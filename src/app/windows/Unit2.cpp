@@ -1,4 +1,4 @@
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 
 #include "app/LanguageSwitch.h"
 #include "app/ManualConfig.h"
