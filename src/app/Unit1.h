@@ -29,7 +29,7 @@ class ParameterListForm;
 class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
-class ProgramDisplay;
+class ProgramPage;
 class TerminalDisplay;
 class MasterDisplay;
 class HelpDisplay;
@@ -219,8 +219,8 @@ public:
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
     std::function<void()> onReadProgram;
-    // The sequence program's side of the window (ProgramDisplay.cpp).
-    std::unique_ptr<ProgramDisplay> Program;
+    // The program page (pages/ProgramPage.cpp).
+    std::unique_ptr<ProgramPage> Program;
     // The program editor view's controls, without the first read.
     void showProgramEditorView() override;
     // Closes the terminal view.

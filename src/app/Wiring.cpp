@@ -24,6 +24,8 @@
 #include "ui_Unit1.h"
 #include "ui_Unit4.h"
 #include "app/Unit4.h"
+#include "app/Unit3.h"
+#include "texts/LinkTexts.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -116,6 +118,44 @@ void TForm1::wireControls() {
     wireManualOperation();
     wireStopKeys();
     watchPortDevice();
+}
+
+void TForm1::programLineTimedOut() {
+    Program->Control.lineTimedOut(programLineTimedOutText(S.Language));
+}
+
+void TForm1::wireProgramDisplay() {
+    const ProgramPage::Widgets widgets{.window = this,
+                                       .editor = ui->Memo2,
+                                       .caretLine = ui->Label23,
+                                       .caretColumn = ui->Label26,
+                                       .storedInFileLamp = ui->Shape2,
+                                       .storedInDriveLamp = ui->Shape1,
+                                       .title = ui->Label11,
+                                       .readingNotice = ui->Label3,
+                                       .writingNotice = ui->Label4,
+                                       .parameterWritingNotice = ui->Label8,
+                                       .position = ui->Label5,
+                                       .traceButton = ui->Button12,
+                                       .stepButton = ui->Button14,
+                                       .currentCommand = ui->Label12,
+                                       .traceNote = ui->Label13,
+                                       .newProgram = ui->Fileffnen1,
+                                       .openFile = ui->N1,
+                                       .saveFile = ui->FileSpeichern1,
+                                       .readFromDrive = ui->DRIXffnen1,
+                                       .writeToDrive = ui->Liste_Speichern,
+                                       .run = ui->Button1,
+                                       .stop = ui->Button2,
+                                       .executeLine = ui->Button4,
+                                       .teachIn = ui->Button16};
+    ProgramPage::Doors doors;
+    doors.openEditorView = [this] {
+        if (!EditorOpenedOnce) BitBtn1Click();
+    };
+    doors.askOverwrite = [this] { OKBottomDlg->showQuestion(); };
+    Program = std::make_unique<ProgramPage>(session, widgets, *this, *this, std::move(doors));
+    onReadProgram = [this] { Program->DRIXffnen1Click(); };
 }
 
 void TForm1::Hilfedatei1Click() {

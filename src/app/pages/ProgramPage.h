@@ -1,14 +1,63 @@
 #pragma once
-// The main window's side of the sequence program: the editor Memo2, the
-// lamps, the program buttons and the question dialog, shown for ProgramControl.
+// The program page of the main window: the editor, its lamps and labels,
+// the program buttons and menu entries, shown for ProgramControl.
 #include "program/ProgramControl.h"
+#include "program/ProgramDocument.h"
 
+#include <functional>
+
+class DriveSession;
+struct Shared;
+class PageSwitch;
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QPlainTextEdit;
 class QWidget;
-class TForm1;
+class WindowNotices;
 
-class ProgramDisplay : public program::ProgramView {
+class ProgramPage : public program::ProgramDocumentView {
 public:
-    explicit ProgramDisplay(TForm1& form);
+    struct Widgets {
+        // The window the page lies in: its title heads the page's dialogs.
+        QWidget* window;
+        QPlainTextEdit* editor;
+        QLabel* caretLine;
+        QLabel* caretColumn;
+        QWidget* storedInFileLamp;
+        QWidget* storedInDriveLamp;
+        QLabel* title;
+        QLabel* readingNotice;
+        QLabel* writingNotice;
+        // The parameter download's notice, which a program download's end hides too.
+        QLabel* parameterWritingNotice;
+        // The live position, which teach-in takes.
+        QLabel* position;
+        QAbstractButton* traceButton;
+        QAbstractButton* stepButton;
+        QLabel* currentCommand;
+        QLabel* traceNote;
+        // What the page's menu entries and buttons start.
+        QAction* newProgram;
+        QAction* openFile;
+        QAction* saveFile;
+        QAction* readFromDrive;
+        QAbstractButton* writeToDrive;
+        QAbstractButton* run;
+        QAbstractButton* stop;
+        QAbstractButton* executeLine;
+        QAbstractButton* teachIn;
+    };
+    // What the page needs of other windows.
+    struct Doors {
+        // Opens the editor view if it never was: its first opening reads the
+        // drive's program.
+        std::function<void()> openEditorView;
+        // The question whether to overwrite the drive's program; its answers
+        // come back as overwriteConfirmed / overwriteCancelled.
+        std::function<void()> askOverwrite;
+    };
+    ProgramPage(DriveSession& session, const Widgets& widgets, PageSwitch& pages, WindowNotices& notices, Doors doors);
 
     program::ProgramControl Control;
 
@@ -23,16 +72,7 @@ public:
 
     // Lamp colour names as shown ("lime" or "red").
     static QString lampColour(const QWidget* lamp);
-    bool updatingText() const { return updating_; }
 
-    QString editorText() const override;
-    void setEditorText(const QString& text) override;
-    void replaceEditorLine(int line, const QString& text) override;
-    void insertEditorLine(int line, const QString& text) override;
-    int caretOffset() const override;
-    program::CaretPosition caretLineColumn() const override;
-    void selectText(int start, int length) override;
-    bool takeEditorModified() override;
     void setEditorReadOnly(bool on) override;
     bool editorEnabled() const override;
     void setEditorEnabled(bool on) override;
@@ -60,7 +100,17 @@ public:
     void chooseProgramFile(bool forSaving, const std::function<void(const QString&)>& chosen) override;
     void reportProgramError(const QString& text) override;
 
+protected:
+    QTextCursor caret() const override;
+    void setCaret(const QTextCursor& cursor) override;
+    void loadText(const QString& text) override;
+
 private:
-    TForm1& f;
-    bool updating_ = false;  // the program itself changes the editor text
+    void wire();
+    DriveSession& session_;
+    Shared& S;
+    Widgets w_;
+    PageSwitch& pages_;
+    WindowNotices& notices_;
+    Doors doors_;
 };
