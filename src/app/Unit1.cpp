@@ -2,6 +2,7 @@
 
 #include "app/CloseGuard.h"
 #include "app/Colours.h"
+#include "app/InitialVisibility.h"
 #include "app/TitlePicture.h"
 #include "app/windows/Unit2.h"
 #include "app/Unit3.h"
@@ -50,7 +51,12 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
 
     // The other windows exist before start-up runs, so that nothing it
     // reaches is missing.
-    Form2 = new TForm2(*this);
+    Form2 = new TForm2(session, Params->Grid,
+                       {.addressIndex = [this] { return ui->ListBox1->currentRow(); },
+                        .setAddress = [this](const QString& address) { ui->ComboBox1->setCurrentText(address); },
+                        .confirmAddress = [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); },
+                        .gridChanged = [this] { Params->showGrid(); },
+                        .applyLanguage = [this] { Texts->Sprachauswahl_Form2(); }});
     OKBottomDlg = new TOKBottomDlg(*this);
     Form4 = new TForm4();
 
@@ -131,17 +137,7 @@ void TForm1::createSerialSettingsDialog() {
 }
 
 void TForm1::applyInitialVisibility(QWidget* top) {
-    const auto names = [top](const char* property) {
-        return top->property(property).toString().split(',', Qt::SkipEmptyParts);
-    };
-    for (const QString& name : names("hiddenAtStart"))
-        if (auto* w = top->findChild<QWidget*>(name.trimmed())) w->hide();
-    for (const QString& name : names("disabledAtStart")) {
-        if (auto* w = top->findChild<QWidget*>(name.trimmed()))
-            w->setEnabled(false);
-        else if (auto* a = top->findChild<QAction*>(name.trimmed()))
-            a->setEnabled(false);
-    }
+    ::applyInitialVisibility(top);
 }
 
 void TForm1::setLabelColour(QLabel* label, const QString& colour) {

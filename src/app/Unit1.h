@@ -93,7 +93,7 @@ public:
     LivePlotWindow* Plot = nullptr;
     // The compare view, opened from the Parameter menu (wireCompareWindow).
     CompareWindow* Compare = nullptr;
-    // The status poll and what it shows (ManualDisplay.cpp); a child of the window.
+    // The status poll and what it shows (windows/ManualDisplay.cpp); a child of the window.
     ManualDisplay* Status = nullptr;
     // Asks before the window closes on a write that is still running.
     CloseGuard* Closing = nullptr;
@@ -124,7 +124,7 @@ public:
     void Timer13Timer();
     void messageDialogConfirmed();
 
-    // The status poll and the manual operation window (ManualDisplay.cpp).
+    // The status poll and the manual operation window (Wiring.cpp).
     void wireManualOperation();
     void Timer3Timer();
     void Timer4Timer();

@@ -19,6 +19,7 @@
 #include "app/CompareWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
+#include "app/windows/ManualDisplay.h"
 #include "app/windows/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
@@ -156,6 +157,42 @@ void TForm1::wireProgramDisplay() {
     doors.askOverwrite = [this] { OKBottomDlg->showQuestion(); };
     Program = std::make_unique<ProgramPage>(session, widgets, *this, *this, std::move(doors));
     onReadProgram = [this] { Program->DRIXffnen1Click(); };
+}
+
+void TForm1::wireManualOperation() {
+    const ManualDisplay::MainWidgets widgets{
+        .position = ui->Label5,
+        .programRunning = ui->Label20,
+        .drivePictures = {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6},
+        .terminal = ui->MemoRxD};
+    // The live plot, when open, takes every status it can draw.
+    Status = new ManualDisplay(this, session, widgets, *Form2, *this, [this](const manual::StatusDisplay& d) {
+        if (Plot) Plot->feed(d);
+    });
+    Status->Polling.positionAnimation.setObjectName(QStringLiteral("Timer4"));
+    connect(&Poll.cycleTimer, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    connect(ui->Manuell1, &QAction::triggered, this, [this] { Manuell1Click(); });
+    Status->Polling.registerHandlers();
+    // "In position" ends a traced motion command: the trace's step buttons come back.
+    if (Program) Status->Polling.inPositionStep = [this] { Program->Control.inPositionStep(); };
+}
+
+void TForm1::Timer3Timer() {
+    Status->Polling.Timer3Timer();
+}
+
+void TForm1::Timer4Timer() {
+    Status->Polling.animatePosition();
+}
+
+void TForm1::Manuell1Click() {
+    setProperty("helpContext", 1);
+    Form2->setEnabled(true);
+    // Hidden first, so that it comes up freshly activated.
+    if (Form2->isVisible()) Form2->hide();
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
 }
 
 void TForm1::Hilfedatei1Click() {

@@ -4,12 +4,30 @@
 #include "manual/StatusPolling.h"
 
 #include <QObject>
+#include <array>
+#include <functional>
 
-class TForm1;
+class DriveSession;
+class PageSwitch;
+struct Shared;
+class QLabel;
+class QPlainTextEdit;
+class TForm2;
 
 class ManualDisplay : public QObject, public manual::StatusView {
 public:
-    explicit ManualDisplay(TForm1& form);
+    // The main window's controls the poll fills.
+    struct MainWidgets {
+        QLabel* position;
+        QLabel* programRunning;
+        // The drive pictures by the poll's numbers 2 to 6: off, on, and the
+        // three frames of a motion.
+        std::array<QLabel*, 5> drivePictures;
+        QPlainTextEdit* terminal;
+    };
+    // `statusShown` takes every status the poll shows (the live plot).
+    ManualDisplay(QObject* parent, DriveSession& session, const MainWidgets& main, TForm2& manualWindow,
+                  const PageSwitch& window, std::function<void(const manual::StatusDisplay&)> statusShown);
 
     manual::StatusPolling Polling;
 
@@ -19,5 +37,10 @@ public:
     void clearTerminal() override;
 
 private:
-    TForm1& f;
+    QLabel* picture(int n) const;
+    const Shared& S;
+    MainWidgets main_;
+    TForm2& manual_;
+    const PageSwitch& window_;
+    std::function<void(const manual::StatusDisplay&)> statusShown_;
 };
