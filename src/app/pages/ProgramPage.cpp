@@ -1,5 +1,5 @@
-// The sequence program in the main window: the editor, its lamps and
-// labels, the program buttons, and the reply handlers of the program.
+// The program page of the main window: the editor, its lamps and labels,
+// the program buttons and menu entries, and the program's reply handlers.
 #include "app/pages/ProgramPage.h"
 
 #include "app/WindowNotices.h"
