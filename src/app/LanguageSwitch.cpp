@@ -3,7 +3,7 @@
 
 #include "app/HelpDisplay.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/windows/Unit3.h"
 #include "app/pages/ParameterPage.h"
 #include "app/StopKeys.h"

@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 #include "app/ManualConfig.h"
 
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "link/ReplyRules.h"
 #include "app/pages/ParameterPage.h"

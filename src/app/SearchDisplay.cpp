@@ -3,7 +3,7 @@
 
 #include "app/LanguageSwitch.h"
 #include "app/pages/ParameterPage.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 

@@ -2,10 +2,10 @@
 #include "app/Unit1.h"
 
 #include "app/CloseGuard.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "app/pages/ParameterPage.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"

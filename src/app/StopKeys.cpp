@@ -1,8 +1,8 @@
 #include "app/StopKeys.h"
 
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/Unit1.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/windows/Unit3.h"
 #include "manual/ManualOperation.h"
 #include "serial/Serial.h"

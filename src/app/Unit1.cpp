@@ -2,18 +2,19 @@
 
 #include "app/CloseGuard.h"
 #include "app/Colours.h"
+#include "app/InitialVisibility.h"
 #include "app/TitlePicture.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/windows/Unit3.h"
 #include "app/windows/Unit4.h"
 #include "connection/DeviceSearch.h"
 #include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
-#include "app/ManualDisplay.h"
+#include "app/windows/ManualDisplay.h"
 #include "app/pages/ParameterPage.h"
 #include "app/pages/ParameterEditorDisplay.h"
 #include "app/pages/ParameterFilesDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
 #include "app/LanguageSwitch.h"
 #include "texts/OwnTexts.h"
@@ -48,7 +49,12 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
 
     // The other windows exist before start-up runs, so that nothing it
     // reaches is missing.
-    Form2 = new TForm2(*this);
+    Form2 = new TForm2(session, Params->Grid,
+                       {.addressIndex = [this] { return ui->ListBox1->currentRow(); },
+                        .setAddress = [this](const QString& address) { ui->ComboBox1->setCurrentText(address); },
+                        .confirmAddress = [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); },
+                        .gridChanged = [this] { Params->showGrid(); },
+                        .applyLanguage = [this] { Texts->Sprachauswahl_Form2(); }});
     makeMessageDialog();
     Form4 = new TForm4();
 
@@ -129,17 +135,7 @@ void TForm1::createSerialSettingsDialog() {
 }
 
 void TForm1::applyInitialVisibility(QWidget* top) {
-    const auto names = [top](const char* property) {
-        return top->property(property).toString().split(',', Qt::SkipEmptyParts);
-    };
-    for (const QString& name : names("hiddenAtStart"))
-        if (auto* w = top->findChild<QWidget*>(name.trimmed())) w->hide();
-    for (const QString& name : names("disabledAtStart")) {
-        if (auto* w = top->findChild<QWidget*>(name.trimmed()))
-            w->setEnabled(false);
-        else if (auto* a = top->findChild<QAction*>(name.trimmed()))
-            a->setEnabled(false);
-    }
+    ::applyInitialVisibility(top);
 }
 
 void TForm1::showError(const QString& text, const QString& title) {

@@ -30,7 +30,7 @@ class ParameterPage;
 class ParameterEditorDisplay;
 class ParameterFilesDisplay;
 class EncoderDisplay;
-class ProgramDisplay;
+class ProgramPage;
 class TerminalPage;
 class MasterDisplay;
 class HelpDisplay;
@@ -94,7 +94,7 @@ public:
     LivePlotWindow* Plot = nullptr;
     // The compare view, opened from the Parameter menu (wireCompareWindow).
     CompareWindow* Compare = nullptr;
-    // The status poll and what it shows (ManualDisplay.cpp); a child of the window.
+    // The status poll and what it shows (windows/ManualDisplay.cpp); a child of the window.
     ManualDisplay* Status = nullptr;
     // Asks before the window closes on a write that is still running.
     CloseGuard* Closing = nullptr;
@@ -125,7 +125,7 @@ public:
     void Timer13Timer();
     void messageDialogConfirmed();
 
-    // The status poll and the manual operation window (ManualDisplay.cpp).
+    // The status poll and the manual operation window (Wiring.cpp).
     void wireManualOperation();
     void Timer3Timer();
     void Timer4Timer();
@@ -220,8 +220,8 @@ public:
     int SmallGroupHeight = 45;
     // Reading the program from the controller; set by the program subsystem.
     std::function<void()> onReadProgram;
-    // The sequence program's side of the window (ProgramDisplay.cpp).
-    std::unique_ptr<ProgramDisplay> Program;
+    // The program page (pages/ProgramPage.cpp).
+    std::unique_ptr<ProgramPage> Program;
     // The program editor view's controls, without the first read.
     void showProgramEditorView() override;
     // Closes the terminal view.

@@ -5,7 +5,7 @@
 #include "app/MainLayout.h"
 #include "app/pages/ParameterPage.h"
 #include "app/ScreenPlacement.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "ui_Unit1.h"
 
 #include <QLayout>

@@ -10,7 +10,7 @@
 #include "app/pages/ParameterEditorDisplay.h"
 #include "app/pages/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/pages/TerminalPage.h"
 #include "app/MasterDisplay.h"
 #include "app/HelpDisplay.h"
@@ -20,11 +20,13 @@
 #include "app/ScreenPlacement.h"
 #include "app/StopKeys.h"
 #include "app/windows/Unit3.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 #include "ui_Unit4.h"
 #include "app/windows/Unit4.h"
+#include "app/windows/ManualDisplay.h"
+#include "texts/LinkTexts.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -262,6 +264,80 @@ void TForm1::wireParameterFiles() {
     QObject::connect(ui->Parameterffnen1, &QAction::triggered, d, [&sets] { sets.loadFromFile(); });
     // The last assignment of a full transfer (and the "quit" of a download).
     link.setHandler(rkParameterTransfer, [&sets](const Reply& r) { return sets.transferReply(r); });
+}
+
+void TForm1::programLineTimedOut() {
+    Program->Control.lineTimedOut(programLineTimedOutText(S.Language));
+}
+
+void TForm1::wireProgramDisplay() {
+    const ProgramPage::Widgets widgets{.window = this,
+                                       .editor = ui->Memo2,
+                                       .caretLine = ui->Label23,
+                                       .caretColumn = ui->Label26,
+                                       .storedInFileLamp = ui->Shape2,
+                                       .storedInDriveLamp = ui->Shape1,
+                                       .title = ui->Label11,
+                                       .readingNotice = ui->Label3,
+                                       .writingNotice = ui->Label4,
+                                       .parameterWritingNotice = ui->Label8,
+                                       .position = ui->Label5,
+                                       .traceButton = ui->Button12,
+                                       .stepButton = ui->Button14,
+                                       .currentCommand = ui->Label12,
+                                       .traceNote = ui->Label13,
+                                       .newProgram = ui->Fileffnen1,
+                                       .openFile = ui->N1,
+                                       .saveFile = ui->FileSpeichern1,
+                                       .readFromDrive = ui->DRIXffnen1,
+                                       .writeToDrive = ui->Liste_Speichern,
+                                       .run = ui->Button1,
+                                       .stop = ui->Button2,
+                                       .executeLine = ui->Button4,
+                                       .teachIn = ui->Button16};
+    ProgramPage::Doors doors;
+    doors.openEditorView = [this] {
+        if (!EditorOpenedOnce) BitBtn1Click();
+    };
+    doors.askOverwrite = [this] { OKBottomDlg->showQuestion(); };
+    Program = std::make_unique<ProgramPage>(session, widgets, *this, *this, std::move(doors));
+    onReadProgram = [this] { Program->DRIXffnen1Click(); };
+}
+
+void TForm1::wireManualOperation() {
+    const ManualDisplay::MainWidgets widgets{
+        .position = ui->Label5,
+        .programRunning = ui->Label20,
+        .drivePictures = {ui->Image2, ui->Image3, ui->Image4, ui->Image5, ui->Image6},
+        .terminal = ui->MemoRxD};
+    // The live plot, when open, takes every status it can draw.
+    Status = new ManualDisplay(this, session, widgets, *Form2, *this, [this](const manual::StatusDisplay& d) {
+        if (Plot) Plot->feed(d);
+    });
+    Status->Polling.positionAnimation.setObjectName(QStringLiteral("Timer4"));
+    connect(&Poll.cycleTimer, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    connect(ui->Manuell1, &QAction::triggered, this, [this] { Manuell1Click(); });
+    Status->Polling.registerHandlers();
+    // "In position" ends a traced motion command: the trace's step buttons come back.
+    if (Program) Status->Polling.inPositionStep = [this] { Program->Control.inPositionStep(); };
+}
+
+void TForm1::Timer3Timer() {
+    Status->Polling.Timer3Timer();
+}
+
+void TForm1::Timer4Timer() {
+    Status->Polling.animatePosition();
+}
+
+void TForm1::Manuell1Click() {
+    setProperty("helpContext", 1);
+    Form2->setEnabled(true);
+    // Hidden first, so that it comes up freshly activated.
+    if (Form2->isVisible()) Form2->hide();
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
 }
 
 void TForm1::Hilfedatei1Click() {

@@ -13,7 +13,7 @@
 #include "app/ManualConfig.h"
 #include "app/pages/ParameterEditorDisplay.h"
 #include "app/pages/ParameterFilesDisplay.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/windows/Unit3.h"
 #include "app/windows/Unit4.h"
 #include "ui_Unit1.h"

@@ -10,7 +10,7 @@
 #include "link/ReplyRules.h"
 #include "manual/StatusReply.h"
 #include "ui_Unit2.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -4,9 +4,9 @@
 // a reply lost in the middle of a poll cycle.
 #include "MainWindowFixture.h"
 
-#include "app/ManualDisplay.h"
-#include "app/ProgramDisplay.h"
-#include "app/Unit2.h"
+#include "app/windows/ManualDisplay.h"
+#include "app/pages/ProgramPage.h"
+#include "app/windows/Unit2.h"
 #include "manual/ManualOperation.h"
 #include "serial/InprocPort.h"
 #include "texts/OwnTexts.h"

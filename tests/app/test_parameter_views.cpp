@@ -2,7 +2,7 @@
 // basic and the full view, in German and English.
 #include "MainWindowFixture.h"
 
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/windows/Unit3.h"
 #include "connection/DeviceSearch.h"
 #include "app/pages/ParameterPage.h"

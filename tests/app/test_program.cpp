@@ -9,7 +9,7 @@
 
 #include "app/CloseGuard.h"
 #include "app/LanguageSwitch.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "app/windows/Unit3.h"
 #include "program/ProgramText.h"
 #include "serial/Serial.h"
@@ -49,7 +49,7 @@ TForm1& connectTo(MainWindowFixture& fx, const SimBusOptions& o) {
     return f;
 }
 
-ProgramDisplay& display(TForm1& f) {
+ProgramPage& display(TForm1& f) {
     return *f.Program;
 }
 
@@ -150,7 +150,7 @@ private slots:
         TForm1& f = connectTo(fx, o);
         openEditor(f);
         QCOMPARE(f.ui->Memo2->toPlainText(), QString());
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape1), QStringLiteral("lime"));
         QVERIFY(f.S.PollingActive);
         QVERIFY(f.ui->Button12->isVisibleTo(&f));
         QVERIFY(f.ui->Label3->isHidden());
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(f.S.PollingActive);
         QVERIFY(!f.link.programLineTimeout.isActive());
         QVERIFY(f.ui->Label4->isHidden());
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape1), QStringLiteral("lime"));
 
         display(f).setEditorText("something else\n");
         f.ui->DRIXffnen1->trigger();
@@ -426,7 +426,7 @@ private slots:
         QVERIFY(f.Queue.empty());
         QCOMPARE(f.ui->Memo2->toPlainText(), QString());
         QVERIFY(f.ui->Label3->isHidden());
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("lime"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape1), QStringLiteral("lime"));
     }
 
     // A file opened while a read still runs is not overwritten by the
@@ -482,7 +482,7 @@ private slots:
         f.ui->Fileffnen1->trigger();
         QCOMPARE(f.ui->Memo2->toPlainText(), QString());
         QCOMPARE(f.ui->Label11->text(), QString());
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("lime"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape2), QStringLiteral("lime"));
         QVERIFY(f.S.ConfirmOverwrite);
         QVERIFY(f.ui->Button12->isHidden());
         f.S.Connected = false;
@@ -625,8 +625,8 @@ private slots:
         display(f).selectText(3, 0);
         f.ui->Button16->click();
         QCOMPARE(f.ui->Memo2->toPlainText(), "ON\nW=" + position + "\nE\n");
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("red"));
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("red"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape1), QStringLiteral("red"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape2), QStringLiteral("red"));
         QVERIFY(f.Program->Control.hasUnsavedChanges());
         answerNextBox(QMessageBox::Yes);  // closing asks about the unsaved line
     }
@@ -644,7 +644,7 @@ private slots:
         f.Program->Control.openProgramFile(path);
         QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("ON\nW=5\nOFF\n"));
         QCOMPARE(f.ui->Label11->text(), path.size() <= 50 ? path : "\\..." + path.right(50));
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("lime"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape2), QStringLiteral("lime"));
         QVERIFY(f.S.ConfirmOverwrite);
         QVERIFY(f.ui->Button12->isHidden());
 
@@ -655,16 +655,16 @@ private slots:
         QCOMPARE(f.ui->Memo2->toPlainText(), QStringLiteral("ON\nW=5\nOFF\n"));
 
         QTest::keyClicks(f.ui->Memo2, "X");
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("red"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape2), QStringLiteral("red"));
         f.Program->Control.saveProgramFile(fx.dir.filePath("no/such/folder/a.prg"));
         QCOMPARE(f.ShownMessages.size(), messages + 2);
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("red"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape2), QStringLiteral("red"));
         display(f).setEditorText("ON\nW=5\nOFF\n");
         f.Program->Control.saveProgramFile(fx.dir.filePath("out.prg"));
         QFile out(fx.dir.filePath("out.prg"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), QByteArray("ON\r\nW=5\r\nOFF\r\n"));
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape2), QStringLiteral("lime"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape2), QStringLiteral("lime"));
 
         QTRY_VERIFY_WITH_TIMEOUT(f.Queue.empty(), 5000);
         fx.written.clear();

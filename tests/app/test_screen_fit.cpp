@@ -10,8 +10,8 @@
 #include "app/LanguageSwitch.h"
 #include "app/MainLayout.h"
 #include "app/pages/ParameterPage.h"
-#include "app/ProgramDisplay.h"
-#include "app/Unit2.h"
+#include "app/pages/ProgramPage.h"
+#include "app/windows/Unit2.h"
 #include "connection/PortProblemText.h"
 #include "ui_Unit1.h"
 

@@ -9,7 +9,7 @@
 #include "app/pages/TerminalPage.h"
 #include "app/pages/TrafficLogDisplay.h"
 #include "app/windows/Unit3.h"
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 #include "app/pages/ParameterEditorDisplay.h"
 #include "serial/InprocPort.h"
 #include "ui_Unit1.h"

@@ -2,9 +2,9 @@
 
 #include "app/EncoderDisplay.h"
 #include "app/ManualConfig.h"
-#include "app/ManualDisplay.h"
+#include "app/windows/ManualDisplay.h"
 #include "app/pages/ParameterPage.h"
-#include "app/ProgramDisplay.h"
+#include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
 #include "ui_Unit1.h"
 

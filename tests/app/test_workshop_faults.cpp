@@ -8,11 +8,11 @@
 #include "MainWindowFixture.h"
 
 #include "app/EncoderDisplay.h"
-#include "app/ManualDisplay.h"
+#include "app/windows/ManualDisplay.h"
 #include "app/pages/ParameterEditorDisplay.h"
 #include "app/pages/ParameterFilesDisplay.h"
-#include "app/ProgramDisplay.h"
-#include "app/Unit2.h"
+#include "app/pages/ProgramPage.h"
+#include "app/windows/Unit2.h"
 #include "app/windows/Unit3.h"
 #include "app/windows/Unit4.h"
 #include "program/ProgramText.h"
@@ -184,7 +184,7 @@ private slots:
         // Only the rejected line is missing.
         lines.removeAll("P9999=1");
         QCOMPARE(d.programLines(), lines);
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("red"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape1), QStringLiteral("red"));
         QVERIFY(!f.Program->Control.downloadComplete());
         QVERIFY(loaded(f));
     }
@@ -219,7 +219,7 @@ private slots:
         QVERIFY2(!all.mid(all.indexOf("W=5\r"), quitAt - all.indexOf("W=5\r")).contains("W=6\r"), all.constData());
         for (const QString& line : d.programLines())
             QVERIFY2(!line.trimmed().isEmpty(), qPrintable(d.programLines().join('|')));
-        QCOMPARE(ProgramDisplay::lampColour(f.ui->Shape1), QStringLiteral("red"));
+        QCOMPARE(ProgramPage::lampColour(f.ui->Shape1), QStringLiteral("red"));
         QVERIFY2(shown(f, QStringLiteral("nicht vollständig")), qPrintable(f.ShownMessages.join('|')));
     }
 

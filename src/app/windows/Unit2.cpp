@@ -1,12 +1,9 @@
-#include "app/Unit2.h"
+#include "app/windows/Unit2.h"
 
-#include "app/LanguageSwitch.h"
-#include "app/ManualConfig.h"
-#include "app/pages/ParameterPage.h"
-#include "app/Unit1.h"
+#include "app/InitialVisibility.h"
 #include "serial/Serial.h"
+#include "session/DriveSession.h"
 #include "texts/OwnTexts.h"
-#include "ui_Unit1.h"
 #include "ui_Unit2.h"
 
 #include <QFocusEvent>
@@ -27,10 +24,11 @@ constexpr int kNotSentShownMs = 10000;
 constexpr int kHeight = 244;
 }
 
-TForm2::TForm2(TForm1& main)
-    : QWidget(nullptr, Qt::Window), ui(new Ui::TForm2), Operation(main.S, main.link, main.Poll), main_(main) {
+TForm2::TForm2(DriveSession& session, ParamGrid& grid, MainWindow main)
+    : QWidget(nullptr, Qt::Window), ui(new Ui::TForm2), Operation(session.S, session.link, session.Poll),
+      session_(session), main_(std::move(main)) {
     ui->setupUi(this);
-    main_.applyInitialVisibility(this);
+    applyInitialVisibility(this);
     // At the left screen edge, at the height of its visible contents.
     move(0, y());
     resize(width(), kHeight);
@@ -47,7 +45,7 @@ TForm2::TForm2(TForm1& main)
         updateStateNote();
     });
     Operation.setView(this);
-    Operation.setGrid(&main_.Params->Grid);
+    Operation.setGrid(&grid);
     wireControls();
     Operation.windowCreated();
 }
@@ -146,11 +144,11 @@ int TForm2::selectedAddressIndex() const {
 }
 
 bool TForm2::portOpen() const {
-    return main_.Serial1->Active();
+    return session_.Serial1.Active();
 }
 
 void TForm2::openPort() {
-    if (!main_.Serial1->Active() && main_.Serial1->COMPort() > 0) main_.Serial1->setActive(true);
+    if (!session_.Serial1.Active() && session_.Serial1.COMPort() > 0) session_.Serial1.setActive(true);
 }
 
 QString TForm2::fieldText(int n) const {
@@ -199,7 +197,7 @@ void TForm2::clearRefusal(int n) {
     QLineEdit* e = field(n);
     if (!e || !e->property("entryRefused").toBool()) return;
     e->setStyleSheet(QString());
-    e->setToolTip(main_.S.text(225));
+    e->setToolTip(session_.S.text(225));
     e->setProperty("entryRefused", false);
     QToolTip::hideText();
 }
@@ -223,15 +221,15 @@ void TForm2::fillAddresses(const QStringList& entries) {
 }
 
 int TForm2::mainAddressIndex() const {
-    return main_.ui->ListBox1->currentRow();
+    return main_.addressIndex();
 }
 
 void TForm2::setMainAddress(const QString& address) {
-    main_.ui->ComboBox1->setCurrentText(address);
+    main_.setAddress(address);
 }
 
 void TForm2::runMainAddressEntry() {
-    main_.Manual->ComboBox1KeyPress(Qt::Key_Return);
+    main_.confirmAddress();
 }
 
 void TForm2::focusOnButton() {
@@ -239,11 +237,11 @@ void TForm2::focusOnButton() {
 }
 
 void TForm2::gridChanged() {
-    main_.Params->showGrid();
+    main_.gridChanged();
 }
 
 void TForm2::applyLanguage() {
-    main_.Texts->Sprachauswahl_Form2();
+    main_.applyLanguage();
     updateStateNote();
 }
 
@@ -270,7 +268,7 @@ void TForm2::showValuesLive(bool live) {
 
 void TForm2::updateStateNote() {
     QStringList parts;
-    if (!live_) parts << kNotLiveNote.in(main_.S.Language);
+    if (!live_) parts << kNotLiveNote.in(session_.S.Language);
     if (!notSent_.isEmpty()) parts << notSent_;
     stateNote_->setText(parts.join(QStringLiteral("  ")));
     stateNote_->setToolTip(stateNote_->text());

@@ -5,16 +5,30 @@
 #include "manual/ManualOperation.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace Ui {
 class TForm2;
 }
-class TForm1;
+class DriveSession;
+class ParamGrid;
 
 class TForm2 : public QWidget, public manual::ManualView {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1& main);
+    // What the window asks of the main window's address choice, its
+    // parameter grid and its texts.
+    struct MainWindow {
+        // The row chosen in the main window's address list.
+        std::function<int()> addressIndex;
+        std::function<void(const QString&)> setAddress;
+        // The address in the main window's box taken, as Enter there would.
+        std::function<void()> confirmAddress;
+        std::function<void()> gridChanged;
+        // This window's texts in the language chosen.
+        std::function<void()> applyLanguage;
+    };
+    TForm2(DriveSession& session, ParamGrid& grid, MainWindow main);
     ~TForm2() override;
     Ui::TForm2* ui;
     manual::ManualOperation Operation;
@@ -93,7 +107,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TForm1& main_;
+    DriveSession& session_;
+    MainWindow main_;
     class QLabel* stateNote_ = nullptr;
     class QTimer* notSentShown_ = nullptr;
     QString notSent_;
