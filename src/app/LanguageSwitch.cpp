@@ -1,4 +1,5 @@
-#include "app/LanguageSwitch.h"
+// The text catalogue on the main window and the windows it made, and the
+// German/English switch: the main window's own, as it re-texts them all.
 #include "texts/DataFiles.h"
 
 #include "app/HelpDisplay.h"
@@ -164,11 +165,7 @@ void applyOwnTexts(QWidget* window, const OwnPlace* begin, const OwnPlace* end, 
 }
 }
 
-LanguageSwitch::LanguageSwitch(TForm1& form) : f(form) {}
-
-LanguageSwitch::~LanguageSwitch() = default;
-
-void LanguageSwitch::applyTranslators(int language) {
+void TForm1::applyTranslators(int language) {
     for (auto* t : {qtGerman_.get(), ownGerman_.get()})
         if (t) QCoreApplication::removeTranslator(t);
     if (language != 1) return;
@@ -183,51 +180,51 @@ void LanguageSwitch::applyTranslators(int language) {
     QCoreApplication::installTranslator(ownGerman_.get());
 }
 
-void LanguageSwitch::init_Texte() {
+void TForm1::init_Texte() {
     const QString name = QString::fromLatin1(kCatalogueFileName);
     const QString path = locateDataFile(name);
-    const CatalogueLoadResult r = loadCatalogueFile(path.isEmpty() ? name : path, f.S);
+    const CatalogueLoadResult r = loadCatalogueFile(path.isEmpty() ? name : path, S);
     if (path.isEmpty())
-        f.showError(missingDataFileText(name));
+        showError(missingDataFileText(name));
     else if (!r.error.isEmpty())
-        f.showError(r.error);
+        showError(r.error);
 }
 
-void LanguageSwitch::Sprachauswahl(int language, int reloadDescriptions) {
-    Shared& s = f.S;
+void TForm1::Sprachauswahl(int language, int reloadDescriptions) {
+    Shared& s = S;
     applyTranslators(language);
-    for (const TextPlace& place : kMainWindowTexts) applyText(&f, place, s.text(place.text));
-    applyOwnTexts(&f, std::begin(kMainWindowOwnTexts), std::end(kMainWindowOwnTexts), language);
+    for (const TextPlace& place : kMainWindowTexts) applyText(this, place, s.text(place.text));
+    applyOwnTexts(this, std::begin(kMainWindowOwnTexts), std::end(kMainWindowOwnTexts), language);
     // The interface line's state texts follow as well.
     const int other = language == 2 ? 1 : 2;
-    const QString interface = f.ui->Label2->text();
+    const QString interface = ui->Label2->text();
     if (interface == notConnectedText(other))
-        f.ui->Label2->setText(notConnectedText(language));
+        ui->Label2->setText(notConnectedText(language));
     else if (!interface.isEmpty() && interface == s.TextCatalogue[other][74])
-        f.ui->Label2->setText(s.text(74));
-    for (QLabel* l : {f.ui->Label2, f.ui->Label7, f.ui->Label11}) l->setText(withAddressWord(l->text(), language));
-    f.setWindowTitle(mainWindowCaption(s));
-    f.ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
-    f.showStopKeyHints();
-    f.fitControlsToTexts();
+        ui->Label2->setText(s.text(74));
+    for (QLabel* l : {ui->Label2, ui->Label7, ui->Label11}) l->setText(withAddressWord(l->text(), language));
+    setWindowTitle(mainWindowCaption(s));
+    ui->Button12->setText(s.text(s.TraceMode ? 156 : 155));
+    showStopKeyHints();
+    fitControlsToTexts();
     applyHelpFile();
     if (reloadDescriptions == 1) {
-        for (const QString& error : reloadDescriptionFiles(s.StartDirectory, s)) f.showError(error);
+        for (const QString& error : reloadDescriptionFiles(s.StartDirectory, s)) showError(error);
     } else {
-        f.Params->relabelDescriptions(language);
+        Params->relabelDescriptions(language);
     }
-    if (f.Compare) f.Compare->applyLanguage();
+    if (Compare) Compare->applyLanguage();
 }
 
-void LanguageSwitch::applyHelpFile() {
-    const QString file = f.S.Language == 1 ? f.S.HelpFileGerman : f.S.HelpFileEnglish;
-    f.setProperty("helpFile", file);
+void TForm1::applyHelpFile() {
+    const QString file = S.Language == 1 ? S.HelpFileGerman : S.HelpFileEnglish;
+    setProperty("helpFile", file);
     qApp->setProperty("helpFile", file);
 }
 
-void LanguageSwitch::Sprachauswahl_Form2() {
-    Shared& s = f.S;
-    QWidget* w = f.Form2;
+void TForm1::Sprachauswahl_Form2() {
+    Shared& s = S;
+    QWidget* w = Form2;
     for (const TextPlace& place : kManualWindowTexts) applyText(w, place, s.text(place.text));
     applyOwnTexts(w, std::begin(kManualWindowOwnTexts), std::end(kManualWindowOwnTexts), s.Language);
     w->setWindowTitle(s.text(63));
@@ -235,46 +232,46 @@ void LanguageSwitch::Sprachauswahl_Form2() {
         if (auto* e = w->findChild<QWidget*>(QStringLiteral("Edit%1").arg(i))) e->setToolTip(s.text(225));
     for (int i = 56; i <= 87; ++i)
         if (auto* l = w->findChild<QLabel*>(QStringLiteral("Label%1").arg(i))) l->setText(s.text(290 + i - 56));
-    f.showStopKeyHints();
+    showStopKeyHints();
 }
 
-void LanguageSwitch::Sprachauswahl_unit3() {
-    f.OKBottomDlg->ui->Label1->setText(f.S.text(68));
-    f.OKBottomDlg->setWindowTitle(f.S.text(69));
-    f.OKBottomDlg->ui->CancelBtn->setVisible(true);
-    f.OKBottomDlg->ui->CancelBtn->setText(OwnText{"Abbrechen", "Cancel"}.in(f.S.Language));
+void TForm1::Sprachauswahl_unit3() {
+    OKBottomDlg->ui->Label1->setText(S.text(68));
+    OKBottomDlg->setWindowTitle(S.text(69));
+    OKBottomDlg->ui->CancelBtn->setVisible(true);
+    OKBottomDlg->ui->CancelBtn->setText(OwnText{"Abbrechen", "Cancel"}.in(S.Language));
 }
 
-void LanguageSwitch::switchTo(int language) {
-    Shared& s = f.S;
+void TForm1::switchLanguage(int language) {
+    Shared& s = S;
     s.Language = static_cast<std::uint8_t>(language);
     Sprachauswahl(language, 0);
     // Windows already open follow at once, not only when next shown.
-    if (f.Form2) Sprachauswahl_Form2();
-    if (f.OKBottomDlg) Sprachauswahl_unit3();
-    if (f.Traffic) f.Traffic->applyLanguage();
-    if (f.Plot) f.Plot->applyLanguage();
-    if (f.Help) f.Help->applyLanguage();
-    if (s.Connected) f.link.send("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
+    if (Form2) Sprachauswahl_Form2();
+    if (OKBottomDlg) Sprachauswahl_unit3();
+    if (Traffic) Traffic->applyLanguage();
+    if (Plot) Plot->applyLanguage();
+    if (Help) Help->applyLanguage();
+    if (s.Connected) link.send("#" + s.DriveAddress + (language == 1 ? "P265=0\r" : "P265=1\r"));
     // The view the user chose, whatever the grid was last filled with.
     const bool basicCurrent = s.BasicViewSelected;
     if (language == 1) {
-        if (basicCurrent) f.Params->Grundparameter_Anzeigen();
-    } else if (f.ui->Memo2->isHidden()) {
+        if (basicCurrent) Params->Grundparameter_Anzeigen();
+    } else if (ui->Memo2->isHidden()) {
         if (basicCurrent)
-            f.Params->Grundparameter_Anzeigen();
+            Params->Grundparameter_Anzeigen();
         else
-            f.Params->Alle_Parameter_Anzeigen();
+            Params->Alle_Parameter_Anzeigen();
     }
-    f.portStateLanguageChanged();
+    portStateLanguageChanged();
 }
 
-void LanguageSwitch::Deutsch1Click() {
-    switchTo(1);
-    qApp->setProperty("helpFile", f.S.HelpFileGerman);
+void TForm1::Deutsch1Click() {
+    switchLanguage(1);
+    qApp->setProperty("helpFile", S.HelpFileGerman);
 }
 
-void LanguageSwitch::english1Click() {
-    switchTo(2);
+void TForm1::english1Click() {
+    switchLanguage(2);
     qApp->setProperty("helpFile", QStringLiteral("DRIX_HELP_2008.hlp"));
 }

@@ -8,7 +8,6 @@
 #include "link/ReplyRules.h"
 #include "app/pages/ParameterPage.h"
 #include "service/VersionReader.h"
-#include "app/LanguageSwitch.h"
 #include "app/pages/TerminalPage.h"
 #include "app/pages/ParameterEditorDisplay.h"
 #include "app/pages/TrafficLogDisplay.h"
@@ -96,7 +95,7 @@ void TForm1::registerReplyHandlers() {
         const QByteArray value = replyrules::valueOfLine(r.text);
         if (r.text.contains("P265")) {
             S.Language = value == "0" ? 1 : 2;
-            Texts->Sprachauswahl(S.Language, 0);
+            Sprachauswahl(S.Language, 0);
         } else {
             S.P1017Is2 = value == "2";
         }

@@ -1,7 +1,6 @@
 // What the device search shows in the main window, and what it asks of it.
 #include "app/Unit1.h"
 
-#include "app/LanguageSwitch.h"
 #include "app/pages/ParameterPage.h"
 #include "app/windows/Unit2.h"
 #include "texts/OwnTexts.h"
@@ -153,10 +152,6 @@ void TForm1::reportNotice(const QString& text) {
     // A field of its own beside the fixed line, so that neither covers the other.
     setNotice(text, text);
     NoticeTimer.start();
-}
-
-void TForm1::applyHelpFile() {
-    Texts->applyHelpFile();
 }
 
 void TForm1::resetListCursors() {

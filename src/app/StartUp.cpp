@@ -7,7 +7,6 @@
 #include "app/pages/ParameterPage.h"
 #include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
-#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
@@ -30,7 +29,7 @@ void TForm1::FormCreate() {
     COMManager().RefreshPorts();
     // One message however many lines of the table are bad.
     if (const QString warnings = COMManager().TableWarningText(); !warnings.isEmpty()) showError(warnings);
-    Texts->init_Texte();
+    init_Texte();
     init_daten();
     INI_Prozedur();
     ui->Memo2->clear();
@@ -53,7 +52,7 @@ void TForm1::init_daten() {
     ui->Label2->setText("baudrate");
     ui->Label6->raise();
     ui->Label2->raise();
-    Texts->Sprachauswahl(S.Language, 1);
+    Sprachauswahl(S.Language, 1);
     ui->ListBox1->resize(ui->ListBox1->width(), 0);
     ui->Memo1->hide();
     ui->StringGrid1->hide();

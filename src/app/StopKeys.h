@@ -8,8 +8,6 @@
 #include <QKeySequence>
 #include <QString>
 
-class TForm1;
-
 inline const QKeySequence kStopKey{Qt::Key_F12};
 
 // A hint followed by the key, in the language given.

@@ -16,11 +16,11 @@
 #include "app/pages/ParameterFilesDisplay.h"
 #include "app/pages/ProgramPage.h"
 #include "serial/Serial.h"
-#include "app/LanguageSwitch.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 #include "util/Cp1252.h"
 
+#include <QTranslator>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -44,7 +44,6 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
 
     link.setView(this);
 
-    Texts = std::make_unique<LanguageSwitch>(*this);
     wireParameterPage();
 
     // The other windows exist before start-up runs, so that nothing it
@@ -54,7 +53,7 @@ TForm1::TForm1(QWidget* parent, bool runFormCreate) : QMainWindow(parent), ui(ne
                         .setAddress = [this](const QString& address) { ui->ComboBox1->setCurrentText(address); },
                         .confirmAddress = [this] { Manual->ComboBox1KeyPress(Qt::Key_Return); },
                         .gridChanged = [this] { Params->showGrid(); },
-                        .applyLanguage = [this] { Texts->Sprachauswahl_Form2(); }});
+                        .applyLanguage = [this] { Sprachauswahl_Form2(); }});
     makeMessageDialog();
     Form4 = new TForm4();
 

@@ -25,7 +25,7 @@ class TOKBottomDlg;
 class TForm4;
 class DeviceSearch;
 class ManualConfig;
-class LanguageSwitch;
+class QTranslator;
 class ParameterPage;
 class ParameterEditorDisplay;
 class ParameterFilesDisplay;
@@ -81,7 +81,6 @@ public:
 
     std::unique_ptr<DeviceSearch> Search;
     std::unique_ptr<ManualConfig> Manual;
-    std::unique_ptr<LanguageSwitch> Texts;
     std::unique_ptr<ParameterPage> Params;
     // The parameter editor beside the grid (Editor->editor() is its logic).
     std::unique_ptr<ParameterEditorDisplay> Editor;
@@ -103,6 +102,16 @@ public:
     void FormCreate();
     void init_daten();
     void INI_Prozedur();
+
+    // The text catalogue on every window, and the German/English switch
+    // (LanguageSwitch.cpp). Sprachauswahl's reloadDescriptions 1 reloads the
+    // description files, any other value relabels the grid.
+    void init_Texte();
+    void Sprachauswahl(int language, int reloadDescriptions);
+    void Sprachauswahl_Form2();
+    void Sprachauswahl_unit3();
+    void Deutsch1Click();
+    void english1Click();
     void Timer6Timer();
     void Beenden2Click();
     void beep();
@@ -301,6 +310,10 @@ private:
     void FormClose();
     void registerReplyHandlers();
     bool closing_ = false;
+    // Qt's own German texts (standard buttons, file dialog) and the tool's.
+    std::unique_ptr<QTranslator> qtGerman_, ownGerman_;
+    void switchLanguage(int language);
+    void applyTranslators(int language);
     QLabel* fixedLine_ = nullptr;    // the status bar's fixed line
     int picturesOwnLeft_ = 0;        // the drive pictures' place beside the address
     QPointer<QMessageBox> turnBox_;  // the error box shown in this turn of the event loop

@@ -6,7 +6,6 @@
 #include "connection/DeviceSearch.h"
 #include "app/ManualConfig.h"
 #include "app/pages/ParameterPage.h"
-#include "app/LanguageSwitch.h"
 #include "app/pages/ParameterEditorDisplay.h"
 #include "app/pages/ParameterFilesDisplay.h"
 #include "app/EncoderDisplay.h"
@@ -73,8 +72,8 @@ void TForm1::wireControls() {
 
     const auto onAction = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
     onAction(ui->Beenden2, [this] { Beenden2Click(); });
-    onAction(ui->Deutsch1, [this] { Texts->Deutsch1Click(); });
-    onAction(ui->english1, [this] { Texts->english1Click(); });
+    onAction(ui->Deutsch1, [this] { Deutsch1Click(); });
+    onAction(ui->english1, [this] { english1Click(); });
     onAction(ui->Automatisch1, [this] { Search->Automatisch1Click(); });
     onAction(ui->ManuellKonfigurieren1, [this] { Manual->ManuellKonfigurieren1Click(); });
     onAction(ui->Achse1, [this] { Manual->Achse1Click(); });
@@ -152,7 +151,7 @@ void TForm1::makeMessageDialog() {
                                    {.pages = *this,
                                     .writingNoticeShown = [this] { return ui->Label4->isVisible(); },
                                     .disableManualWindow = [this] { Form2->setEnabled(false); },
-                                    .applyQuestionTexts = [this] { Texts->Sprachauswahl_unit3(); },
+                                    .applyQuestionTexts = [this] { Sprachauswahl_unit3(); },
                                     .messageConfirmed =
                                         [this] {
                                             messageDialogConfirmed();
@@ -211,7 +210,7 @@ void TForm1::wireParameterPage() {
     page.terminal = {ui->MemoTxD, ui->MemoRxD, ui->Button13, ui->Button18};
     Params = std::make_unique<ParameterPage>(session, Search->listLoadWatchdog, *this, std::move(page), *this, *this,
                                              ParameterPage::WindowSteps{
-                                                 [this] { Texts->Sprachauswahl(S.Language, 1); },
+                                                 [this] { Sprachauswahl(S.Language, 1); },
                                                  [this] { placeWaitMessages(); },
                                                  [this] { Fenster_Justieren(); },
                                              });
@@ -254,7 +253,7 @@ void TForm1::wireParameterFiles() {
     auto* d = new ParameterFilesDisplay(
         *this, session, *Params,
         {ui->ParameterSpeichern1, ui->Parameterffnen1, ui->Label8, ui->Label4, {ui->Label9, ui->Label10}}, *this, *this,
-        ShownMessages, [this] { Texts->Sprachauswahl(S.Language, 0); });
+        ShownMessages, [this] { Sprachauswahl(S.Language, 0); });
     Files = d;
     ParameterSets& sets = d->Sets;
     QObject::connect(ui->Button3, &QAbstractButton::clicked, d, [&sets] { sets.storeInEeprom(); });

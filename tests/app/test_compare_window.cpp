@@ -7,7 +7,6 @@
 #include "MainWindowFixture.h"
 
 #include "app/CompareWindow.h"
-#include "app/LanguageSwitch.h"
 #include "app/pages/ParameterFilesDisplay.h"
 #include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
@@ -177,14 +176,14 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Parameter vergleichen"));
         auto* status = w.findChild<QLabel*>(QStringLiteral("CompareStatus"));
         QCOMPARE(status->text(), QStringLiteral("1 von 2 Zeilen hat die DRIX nicht übernommen."));
-        f.Texts->english1Click();
+        f.english1Click();
         QCOMPARE(w.windowTitle(), QStringLiteral("Compare parameters"));
         QCOMPARE(status->text(), QStringLiteral("The DRIX did not take 1 of 2 rows."));
         QCOMPARE(w.table()->horizontalHeaderItem(3)->text(), QStringLiteral("File machine.par"));
         QCOMPARE(w.table()->item(w.rowOfKey("P1010"), 1)->text(), QStringLiteral("Motor current"));
         QCOMPARE(note(w, "P1018"), QStringLiteral("not taken by the DRIX"));
         QCOMPARE(entry->text(), QStringLiteral("&Compare parameters..."));
-        f.Texts->Deutsch1Click();
+        f.Deutsch1Click();
         QCOMPARE(w.table()->item(w.rowOfKey("P1010"), 1)->text(), QStringLiteral("Motorstrom"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
 

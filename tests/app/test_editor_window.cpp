@@ -5,7 +5,6 @@
 #include "MainWindowFixture.h"
 
 #include "app/pages/ParameterEditorDisplay.h"
-#include "app/LanguageSwitch.h"
 #include "app/pages/ParameterPage.h"
 #include "app/windows/Unit3.h"
 #include "ui_Unit1.h"
@@ -423,9 +422,9 @@ private slots:
         const QString folder = qEnvironmentVariable("DRIX_SHOTS");
         for (const char* language : {"de", "en"}) {
             if (QByteArray(language) == "en")
-                f->Texts->english1Click();
+                f->english1Click();
             else
-                f->Texts->Deutsch1Click();
+                f->Deutsch1Click();
             for (const char* name : {"P1009", "P1125", "P1060", "P147"}) {
                 settle();
                 clickRow(*f, name);
@@ -445,7 +444,7 @@ private slots:
                 QTest::mouseClick(f->ui->Button10, Qt::LeftButton);
             }
         }
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
     }
 };
 

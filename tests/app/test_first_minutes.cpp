@@ -2,7 +2,6 @@
 // end, and the settings file is written only for a drive that answered.
 #include "MainWindowFixture.h"
 
-#include "app/LanguageSwitch.h"
 #include "app/ManualConfig.h"
 #include "app/pages/ParameterPage.h"
 #include "connection/DeviceSearch.h"
@@ -250,7 +249,7 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", kAutoscan);
         TForm1& f = fx.create();
         for (int language : {1, 2}) {
-            if (language == 2) f.Texts->english1Click();
+            if (language == 2) f.english1Click();
             QSet<QChar> letters;
             for (QAction* a : f.menuBar()->actions()) {
                 const QString text = a->text();

@@ -2,7 +2,6 @@
 // left in the English windows, no English one in the German windows.
 #include "MainWindowFixture.h"
 
-#include "app/LanguageSwitch.h"
 #include "serial/SerialSettingsDialog.h"
 #include "ui_Unit1.h"
 
@@ -63,11 +62,11 @@ private slots:
         f.show();
         QTRY_VERIFY_WITH_TIMEOUT(loaded(f), 30000);
         // Switched away and back, so that both directions are passed through.
-        if (language == 1) f.Texts->english1Click();
+        if (language == 1) f.english1Click();
         f.Manuell1Click();
         f.BitBtn1Click();
         QTRY_VERIFY_WITH_TIMEOUT(!f.ui->Label11->text().isEmpty(), 10000);
-        language == 2 ? f.Texts->english1Click() : f.Texts->Deutsch1Click();
+        language == 2 ? f.english1Click() : f.Deutsch1Click();
 
         const QRegularExpression word(foreign);
         QStringList mixed;
@@ -84,10 +83,10 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=0\r\n");
         TForm1& f = fx.create();
         f.ui->Label2->setText(QStringLiteral("Nicht verbunden"));
-        f.Texts->english1Click();
+        f.english1Click();
         QCOMPARE(f.ui->Label2->text(), QStringLiteral("Not connected"));
         f.ui->Label2->setText(f.S.text(74));
-        f.Texts->Deutsch1Click();
+        f.Deutsch1Click();
         QCOMPARE(f.ui->Label2->text(), f.S.TextCatalogue[1][74]);
         QVERIFY(f.S.TextCatalogue[1][74] != f.S.TextCatalogue[2][74]);
     }
@@ -97,7 +96,7 @@ private slots:
         MainWindowFixture fx("COM1=inproc:a", "DRIX Schnittstellendaten:\r\nAutoscan=0\r\n");
         TForm1& f = fx.create();
         for (int language : {1, 2, 1}) {
-            language == 2 ? f.Texts->english1Click() : f.Texts->Deutsch1Click();
+            language == 2 ? f.english1Click() : f.Deutsch1Click();
             TSerialSettingsDialog dialog;
             QStringList labels;
             for (QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();

@@ -7,7 +7,6 @@
 #include "connection/DeviceSearch.h"
 #include "app/pages/ParameterPage.h"
 #include "serial/Serial.h"
-#include "app/LanguageSwitch.h"
 #include "ui_Unit1.h"
 #include "ui_Unit2.h"
 #include "ui_Unit3.h"
@@ -64,7 +63,7 @@ private slots:
 
         // English: the same rows, English descriptions, P265 stored in the drive.
         fx.written.clear();
-        f.Texts->english1Click();
+        f.english1Click();
         QCOMPARE(f.S.Language, std::uint8_t(2));
         QCOMPARE(cell(f, 0, 0), f.S.TextCatalogue[2][193]);
         QVERIFY(cell(f, 0, 0) != f.S.TextCatalogue[1][193]);
@@ -89,7 +88,7 @@ private slots:
         QCOMPARE(f.ui->Sprache1->title(), f.S.TextCatalogue[1][1]);
         QVERIFY(!f.S.Connected);
         fx.written.clear();
-        f.Texts->english1Click();
+        f.english1Click();
         QVERIFY(!fx.allWritten().contains("P265"));  // not connected: nothing stored
         QCOMPARE(f.ui->Sprache1->title(), f.S.TextCatalogue[2][1]);
         QCOMPARE(f.ui->Button5->text(), f.S.TextCatalogue[2][21]);
@@ -99,10 +98,10 @@ private slots:
         QCOMPARE(f.Form2->windowTitle(), f.S.TextCatalogue[2][63]);
         QCOMPARE(f.Form2->ui->Button4->text(), f.S.TextCatalogue[2][29]);
         QCOMPARE(f.Form2->ui->Label56->text(), f.S.TextCatalogue[2][290]);
-        f.Texts->Sprachauswahl_unit3();
+        f.Sprachauswahl_unit3();
         QCOMPARE(f.OKBottomDlg->windowTitle(), f.S.TextCatalogue[2][69]);
         QCOMPARE(f.OKBottomDlg->ui->Label1->text(), f.S.TextCatalogue[2][68]);
-        f.Texts->Deutsch1Click();
+        f.Deutsch1Click();
         QCOMPARE(f.ui->Sprache1->title(), QStringLiteral("&Sprache"));
         QCOMPARE(f.windowTitle(), QStringLiteral("BRENKA - DRIX/KDRIX Ansteuerung  V2.13"));
     }

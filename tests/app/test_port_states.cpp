@@ -5,7 +5,6 @@
 #include "MainWindowFixture.h"
 
 #include "SerialTestSupport.h"
-#include "app/LanguageSwitch.h"
 #include "connection/DeviceSearch.h"
 #include "serial/Serial.h"
 #include "texts/OwnTexts.h"
@@ -160,7 +159,7 @@ private slots:
         QVERIFY(usableOffline(f));
         QVERIFY(!f.ui->DRIX1->isEnabled());
 
-        f.Texts->english1Click();
+        f.english1Click();
         QCOMPARE(f.ui->Label2->text(), QStringLiteral("Not connected"));
         f.ShownMessages.clear();
         f.Search->Automatisch1Click();
@@ -206,7 +205,7 @@ private slots:
         // The language chosen while the device is gone, too.
         if (language == 2) {
             QTRY_VERIFY_WITH_TIMEOUT(f.NoticeField->text().contains("entfernt"), 5000);
-            f.Texts->english1Click();
+            f.english1Click();
         }
         QTRY_VERIFY_WITH_TIMEOUT(f.NoticeField->text().contains(gone), 5000);
         QVERIFY(f.NoticeField->text().startsWith("COM1 (…/" + QString(kByIdName) + "): "));

@@ -8,7 +8,6 @@
 #include "SimTimings.h"
 
 #include "app/CloseGuard.h"
-#include "app/LanguageSwitch.h"
 #include "app/pages/ProgramPage.h"
 #include "app/windows/Unit3.h"
 #include "program/ProgramText.h"
@@ -35,7 +34,7 @@ TForm1& connectTo(MainWindowFixture& fx, const SimBusOptions& o) {
     fx.simClock.setInterval(1);
     TForm1& f = fx.create(false);
     f.S.StartDirectory = QDir::currentPath();
-    f.Texts->init_Texte();
+    f.init_Texte();
     f.Serial1->setCOMPort(1);
     f.Serial1->setBaudrate(o.baudRate);
     f.Serial1->setActive(true);
@@ -805,7 +804,7 @@ private slots:
         QVERIFY(!f.ui->MemoTxD->toPlainText().contains('s'));
 
         QVERIFY(f.ui->Button2->toolTip().contains(QStringLiteral("Taste F12")));
-        f.Texts->english1Click();
+        f.english1Click();
         QVERIFY(f.ui->Button2->toolTip().contains(QStringLiteral("key F12")));
     }
 
@@ -819,7 +818,7 @@ private slots:
         MainWindowFixture fx("COM1=" + sim.link);
         TForm1& f = fx.create(false);
         f.S.StartDirectory = QDir::currentPath();
-        f.Texts->init_Texte();
+        f.init_Texte();
         f.Serial1->setCOMPort(1);
         f.Serial1->setBaudrate(115200);
         f.Serial1->setActive(true);

@@ -7,7 +7,6 @@
 // inside the screen. DRIX_LAYOUT_SHOTS=folder keeps a picture of each case.
 #include "MainWindowFixture.h"
 
-#include "app/LanguageSwitch.h"
 #include "app/MainLayout.h"
 #include "app/pages/ParameterPage.h"
 #include "app/pages/ProgramPage.h"
@@ -227,9 +226,9 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, state);
         if (language == 1)
-            f->Texts->Deutsch1Click();
+            f->Deutsch1Click();
         else
-            f->Texts->english1Click();
+            f->english1Click();
         QVERIFY(f->ui->Label20->isVisible());
         if (state.startsWith("parameter view")) f->BitBtn2Click();
         if (state == "parameter view loading") f->Params->listingStarted();

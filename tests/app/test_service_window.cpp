@@ -3,7 +3,6 @@
 #include "MainWindowFixture.h"
 
 #include "app/HelpDisplay.h"
-#include "app/LanguageSwitch.h"
 #include "app/ManualConfig.h"
 #include "app/MasterDisplay.h"
 #include "app/pages/TerminalPage.h"
@@ -220,9 +219,9 @@ private slots:
         QFETCH(QString, page);
         settle();
         if (language == 1)
-            f->Texts->Deutsch1Click();
+            f->Deutsch1Click();
         else
-            f->Texts->english1Click();
+            f->english1Click();
         settle();
         const int row = rowOf(*f, "P1010");
         QVERIFY(row > 0);
@@ -239,9 +238,9 @@ private slots:
         // An open help window follows a language switch, on the same entry.
         const auto switchLanguage = [this](int to) {
             if (to == 1)
-                f->Texts->Deutsch1Click();
+                f->Deutsch1Click();
             else
-                f->Texts->english1Click();
+                f->english1Click();
         };
         switchLanguage(3 - language);
         QCOMPARE(f->Help->Window->Browser->source().fileName(), language == 1
@@ -256,7 +255,7 @@ private slots:
         QCOMPARE(f->Help->Window->Browser->source().fileName(),
                  language == 1 ? QStringLiteral("DRIX_HILFE_2008.html") : QStringLiteral("DRIX_HELP_2008.html"));
         f->Help->Window->hide();
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
     }
 
     // Everything received is written back once, except "#0R"; polling stays

@@ -4,7 +4,6 @@
 // blinking.
 #include "MainWindowFixture.h"
 
-#include "app/LanguageSwitch.h"
 #include "app/pages/ParameterPage.h"
 #include "ui_Unit1.h"
 
@@ -64,7 +63,7 @@ private slots:
     void languageSwitchFromTheProgramView() {
         QFETCH(bool, basic);
         settle();
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
         if (basic)
             f->Params->nachFunktionSortieren1Click();
         else
@@ -73,7 +72,7 @@ private slots:
         f->BitBtn1Click();
         QVERIFY(programView());
         settle();
-        f->Texts->english1Click();
+        f->english1Click();
         QVERIFY(programView());
         verifyHeadings(*f);
         f->BitBtn2Click();
@@ -81,7 +80,7 @@ private slots:
         QCOMPARE(f->S.BasicViewSelected, basic);
         verifyOwnDescriptions(*f);
         verifyHeadings(*f);
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
         verifyOwnDescriptions(*f);
         verifyHeadings(*f);
     }
@@ -89,7 +88,7 @@ private slots:
     // The drive's stored language, adopted at connection, sets the headings too.
     void headingsFollowTheAdoptedLanguage() {
         settle();
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
         QCOMPARE(f->ui->StringGrid2->horizontalHeaderItem(0)->text(), f->S.TextCatalogue[1][64]);
         // The drive holds English; its answer to the query turns the tool.
         f->link.send("#1P265=1\r");
@@ -97,7 +96,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f->S.Language, std::uint8_t(2), 3000);
         verifyHeadings(*f);
         QVERIFY(f->S.TextCatalogue[2][64] != f->S.TextCatalogue[1][64]);
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
     }
 
     // PAR twice toggles the list; from the program view it keeps the list
@@ -112,9 +111,9 @@ private slots:
         QFETCH(int, language);
         settle();
         if (language == 1)
-            f->Texts->Deutsch1Click();
+            f->Deutsch1Click();
         else
-            f->Texts->english1Click();
+            f->english1Click();
         f->BitBtn2Click();
         QVERIFY(parameterView());
         const bool before = f->S.BasicViewSelected;
@@ -159,7 +158,7 @@ private slots:
         QVERIFY(!parameterView() && !f->ui->Button3->isVisible());
         f->BitBtn2Click();
         QVERIFY(parameterView());
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
     }
 
     void windowAdjustment_data() {
@@ -216,9 +215,9 @@ private slots:
         QFETCH(int, language);
         settle();
         if (language == 1)
-            f->Texts->Deutsch1Click();
+            f->Deutsch1Click();
         else
-            f->Texts->english1Click();
+            f->english1Click();
         f->BitBtn2Click();
         f->resize(width, f->height());
         f->Fenster_Justieren();
@@ -238,7 +237,7 @@ private slots:
         f->Params->listingFinished(false);
         QVERIFY(f->ui->Label7->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(f->ui->ProgressBar1->isHidden(), 3000);
-        f->Texts->Deutsch1Click();
+        f->Deutsch1Click();
     }
 
     // The first visible wait message blinks; a label of another colour is left alone.
