@@ -2,7 +2,6 @@
 
 #include "app/WindowNotices.h"
 #include "app/pages/PageSwitch.h"
-#include "app/Unit1.h"
 #include "app/windows/Unit2.h"
 #include "connection/DeviceSearch.h"
 #include "serial/SerStdDlg.h"
