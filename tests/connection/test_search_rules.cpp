@@ -174,6 +174,9 @@ void TestSearchRules::versionDate_data() {
     QTest::newRow("no Version yet") << QByteArray("#1ver\r\n") << false << 0;
     QTest::newRow("text after the date ignored") << QByteArray("Version 990101 DRIX\r") << true << 19901;
     QTest::newRow("short date reads as 0") << QByteArray("Version 12\r") << true << 0;
+    QTest::newRow("four digits: month and day only") << QByteArray("Version 1205\r") << true << 512;
+    QTest::newRow("the character after the word is passed over") << QByteArray("Version121005\r") << true << 215;
+    QTest::newRow("CR right after the word is passed over") << QByteArray("Version\r") << false << 0;
 }
 
 void TestSearchRules::versionDate() {

@@ -117,6 +117,12 @@ void TestParameterListReader::recordStep_data() {
     QTest::newRow("'=' past the 8th character")
         << QByteArray("P12345678=5\rok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", "P12345678=5"} << 2
         << QStringList{"Pold"} << none;
+    QTest::newRow("'=' as the 8th character")
+        << QByteArray("P123456=5\rok\r") << 1 << 1 << QStringList{"Unbekannt", "P123456", "", "5"} << 2
+        << QStringList{"P123456"} << none;
+    QTest::newRow("'=' as the 9th character")
+        << QByteArray("P1234567=5\rok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", "P1234567=5"} << 2
+        << QStringList{"Pold"} << none;
     QTest::newRow("'=' only in the next line")
         << QByteArray("XY\rP1=5\rok\r") << 1 << 1 << QStringList{"Unbekannt", "Pold", "u", "XY"} << 3
         << QStringList{"Pold", "P1"} << none;
@@ -149,6 +155,12 @@ void TestParameterListReader::recordStep_data() {
     QTest::newRow("P3 line read when P336 is listed")
         << QByteArray("P3=0\rP336=1\rok\r") << 1 << 1 << QStringList{"Unbekannt", "P336", "", "1"} << 2
         << QStringList{"P3", "P336"} << none;
+    QTest::newRow("line cut off after its unit")
+        << QByteArray("P1010=-5mm") << 1 << 1 << QStringList{"Adresse", "P1010", "mm", "-5"} << 2
+        << QStringList{"P1010"} << none;
+    QTest::newRow("line cut off after its '='")
+        << QByteArray("P1010=") << 1 << 1 << QStringList{"Adresse", "P1010", "u", ""} << 2 << QStringList{"P1010"}
+        << none;
     QTest::newRow("line cut off without CR")
         << QByteArray("P1010=5") << 1 << 1 << QStringList{"Adresse", "P1010", "", "5"} << 2 << QStringList{"P1010"}
         << none;

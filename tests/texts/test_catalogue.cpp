@@ -81,6 +81,7 @@ void TestCatalogue::entryText_data() {
     QTest::newRow("Windows-1252 decoded") << QByteArray("T\r\n[1,5]\"\xdc"
                                                         "bertragen \x80\"\r\n")
                                           << 1 << 5 << QString::fromUtf8("Übertragen €");
+    QTest::newRow("language read from the line start without '['") << QByteArray("T\r\n1,5]\"x\"\r\n") << 1 << 5 << "x";
     QTest::newRow("entry 350 is the last") << QByteArray("T\r\n[2,350]\"z\"\r\n") << 2 << 350 << "z";
     QTest::newRow("empty second line does not end the file") << QByteArray("T\r\n\r\n[1,5]\"x\"\r\n") << 1 << 5 << "x";
     QTest::newRow("empty line ends the catalogue")
@@ -112,6 +113,9 @@ void TestCatalogue::onlyListedEntriesFilled_data() {
     QTest::newRow("language 0 with entry 0 is no error") << QByteArray("T\r\n[0,0]\"x\"\r\n[2,3]\"da\"\r\n") << 1;
     QTest::newRow("line without brackets reads as entry 0")
         << QByteArray("T\r\nKommentar \"x\"\r\n[2,3]\"da\"\r\n") << 1;
+    QTest::newRow("line without closing bracket reads as entry 0")
+        << QByteArray("T\r\n[1,5\"weg\"\r\n[2,3]\"da\"\r\n") << 1;
+    QTest::newRow("line without comma reads as entry 0") << QByteArray("T\r\n[15]\"weg\"\r\n[2,3]\"da\"\r\n") << 1;
 }
 
 void TestCatalogue::onlyListedEntriesFilled() {

@@ -69,6 +69,14 @@ void TestDescriptions::fields_data() {
     QTest::newRow("no colon") << QByteArray("P1010,mA") << ""
                               << "P1010"
                               << "mA";
+    QTest::newRow("colon first") << QByteArray(":P1010,mA") << ""
+                                 << "P1010"
+                                 << "mA";
+    QTest::newRow("comma right after the colon") << QByteArray("Strom:,mA") << "Strom"
+                                                 << ""
+                                                 << "mA";
+    QTest::newRow("nothing after the colon") << QByteArray("Strom:") << "Strom"
+                                             << "" << kept;
     QTest::newRow("neither colon nor comma") << QByteArray("nur Text") << ""
                                              << "nur Text" << kept;
     QTest::newRow("60-character fields cut to 50")
