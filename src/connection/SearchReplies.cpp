@@ -1,7 +1,6 @@
 #include "connection/SearchReplies.h"
 
 #include "texts/TextLines.h"
-#include "util/Pos.h"
 
 #include <algorithm>
 #include <utility>
@@ -65,14 +64,15 @@ void takeAddressAnswer(Shared& s, const QByteArray& rxText) {
 
 VersionDate versionDateNumber(const QByteArray& rxText) {
     VersionDate d;
-    const int v = Pos("Version", rxText);
-    if (v == 0) return d;
-    QByteArray rest = rxText;
-    Delete(rest, 1, v + 7);
+    const qsizetype word = rxText.indexOf("Version");
+    if (word < 0) return d;
+    // The date starts after the word and the one character that follows it.
+    const QByteArray rest = rxText.mid(word + 8);
     if (!rest.contains('\r')) return d;
-    Delete(rest, 7, 1);
     d.complete = true;
-    d.dateNumber = textfile::readDecimal(Copy(rest, 3, 2) + Copy(rest, 1, 2) + Copy(rest, 5, 2)).value;
+    // The number is digits 3-4, then 1-2, then 5-6 of the date; a short date
+    // gives fewer.
+    d.dateNumber = textfile::readDecimal(rest.mid(2, 2) + rest.mid(0, 2) + rest.mid(4, 2)).value;
     return d;
 }
 

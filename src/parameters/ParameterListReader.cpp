@@ -4,7 +4,6 @@
 #include "parameters/ParameterAliases.h"
 #include "parameters/ParameterStore.h"
 #include "traffic/TrafficFormat.h"
-#include "util/Pos.h"
 
 #include <algorithm>
 
@@ -48,6 +47,15 @@ void dropLeadingAcks(QByteArray& text) {
     for (qsizetype cr = text.indexOf('\r'); cr >= 0 && replyrules::isAckLine(QByteArrayView(text).first(cr));
          cr = text.indexOf('\r'))
         text.remove(0, cr + 1);
+}
+
+// Cuts the text up to and including the first `marker`; false (and nothing
+// cut) when there is none.
+bool dropThrough(QByteArray& text, QByteArrayView marker) {
+    const qsizetype at = text.indexOf(marker);
+    if (at < 0) return false;
+    text.remove(0, at + marker.size());
+    return true;
 }
 
 bool startsWithAny(const QByteArray& text, std::initializer_list<const char*> heads) {
@@ -127,18 +135,12 @@ ListReplyOutcome ParameterListReader::handleReply(ReplyKind kind) {
     // The echo of the request: on a single drive (or a bus without echo) the
     // request was "listp", otherwise a chunk request ending in ".20".
     if (s_.RS485Mode || s_.DriveCount < 2) {
-        if (const int p = Pos("listp\r\r", copy))
-            Delete(copy, 1, p + 6);
-        else if (const int q = Pos("listp\r", copy))
-            Delete(copy, 1, q + 5);
-        else {
+        if (!dropThrough(copy, "listp\r\r") && !dropThrough(copy, "listp\r")) {
             dropLeadingNoise(copy);
             if (!s_.RS485Mode) dropLeadingAcks(copy);
         }
-    } else {
-        const int p = Pos(".20\r\r", copy);
-        if (p == 0) return out;
-        Delete(copy, 1, p + 4);
+    } else if (!dropThrough(copy, ".20\r\r")) {
+        return out;
     }
     const qsizetype ack = replyrules::wholeAckLine(copy, 0);
     if (ack < 0) return out;
@@ -201,18 +203,18 @@ void ParameterListReader::recordStep() {
     QByteArray& copy = s_.ReplyCopy;
     if (copy.startsWith("ON")) {
         recordStatus(QStringLiteral("ON"), QStringLiteral("P134"));
-        Delete(copy, 1, 3);
+        copy.remove(0, 3);  // the word and its CR
     } else if (copy.startsWith("OFF")) {
         recordStatus(QStringLiteral("OFF"), QStringLiteral("P134"));
-        Delete(copy, 1, 4);
+        copy.remove(0, 4);
     } else if (startsWithAny(copy, {"RS", "LS", "RF", "LF"})) {
         recordStatus(QString::fromLatin1(copy.left(2)), QStringLiteral("P1031"));
-        Delete(copy, 1, 3);
+        copy.remove(0, 3);
     } else if (startsWithAny(copy, {"POSR", "POS0"})) {
         recordStatus(QStringLiteral("0"), QStringLiteral("P1043"));
-        Delete(copy, 1, 5);
+        copy.remove(0, 5);
     } else if (copy.startsWith("P3") && !copy.contains("P336")) {
-        Delete(copy, 1, 5);
+        copy.remove(0, 5);
     }
     // Nothing left after a status word: no line to record.
     if (!copy.isEmpty()) recordLine();
@@ -233,24 +235,26 @@ void ParameterListReader::recordLine() {
     QByteArray& copy = s_.ReplyCopy;
     const int row = ListRow;
 
-    // The line ends at its CR; a line cut off without one ends with the text.
-    int c = Pos("\r", copy);
-    const int e = Pos("=", copy);
-    if (e >= 1 && e <= 8 && (c == 0 || e < c)) {
-        grid_.setCell(ParamGrid::colName, row, QString::fromLatin1(Copy(copy, 1, e - 1)));
-        Delete(copy, 1, e);
-        c = Pos("\r", copy);
+    // A name is taken from before an '=' among the first eight characters of
+    // the line; the line ends at its CR, or with the text when cut off.
+    qsizetype cr = copy.indexOf('\r');
+    const qsizetype eq = copy.indexOf('=');
+    if (eq >= 0 && eq < 8 && (cr < 0 || eq < cr)) {
+        grid_.setCell(ParamGrid::colName, row, QString::fromLatin1(copy.first(eq)));
+        copy.remove(0, eq + 1);
+        cr = copy.indexOf('\r');
     }
-    const int end = c > 0 ? c : int(copy.size()) + 1;
-    int k = 1;
-    while (k < end && isNumberChar(copy.at(k - 1))) ++k;
-    if (k > 1) {
-        grid_.setCell(ParamGrid::colValue, row, QString::fromLatin1(Copy(copy, 1, k - 1)));
-        grid_.setCell(ParamGrid::colUnit, row, QString::fromLatin1(Copy(copy, k, end - k)));
+    const qsizetype lineEnd = cr >= 0 ? cr : copy.size();
+    // The value is the leading number; the rest of the line is its unit.
+    qsizetype digits = 0;
+    while (digits < lineEnd && isNumberChar(copy.at(digits))) ++digits;
+    if (digits > 0) {
+        grid_.setCell(ParamGrid::colValue, row, QString::fromLatin1(copy.first(digits)));
+        grid_.setCell(ParamGrid::colUnit, row, QString::fromLatin1(copy.sliced(digits, lineEnd - digits)));
     } else {
-        grid_.setCell(ParamGrid::colValue, row, QString::fromLatin1(Copy(copy, 1, end - 1)));
+        grid_.setCell(ParamGrid::colValue, row, QString::fromLatin1(copy.first(lineEnd)));
     }
-    Delete(copy, 1, end);
+    copy.remove(0, lineEnd + 1);  // the line and its CR
     s_.RxText.clear();
 
     // Description: the catalogue row whose Key or third field is the name.

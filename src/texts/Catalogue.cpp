@@ -2,7 +2,6 @@
 
 #include "texts/TextLines.h"
 #include "util/Cp1252.h"
-#include "util/Pos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,11 +34,12 @@ CatalogueLoadResult loadCatalogue(const QByteArray& fileBytes, Shared& s, const 
     QByteArray line = reader.read();
     for (;;) {
         const int lineNo = reader.lineNumber();
-        const int open = Pos("[", line);
-        const int comma = Pos(",", line);
-        const int close = Pos("]", line);
-        const int language = textfile::readDecimal(Copy(line, open + 1, comma - open - 1)).value;
-        const int entry = textfile::readDecimal(Copy(line, comma + 1, close - comma - 1)).value;
+        // "[language,entry]"; textBetween says what a missing mark gives.
+        const qsizetype open = line.indexOf('[');
+        const qsizetype comma = line.indexOf(',');
+        const qsizetype close = line.indexOf(']');
+        const int language = textfile::readDecimal(textfile::textBetween(line, open, comma)).value;
+        const int entry = textfile::readDecimal(textfile::textBetween(line, comma, close)).value;
         if (entry > kTextCount) {
             result.errorLine = lineNo;
             result.error = lineError(

@@ -3,7 +3,6 @@
 
 #include "texts/TextLines.h"
 #include "util/Cp1252.h"
-#include "util/Pos.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,19 +53,21 @@ DescriptionLoadResult loadDescriptions(const QByteArray& fileBytes, int language
             return result;
         }
         ParameterRow& row = s.ParameterDescriptions[language][r];
-        const int c = Pos(":", line);
-        const int k = Pos(",", line);
-        row.Description = field(Copy(line, 1, c - 1));
-        if (k != 0) {
-            row.Key = field(Copy(line, c + 1, k - c - 1));
-            row.Unit = field(line.mid(k));
+        // "description:key,unit". Without a colon the description is empty and
+        // the key starts the line; without a comma the key runs to its end.
+        const qsizetype colon = line.indexOf(':');
+        const qsizetype comma = line.indexOf(',');
+        row.Description = field(colon < 0 ? QByteArray() : line.first(colon));
+        if (comma >= 0) {
+            row.Key = field(textfile::textBetween(line, colon, comma));
+            row.Unit = field(line.sliced(comma + 1));
         } else {
-            row.Key = field(line.mid(c));
+            row.Key = field(line.sliced(colon + 1));
         }
         s.RowDescriptions[r][language] = row.Description;
         result.rowsRead = r;
         // A last line without its line end and without its key was cut off.
-        if (reader.atEnd() && !fileBytes.endsWith('\n') && !fileBytes.endsWith('\r') && c == 0)
+        if (reader.atEnd() && !fileBytes.endsWith('\n') && !fileBytes.endsWith('\r') && colon < 0)
             result.error = textfile::cutShort(fileName);
     }
     return result;

@@ -67,6 +67,14 @@ struct Decimal {
 // too large for 32 bits reads as INT_MAX and is not well-formed.
 Decimal readDecimal(const QByteArray& text);
 
+// The bytes strictly between the marks at `open` and `close` (as indexOf gives
+// them). A missing opening mark (-1) reads from the start of the line; a
+// missing closing mark, or one not after the opening one, gives nothing.
+inline QByteArray textBetween(const QByteArray& line, qsizetype open, qsizetype close) {
+    if (close <= open + 1) return {};
+    return line.sliced(open + 1, close - open - 1);
+}
+
 // Steps through lines the way a text file is read: past the end it yields
 // empty lines and atEnd() is true. Lines are cut out only as they are read,
 // so a reader that stops early holds no more than the file's bytes.
