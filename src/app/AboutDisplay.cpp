@@ -1,13 +1,8 @@
 // The about picture and the firmware version display of the Info menu.
 #include "app/ManualConfig.h"
+#include "app/ShowWidgets.h"
 #include "app/Unit1.h"
 #include "ui_Unit1.h"
-
-namespace {
-void setShown(std::initializer_list<QWidget*> widgets, bool on) {
-    for (QWidget* w : widgets) w->setVisible(on);
-}
-}
 
 // The picture covers the views; Timer6 takes it away and shows again what it hid.
 void TForm1::Brenka1Click() {

@@ -7,6 +7,7 @@
 #include "app/ScreenPlacement.h"
 #include "app/pages/ProgramPage.h"
 #include "ui_Unit1.h"
+#include "app/ShowWidgets.h"
 
 #include <QLayout>
 #include <QMenu>
@@ -14,10 +15,6 @@
 #include <QStatusBar>
 
 namespace {
-void setShown(std::initializer_list<QWidget*> widgets, bool on) {
-    for (QWidget* w : widgets) w->setVisible(on);
-}
-
 // The width a control needs for its text, at least `least`.
 int neededWidth(const QAbstractButton* b, const QString& text, int least) {
     return std::max(least, b->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 12);

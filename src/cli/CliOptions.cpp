@@ -124,10 +124,6 @@ const char* const kExitCodes =
     "asked for did not reach the drive, 4 a file could not be read or written,\n"
     "130 interrupted (Ctrl-C or SIGTERM).\n";
 
-int usage(const QString& problem) {
-    return cliUsage(problem);
-}
-
 }
 
 QString globalHelp() {
@@ -201,17 +197,17 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
     for (const QString& a : argv.mid(1)) {
         if (a == QLatin1String("--")) break;
         if (a.startsWith(QLatin1String("--")) && a.contains('=') && flags.contains(a.section('=', 0, 0)))
-            return usage(QStringLiteral("unknown option %1: %2 takes no value").arg(a, a.section('=', 0, 0)));
+            return cliUsage(QStringLiteral("unknown option %1: %2 takes no value").arg(a, a.section('=', 0, 0)));
     }
     if (!parser.parse(argv)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();
-            return usage(QStringLiteral("unknown option ") + (name.size() == 1 ? "-" : "--") + name);
+            return cliUsage(QStringLiteral("unknown option ") + (name.size() == 1 ? "-" : "--") + name);
         }
         static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'"));
         if (const auto m = missing.match(parser.errorText()); m.hasMatch())
-            return usage(QStringLiteral("%1 takes a value").arg(m.captured(1)));
-        return usage(parser.errorText());
+            return cliUsage(QStringLiteral("%1 takes a value").arg(m.captured(1)));
+        return cliUsage(parser.errorText());
     }
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty()) {
@@ -228,43 +224,45 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
             return ExitDone;
         }
         const QString text = verbHelp(o.verb);
-        if (text.isEmpty()) return usage("unknown verb " + o.verb);
+        if (text.isEmpty()) return cliUsage("unknown verb " + o.verb);
         cliOut() << text;
         return ExitDone;
     }
-    if (o.verb.isEmpty()) return usage("no verb given");
+    if (o.verb.isEmpty()) return cliUsage("no verb given");
     const VerbInfo* verb = verbInfo(o.verb);
-    if (!verb) return usage("unknown verb " + o.verb);
+    if (!verb) return cliUsage("unknown verb " + o.verb);
     setUsageVerb(o.verb);
     for (const QString& name : parser.optionNames()) {
         if (name == "h" || name == "help" || name == "version") continue;
         if (!verb->options.contains(name))
-            return usage(QStringLiteral("%1 takes no --%2; `drix-cli %1 --help` lists its options").arg(o.verb, name));
+            return cliUsage(
+                QStringLiteral("%1 takes no --%2; `drix-cli %1 --help` lists its options").arg(o.verb, name));
     }
 
     if (parser.isSet("port")) {
         const QString v = parser.value("port");
         if (QString error; !parsePort(v, o, &error))
-            return usage(error.isEmpty() ? QStringLiteral("--port takes ") + kPortForms : "--port " + v + ": " + error);
+            return cliUsage(error.isEmpty() ? QStringLiteral("--port takes ") + kPortForms
+                                            : "--port " + v + ": " + error);
     }
     if (parser.isSet("baud")) {
         bool ok = false;
         o.baud = parser.value("baud").toInt(&ok);
-        if (!ok || o.baud < 300 || o.baud > 921600) return usage("--baud takes a line speed such as 19200");
+        if (!ok || o.baud < 300 || o.baud > 921600) return cliUsage("--baud takes a line speed such as 19200");
     }
     if (parser.isSet("address")) {
         bool ok = false;
         const int n = parser.value("address").toInt(&ok);
-        if (!ok || n < 0 || n > 255) return usage("--address takes a drive address from 0 to 255");
+        if (!ok || n < 0 || n > 255) return cliUsage("--address takes a drive address from 0 to 255");
         o.address = QByteArray::number(n);
     }
     if (parser.isSet("log")) {
         o.logPath = parser.value("log");
-        if (o.logPath.isEmpty()) return usage("--log takes a file name");
+        if (o.logPath.isEmpty()) return cliUsage("--log takes a file name");
     }
     if (parser.isSet("report")) {
         o.reportPath = parser.value("report");
-        if (o.reportPath.isEmpty()) return usage("--report takes a file name");
+        if (o.reportPath.isEmpty()) return cliUsage("--report takes a file name");
     }
     o.planLine = parser.value("plan-line");
     o.again = parser.isSet("again");
@@ -281,7 +279,7 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
         else if (v == "drive")
             o.language = 0;
         else
-            return usage("--lang takes en, de or drive");
+            return cliUsage("--lang takes en, de or drive");
     }
     if (parser.isSet("format")) {
         const QString v = parser.value("format");
@@ -292,7 +290,7 @@ std::optional<int> parseCommandLine(const QStringList& argv, Options& o) {
         else if (v == "csv" && o.verb == "params")
             o.format = OutputFormat::Csv;
         else
-            return usage(o.verb == "params" ? "--format takes text, json or csv" : "--format takes text or json");
+            return cliUsage(o.verb == "params" ? "--format takes text, json or csv" : "--format takes text or json");
     }
     return std::nullopt;
 }

@@ -52,7 +52,7 @@ int save(Options& o, const QString& path) {
 
 // Ctrl-C during a write: no further row goes out, the one in flight is
 // answered, and the rows left out are named.
-int interruptedWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
+int interruptedParameterWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
     QStringList left;
     line.link.Queue.dropWaiting([&](const Command& r) {
         if (!rows.contains(r.text)) return false;
@@ -68,7 +68,7 @@ int interruptedWrite(CliLine& line, const QSet<QByteArray>& rows, int baud) {
     return ExitInterrupted;
 }
 
-int write(Options& o, const QString& path) {
+int writeParameterFile(Options& o, const QString& path) {
     LoadedParameterFile file;
     if (const int rc = loadParameterFile(path, file); rc != ExitDone) return rc;
     CliLine line;
@@ -101,7 +101,7 @@ int writeParameterRows(CliLine& line, const LoadedParameterFile& file, const QBy
         QStringLiteral("Writing %1 parameters to drive %2").arg(t.commands.size()).arg(QString::fromLatin1(address)),
         [&] { return CliProgress::percent(queued - line.link.Queue.size(), queued); });
     if (!line.waitIdle(lineTime(40 * int(t.commands.size() + 1), baud))) {
-        if (CliLine::interrupted()) return interruptedWrite(line, rows, baud);
+        if (CliLine::interrupted()) return interruptedParameterWrite(line, rows, baud);
         CliLine::say(QStringLiteral("The drive stopped answering during the transfer."));
         // The rows still queued are named as not written.
         line.link.clearQueue();
@@ -191,7 +191,7 @@ int parameterFileVerb(Options& o) {
     const QString sub = o.args[0];
     const QString path = o.args[1];
     if (sub == "save") return save(o, path);
-    if (sub == "write") return write(o, path);
+    if (sub == "write") return writeParameterFile(o, path);
     if (sub == "diff") return diff(o, path);
     return cliUsage("params takes save, write or diff, not " + sub);
 }

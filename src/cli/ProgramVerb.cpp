@@ -80,7 +80,7 @@ int saveRead(const TextOnlyView& view, const QString& path) {
 
 // Ctrl-C during a download: the lines still waiting go, the one in flight is
 // answered, and "quit" takes the drive out of program entry before drix-cli ends.
-int interruptedWrite(CliLine& line, program::ProgramControl& control) {
+int interruptedProgramWrite(CliLine& line, program::ProgramControl& control) {
     if (control.abortDownload()) {
         CliLine::say(
             QStringLiteral("interrupted; ending program entry on the drive (this takes a few seconds at most)."));
@@ -119,8 +119,8 @@ int checkProgramFile(const QString& path, program::ProgramFileLoad& file, bool& 
 
 namespace {
 
-int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path,
-          const program::ProgramFileLoad& file, bool linesLeftOut) {
+int writeWithControl(CliLine& line, program::ProgramControl& control, TextOnlyView& view, const QString& path,
+                     const program::ProgramFileLoad& file, bool linesLeftOut) {
     view.text = file.editorText;
     control.DRIX_Programm_Speichern();
     const int queued = line.link.Queue.size();
@@ -133,7 +133,7 @@ int write(CliLine& line, program::ProgramControl& control, TextOnlyView& view, c
         [&] { return !control.downloadRunning() || (line.link.Queue.empty() && !line.S.DialogMessageMode); },
         transferTimeMs(file.editorText.size() * 3, line.Serial1.Baudrate()));
     progress.reset();
-    if (!done && CliLine::interrupted()) return interruptedWrite(line, control);
+    if (!done && CliLine::interrupted()) return interruptedProgramWrite(line, control);
     if (!done || control.downloadRunning()) {
         CliLine::say(QStringLiteral("The drive stopped answering during the download. ") + control.incompleteNote());
         line.link.clearQueue();
@@ -168,7 +168,7 @@ struct ProgramOnLine {
 
 int writeProgram(CliLine& line, const QString& path, const program::ProgramFileLoad& file, bool linesLeftOut) {
     ProgramOnLine p(line);
-    return write(line, p.control, p.view, path, file, linesLeftOut);
+    return writeWithControl(line, p.control, p.view, path, file, linesLeftOut);
 }
 
 int readProgram(CliLine& line, QString& text, const QString& goingTo) {
@@ -201,7 +201,7 @@ int programVerb(Options& o, const std::function<int(CliLine&)>& connect) {
         rc = read(line, p.control, p.view, args[1]);
         if (rc == ExitDone) rc = saveRead(p.view, args[1]);
     } else {
-        rc = write(line, p.control, p.view, args[1], file, linesLeftOut);
+        rc = writeWithControl(line, p.control, p.view, args[1], file, linesLeftOut);
     }
     // The program's lines saved, or those that went to the drive.
     QStringList saved = program::editorLines(p.view.text);

@@ -10,6 +10,7 @@
 #include "link/Link.h"
 #include "link/StatusPoll.h"
 #include "util/FileLookup.h"
+#include "util/TimerStart.h"
 #include "serial/DeviceScan.h"
 #include "serial/RemoteAddress.h"
 #include "serial/Serial.h"
@@ -22,11 +23,6 @@ const QByteArray kCombinedProbe = "#*quit\r#200quit\r#200\r";
 const QByteArray kShortProbe = "#*quit\r";
 QByteArray num(int n) {
     return QByteArray::number(n);
-}
-
-// Enabling a running timer does not restart its countdown.
-void start(QTimer& t) {
-    if (!t.isActive()) t.start();
 }
 
 PortProblem absentPortProblem(int port) {
@@ -99,7 +95,7 @@ DeviceSearch::DeviceSearch(Shared& s, Link& link, StatusPoll& poll, TSerial* ser
     // The bare address that ends the search: on to the search's last steps.
     link_.setHandler(rkSearchDone, [this](const Reply&) {
         VersionGuard.stop();
-        start(scanTimer);
+        startUnlessRunning(scanTimer);
         s_.LinkState = 2;
         return ReplyUse::Done;
     });
@@ -258,7 +254,7 @@ void DeviceSearch::DRIX_Daten_Initialisieren() {
         view_->setCancelVisible(true);
         link_.rawWrite(kFirstProbe);
         scanTimer.setInterval(400);
-        start(scanTimer);
+        startUnlessRunning(scanTimer);
         view_->setSearchControlsEnabled(false, true);
         // The menus and view buttons are off during the search, but the
         // window is usable so that its cancel button can be pressed.
@@ -289,7 +285,7 @@ void DeviceSearch::directConnection() {
     s.SaveSettingsPending = false;
 
     directConnectWait.setInterval(3000);
-    start(directConnectWait);
+    startUnlessRunning(directConnectWait);
     view_->setSearchControlsEnabled(false, true);
     s.Connected = true;
     s.DriveAddress = num(s.DriveAddresses[1]);
@@ -393,7 +389,7 @@ void DeviceSearch::scanStep() {
     showProgress();
     openPorts();
     link_.rawWrite(AlternateProbe ? kShortProbe : kCombinedProbe);
-    start(scanTimer);
+    startUnlessRunning(scanTimer);
 }
 
 void DeviceSearch::startAtLastFind() {
@@ -505,7 +501,7 @@ void DeviceSearch::scanAnswerTest() {
     view_->setLinkImageVisible(true);
     s.LinkState = 2;
     s.RxText.clear();
-    start(addressQueryTimer);
+    startUnlessRunning(addressQueryTimer);
     scanTimer.stop();
     if (rate == 38400) scanTimer.setInterval(800);
 }
@@ -525,7 +521,7 @@ void DeviceSearch::addressQueryStep() {
         s.DriveAddress = "P1050";
         link_.rawWrite("#*P1050?\r");
         AddressQueryStep = 1;
-        start(addressQueryTimer);
+        startUnlessRunning(addressQueryTimer);
         return;
     }
     addressQueryTimer.stop();
@@ -538,7 +534,7 @@ void DeviceSearch::addressQueryStep() {
         if (!AddressQueryRepeated) {
             AddressQueryRepeated = true;
             AddressQueryStep = 0;
-            start(addressQueryTimer);
+            startUnlessRunning(addressQueryTimer);
             return;
         }
         endSearch(OwnText{"Eine DRIX hat auf die Suche, aber nicht auf die Adressabfrage geantwortet. Bitte das "
@@ -591,7 +587,7 @@ void DeviceSearch::versionAnswer() {
         link_.advanceQueue();
     } else {
         VersionGuard.stop();
-        start(scanTimer);
+        startUnlessRunning(scanTimer);
         s.LinkState = 2;
         link_.advanceQueue();
     }
@@ -650,7 +646,7 @@ void DeviceSearch::finishSearch() {
         view_->requestListChunks();
     }
     view_->loadStarted();
-    start(listLoadWatchdog);
+    startUnlessRunning(listLoadWatchdog);
     s.Connected = false;
 }
 

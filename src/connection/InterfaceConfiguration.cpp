@@ -8,15 +8,10 @@
 #include "serial/ById.h"
 #include "serial/Serial.h"
 
+#include "util/TimerStart.h"
+
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-// Starting a running timer does not restart its countdown.
-void start(QTimer& t) {
-    if (!t.isActive()) t.start();
-}
-}
 
 InterfaceConfiguration::InterfaceConfiguration(Shared& s, Link& link, StatusPoll& poll, DeviceSearch& search,
                                                TSerial* serial, TSerPort* serPort)
@@ -109,7 +104,7 @@ void InterfaceConfiguration::offerAddressList() {
     if (view_->addressEntryEnabled())
         view_->showAddressPrompt();
     else
-        start(AddressPromptEnd);
+        startUnlessRunning(AddressPromptEnd);
 }
 
 void InterfaceConfiguration::endAddressPrompt() {
@@ -140,7 +135,7 @@ void InterfaceConfiguration::chooseAddress() {
     link_.send(a + "\r", rkAddressProbe);
     link_.send(a + "ver\r", rkVersion);
     view_->hideAddressChoice();
-    start(link_.addressProbeTimeout);
+    startUnlessRunning(link_.addressProbeTimeout);
 
     if (!s.SaveSettingsPending) return;
     link_.send(a + "quit\r");

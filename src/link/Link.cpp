@@ -1,14 +1,11 @@
 // The queue and the link watchdogs.
 #include "link/Link.h"
 
+#include "util/TimerStart.h"
+
 #include <algorithm>
 
 namespace {
-// Enabling a running timer does not restart its countdown.
-void start(QTimer& t) {
-    if (!t.isActive()) t.start();
-}
-
 // Commands the tool sends by itself, which nobody misses when they go: the
 // status poll and the probes of the link and the search.
 bool sentByItself(ReplyKind kind) {
@@ -100,7 +97,7 @@ void Link::advanceQueue() {
 void Link::headOnLine(const Command& head) {
     if (head.kind == rkProgramLine) {
         if (!programLineTimeout.isActive()) allowForLatency(programLineTimeout);
-        start(programLineTimeout);
+        startUnlessRunning(programLineTimeout);
         if (programWrite_) connectionWatchdog.stop();
     }
 }
@@ -155,7 +152,7 @@ void Link::stopWatchdogs() {
 
 void Link::armAddressProbeTimeout() {
     if (!addressProbeTimeout.isActive()) allowForLatency(addressProbeTimeout);
-    start(addressProbeTimeout);
+    startUnlessRunning(addressProbeTimeout);
 }
 
 // Address-probe watchdog: the newly chosen address did not answer.
@@ -182,7 +179,7 @@ void Link::declareConnectionLost() {
     if (!s_.DriveAddress.isEmpty()) s_.SavedDriveAddress = s_.DriveAddress;
     s_.DriveAddress.clear();
     connectionWatchdog.stop();
-    start(reconnectProbe);
+    startUnlessRunning(reconnectProbe);
     view_->connectionLost();
     clearQueue();
 }

@@ -12,7 +12,7 @@
 #include <QStyle>
 
 namespace {
-constexpr int kWidth = 321, kWideWidth = 450, kHeight = 103, kWritingHeight = 203;
+constexpr int kDialogWidth = 321, kDialogWideWidth = 450, kDialogHeight = 103, kDialogWritingHeight = 203;
 const char* const kYellow = "background-color: #FFFF00; color: black;";
 const char* const kMenu = "background-color: palette(window); color: black;";
 // A run of characters without a blank longer than this gets a place where
@@ -100,7 +100,8 @@ void TOKBottomDlg::showMessage(const QString& message, const QString& title) {
     ui->Image1->show();
     ui->CancelBtn->hide();
     ui->OKBtn->move(129, ui->OKBtn->y());
-    placeControls(message.size() > 45 ? kWideWidth : kWidth, steps_.writingNoticeShown() ? kWritingHeight : kHeight);
+    placeControls(message.size() > 45 ? kDialogWideWidth : kDialogWidth,
+                  steps_.writingNoticeShown() ? kDialogWritingHeight : kDialogHeight);
     steps_.pages.setWindowEnabled(false);
     steps_.disableManualWindow();
     // Stays usable while the main window is disabled.
@@ -115,7 +116,7 @@ void TOKBottomDlg::showQuestion() {
     ui->Label1->setStyleSheet(kYellow);
     ui->Image1->hide();
     ui->OKBtn->move(79, ui->OKBtn->y());
-    placeControls(kWidth, kHeight);
+    placeControls(kDialogWidth, kDialogHeight);
     setEnabled(true);
     show();
     raise();
