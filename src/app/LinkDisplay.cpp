@@ -14,6 +14,7 @@
 #include "ui_Unit1.h"
 #include "texts/LinkTexts.h"
 #include "util/Cp1252.h"
+#include "util/TimerStart.h"
 
 #include <QPlainTextEdit>
 
@@ -70,7 +71,7 @@ void TForm1::reconnected() {
 void TForm1::controllerMessage() {
     // The program's handlers have already ended a download that lost a label.
     messageDialogOpener.setInterval(10);
-    if (!messageDialogOpener.isActive()) messageDialogOpener.start();
+    startUnlessRunning(messageDialogOpener);
 }
 
 void TForm1::commandsNotSent(const QList<Command>& commands, int onLine) {

@@ -5,6 +5,7 @@
 #include "app/windows/Unit2.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
+#include "util/TimerStart.h"
 
 #include <algorithm>
 
@@ -171,5 +172,5 @@ void TForm1::reloadParameters() {
 }
 
 void TForm1::scheduleProgramRead() {
-    if (!programReadDelay.isActive()) programReadDelay.start();
+    startUnlessRunning(programReadDelay);
 }

@@ -7,6 +7,7 @@
 #include "app/WindowNotices.h"
 #include "app/pages/PageSwitch.h"
 #include "session/DriveSession.h"
+#include "util/TimerStart.h"
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -64,9 +65,7 @@ public:
     QTimer messageDialogOpener;  // Timer13: opens the controller-message dialog
     QTimer programReadDelay;     // Timer20, 100 ms: reads the program once connected
     // Starting a blink that runs does not restart its countdown.
-    void startBlinking() override {
-        if (!busyBlink.isActive()) busyBlink.start();
-    }
+    void startBlinking() override { startUnlessRunning(busyBlink); }
     void stopBlinking() override { busyBlink.stop(); }
     void setWindowEnabled(bool on) override { setEnabled(on); }
     bool windowEnabled() const override { return isEnabled(); }

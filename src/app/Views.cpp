@@ -5,9 +5,9 @@
 #include "app/MainLayout.h"
 #include "app/pages/ParameterPage.h"
 #include "app/ScreenPlacement.h"
+#include "app/ShowWidgets.h"
 #include "app/pages/ProgramPage.h"
 #include "ui_Unit1.h"
-#include "app/ShowWidgets.h"
 
 #include <QLayout>
 #include <QMenu>

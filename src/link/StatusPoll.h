@@ -2,6 +2,7 @@
 // Holds and resumes the status poll: its timer (cycleTimer) and PollingActive
 // always change together.
 #include "core/Shared.h"
+#include "util/TimerStart.h"
 
 #include <QTimer>
 
@@ -19,7 +20,7 @@ public:
     }
     // Lets it run again; a running timer keeps its countdown.
     void resume() {
-        if (!cycleTimer.isActive()) cycleTimer.start();
+        startUnlessRunning(cycleTimer);
         s_.PollingActive = true;
     }
     bool active() const { return s_.PollingActive; }

@@ -6,6 +6,7 @@
 #include "link/Link.h"
 #include "parameters/ParamGrid.h"
 #include "parameters/ParameterListReader.h"
+#include "util/TimerStart.h"
 
 #include <QTimer>
 
@@ -45,9 +46,7 @@ public:
     // The twelve chunk requests of 20 parameters each (entries 1 to 240).
     void queueChunkRequests();
     // The whole list asked for once the delay has run (a running delay is not restarted).
-    void scheduleWholeListRequest() {
-        if (!listRequestDelay.isActive()) listRequestDelay.start();
-    }
+    void scheduleWholeListRequest() { startUnlessRunning(listRequestDelay); }
     void sendWholeListRequest();
     // A receive event while a listing request is the head of the queue.
     ReplyUse listReply(ReplyKind kind);

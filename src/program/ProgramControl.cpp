@@ -7,6 +7,7 @@
 #include "program/TeachIn.h"
 #include "util/Cp1252.h"
 #include "core/Motion.h"
+#include "util/TimerStart.h"
 
 namespace program {
 
@@ -489,7 +490,7 @@ void ProgramControl::traceStep() {
         view_->setStepButtonEnabled(false);
     }
     if (view_->editorEnabled()) view_->focusEditor();
-    if (!traceStepTimer.isActive()) traceStepTimer.start();
+    startUnlessRunning(traceStepTimer);
     view_->setStepButtonEnabled(false);
 }
 
@@ -523,7 +524,7 @@ ReplyUse ProgramControl::traceListReply(const Reply& r) {
         view_->selectText(0, 0);
     else
         showHighlight(h.selectionStart, h.selectionLength);
-    if (!traceStepTimer.isActive()) traceStepTimer.start();
+    startUnlessRunning(traceStepTimer);
     return ReplyUse::Done;
 }
 
